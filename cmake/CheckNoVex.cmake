@@ -1,0 +1,20 @@
+# Fails when any of OBJECTS holds a VEX-encoded (AVX) instruction: the
+# baseline build must run on a processor with SSE3 only.
+set(count 0)
+foreach(object IN LISTS OBJECTS)
+  execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn ${object}
+                  OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "objdump failed on ${object}")
+  endif()
+  string(REGEX MATCHALL "[\t ]v[a-z0-9]+[ \t][^\n]*|%ymm[0-9]+|%zmm[0-9]+" hits "${listing}")
+  if(hits)
+    list(GET hits 0 first)
+    message(SEND_ERROR "VEX instruction in ${object}: ${first}")
+  endif()
+  math(EXPR count "${count} + 1")
+endforeach()
+if(count EQUAL 0)
+  message(FATAL_ERROR "no baseline objects given")
+endif()
+message(STATUS "${count} baseline objects free of VEX instructions")

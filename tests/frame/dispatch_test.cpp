@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "frame/dispatch.h"
+
+namespace {
+
+TEST(Dispatch, IndexStartsAtBaseline) { EXPECT_EQ(DispatchIndex, 0); }
+
+// Slots 0-1 BuildBase, 2-3 BuildSsse3, 4 BuildSse41, 5 BuildAvx, 6 BuildAvx2,
+// and each build's entry is a function of its own.
+template <class Fn>
+void ExpectSlots(const DispatchTable<Fn>& table, const std::array<Fn, 5>& builds) {
+  const int buildOfSlot[7] = {0, 0, 1, 1, 2, 3, 4};
+  for (int slot = 0; slot < 7; ++slot) EXPECT_EQ(table[slot], builds[buildOfSlot[slot]]) << slot;
+  std::set<void*> distinct;
+  for (Fn f : builds) distinct.insert(reinterpret_cast<void*>(f));
+  EXPECT_EQ(distinct.size(), 5u);
+}
+
+TEST(Dispatch, ResizeWorkSizeTableHoldsEachBuildInItsSlots) {
+  ExpectSlots<ResizeWorkSize_Fn>(PrimitiveDispatchTables.resizeWorkSize,
+                                 TZ_EACH_BUILD_OF(ResizeWorkSize));
+}
+
+TEST(Dispatch, TablesLieInPrimitiveOrder) {
+  const auto* base = reinterpret_cast<const char*>(&PrimitiveDispatchTables);
+  const size_t row = 7 * sizeof(void*);
+  EXPECT_EQ(reinterpret_cast<const char*>(&PrimitiveDispatchTables.thresholdGreaterInPlace) - base, 0 * row);
+  EXPECT_EQ(reinterpret_cast<const char*>(&PrimitiveDispatchTables.thresholdLess) - base, 1 * row);
+  EXPECT_EQ(reinterpret_cast<const char*>(&PrimitiveDispatchTables.fill) - base, 2 * row);
+  EXPECT_EQ(reinterpret_cast<const char*>(&PrimitiveDispatchTables.resize) - base, 3 * row);
+  EXPECT_EQ(reinterpret_cast<const char*>(&PrimitiveDispatchTables.erode) - base, 4 * row);
+  EXPECT_EQ(reinterpret_cast<const char*>(&PrimitiveDispatchTables.resizeWorkSize) - base, 5 * row);
+  EXPECT_EQ(reinterpret_cast<const char*>(&PrimitiveDispatchTables.xorInPlace) - base, 6 * row);
+  EXPECT_EQ(reinterpret_cast<const char*>(&PrimitiveDispatchTables.copyMasked) - base, 7 * row);
+  EXPECT_EQ(sizeof(PrimitiveDispatchTables), 8 * row);
+}
+
+// The dispatcher follows the index: pointing it at another slot reaches that
+// slot's entry (the index is put back at once; nothing in the system moves it).
+TEST(Dispatch, DispatcherFollowsTheIndex) {
+  for (int slot = 0; slot < 7; ++slot) {
+    DispatchIndex = slot;
+    int32_t size = -1;
+    const PrimStatus st = ResizeWorkSize({0, 0, 1, 1}, {0, 0, 1, 1}, 1, InterpNearest, &size);
+    DispatchIndex = 0;
+    EXPECT_EQ(st, StatusOk);
+    EXPECT_EQ(size, 144);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// Helpers for tests that run every build of a routine.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/build.h"
+
+namespace tztest {
+
+inline constexpr std::array<const char*, tz::kBuildCount> kBuildNames = {"Base", "Ssse3", "Sse41",
+                                                                         "Avx", "Avx2"};
+
+// Whether this processor can run a build's code (tests of the others are
+// skipped, never failed).
+inline bool BuildSupported(int build) {
+  __builtin_cpu_init();
+  switch (build) {
+    case 0: return __builtin_cpu_supports("sse3");
+    case 1: return __builtin_cpu_supports("ssse3");
+    case 2: return __builtin_cpu_supports("sse4.1");
+    case 3: return __builtin_cpu_supports("avx");
+    case 4: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  }
+  return false;
+}
+
+// The builds this processor runs, for value-parameterised tests.
+inline std::vector<int> SupportedBuilds() {
+  std::vector<int> builds;
+  for (int b = 0; b < tz::kBuildCount; ++b)
+    if (BuildSupported(b)) builds.push_back(b);
+  return builds;
+}
+
+inline std::string BuildName(int build) { return kBuildNames[static_cast<size_t>(build)]; }
+
+// A buffer with canary bytes on both sides of the region a test lets a
+// routine touch; Intact() tells whether the canaries survived.
+class Guarded {
+ public:
+  explicit Guarded(size_t size, size_t guard = 64, uint8_t canary = 0xA5)
+      : bytes_(size + 2 * guard, canary), guard_(guard), size_(size), canary_(canary) {}
+  uint8_t* data() { return bytes_.data() + guard_; }
+  size_t size() const { return size_; }
+  bool Intact() const {
+    for (size_t i = 0; i < guard_; ++i)
+      if (bytes_[i] != canary_ || bytes_[guard_ + size_ + i] != canary_) return false;
+    return true;
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  size_t guard_, size_;
+  uint8_t canary_;
+};
+
+}  // namespace tztest
