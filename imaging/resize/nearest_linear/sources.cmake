@@ -1,2 +1,3 @@
 list(APPEND TZ_KERNEL_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/nearest_copy.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/nearest_copy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linear_interior_u8.cpp)
