@@ -1,3 +1,4 @@
 list(APPEND TZ_KERNEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/nearest_copy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/linear_interior_u8.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/linear_interior_u8.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linear_interior_float.cpp)
