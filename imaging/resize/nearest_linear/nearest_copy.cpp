@@ -15,6 +15,7 @@ void NearestCopy(const void* srcV, void* dstV, int32_t dstStep, int32_t width, i
                  const int32_t* rowOfs, const int32_t* colOfs, int32_t pixelStride) {
   const E* src = static_cast<const E*>(srcV);
   E* dst = static_cast<E*>(dstV);
+  if (width < 1 || height < 1) return;  // an empty rectangle reads no table
   const ptrdiff_t dstPixel = kSamples == 3 ? pixelStride : kSamples;
   for (int32_t y = 0; y < height; ++y) {
     const E* row = src + rowOfs[y];
