@@ -5,6 +5,7 @@
 
 #include "frame/checked_copy.h"
 #include "resize/front/resize_tables.h"
+#include "resize/cubic/cubic.h"
 #include "resize/nearest_linear/linear_border.h"
 
 namespace TZ_BUILD_NS {
@@ -16,6 +17,13 @@ namespace {
 namespace border_u8_owner = tz_avx;
 #else
 namespace border_u8_owner = TZ_BUILD_NS;
+#endif
+
+// BuildSse41 runs the baseline's float cubic border passes.
+#if TZ_BUILD == 2
+namespace cubic_float_owner = tz_base;
+#else
+namespace cubic_float_owner = TZ_BUILD_NS;
 #endif
 
 uint8_t* AlignUp(uint8_t* p, uintptr_t alignment) {
@@ -193,6 +201,53 @@ void LinearBorderOf(int32_t sampleType, bool interleaved, const void* src, void*
                                    srcStep, dstStep, srcSize, width, height, w.rowOfs, w.colOfs,
                                    yF, xF, n.top0, n.bottom0, n.left0, n.right0);
       break;
+  }
+}
+
+// The cubic border pass of the layout and sample type: the one-channel pass
+// for one channel and for each plane, else the interleaved one (any code
+// but the integer ones takes the float member).
+void CubicBorderOf(int32_t sampleType, bool interleaved, const void* src, void* dst,
+                   int32_t srcStep, int32_t dstStep, ImageSize srcSize, int32_t width,
+                   int32_t height, const ResizeWork& w, const ResizeBorderCounts& n,
+                   int32_t pixelStride, int32_t channels) {
+  const auto* yW = static_cast<const float*>(w.yW);
+  const auto* xW = static_cast<const float*>(w.xW);
+#define TZ_CUBIC_BORDER(owner, T, Tn)                                                         \
+  if (interleaved)                                                                            \
+    owner::ResizeCubicBorder_##Tn##_3or4ch(                                                   \
+        static_cast<const T*>(src), static_cast<T*>(dst), srcStep, dstStep, srcSize, width,   \
+        height, w.rowOfs, w.colOfs, yW, xW, n.top0, n.bottom0, n.left0, n.right0, n.top1,    \
+        n.bottom1, n.left1, n.right1, pixelStride, channels);                                 \
+  else                                                                                        \
+    owner::ResizeCubicBorder_##Tn##_1ch(                                                      \
+        static_cast<const T*>(src), static_cast<T*>(dst), srcStep, dstStep, srcSize, width,   \
+        height, w.rowOfs, w.colOfs, yW, xW, n.top0, n.bottom0, n.left0, n.right0, n.top1,    \
+        n.bottom1, n.left1, n.right1);
+  switch (sampleType) {
+    case SampleU8:
+      TZ_CUBIC_BORDER(TZ_BUILD_NS, uint8_t, U8)
+      break;
+    case SampleU16:
+      TZ_CUBIC_BORDER(TZ_BUILD_NS, uint16_t, U16)
+      break;
+    case SampleS16:
+      TZ_CUBIC_BORDER(TZ_BUILD_NS, int16_t, S16)
+      break;
+    default:  // SampleF32
+      TZ_CUBIC_BORDER(cubic_float_owner, float, F32)
+      break;
+  }
+#undef TZ_CUBIC_BORDER
+}
+
+using CubicWeightsFn = void (*)(const float*, int32_t, float*);
+CubicWeightsFn CubicWeightsOf(int32_t mode) {
+  switch (mode) {
+    case InterpCubicLagrange: return &ResizeLagrangeWeights;
+    case InterpCubicBSpline: return &ResizeBSplineWeights;
+    case InterpCubicCatmullRom: return &ResizeCatmullRomWeights;
+    default: return &ResizeMitchellNetravaliWeights;
   }
 }
 
@@ -394,12 +449,43 @@ PrimStatus ResizeDriver(const void* src, ImageSize srcSize, int32_t srcStep, voi
       break;
     }
 
-    // The cubic modes and the six-tap mode: the weight generators, border
-    // passes and interior tables of those families go here, one case each.
     case InterpCubicLagrange:
     case InterpCubicBSpline:
     case InterpCubicCatmullRom:
-    case InterpCubicMitchellNetravali:
+    case InterpCubicMitchellNetravali: {
+      // The four modes differ only in the weights made from the fractions.
+      auto* xW = static_cast<float*>(work.xW);
+      auto* yW = static_cast<float*>(work.yW);
+      const CubicWeightsFn weights = CubicWeightsOf(mode);
+      weights(work.xFrac, dstWidth, xW);
+      weights(work.yFrac, dstHeight, yW);
+
+      for (int32_t p = 0; p < planes.count; ++p)
+        CubicBorderOf(sampleType, interleaved, planes.src[p], planes.dst[p], srcStepS, dstStepS,
+                      srcSize, dstWidth, dstHeight, work, counts, pixelStride, channels);
+
+      const int32_t h = dstHeight - counts.top1 - counts.bottom1;
+      if (h <= 0) break;
+      const int32_t w = dstWidth - counts.left1 - counts.right1;
+      if (w <= 0) break;
+      const ResizeCubicInteriorFn interior =
+          ResizeCubicTable[isPlanar ? 4 + sampleType : sampleType + 4 * (channels == 1)];
+      for (int32_t p = 0; p < planes.count; ++p) {
+        const ptrdiff_t offset =
+            isPlanar ? bps * (static_cast<ptrdiff_t>(counts.top1) * dstStepS + counts.left1)
+                     : static_cast<ptrdiff_t>(counts.top1) * dstStep +
+                           static_cast<ptrdiff_t>(counts.left1) * pixelStride * bps;
+        interior(planes.src[p], planes.dst[p] + offset, srcStepS, dstStepS, w, h,
+                 work.rowOfs + counts.top1, work.colOfs + counts.left1,
+                 yW + 4 * static_cast<ptrdiff_t>(counts.top1),
+                 xW + 4 * static_cast<ptrdiff_t>(counts.left1), work.ring[0], work.ring[1],
+                 work.ring[2], work.ring[3], isPlanar ? 0 : pixelStride, isPlanar ? 0 : channels);
+      }
+      break;
+    }
+
+    // The six-tap mode: its weight generator, border passes and interior
+    // table go here.
     case InterpLanczos3:
       break;
 

@@ -40,8 +40,12 @@ bool RouteBuilt(const ResizeParams& p) {
   switch (p.mode) {
     case InterpNearest:
     case InterpLinear:
+    case InterpCubicLagrange:
+    case InterpCubicBSpline:
+    case InterpCubicCatmullRom:
+    case InterpCubicMitchellNetravali:
       return true;
-    default:  // cubic, six-tap and super-sampling kernels
+    default:  // six-tap and super-sampling kernels
       return false;
   }
 }

@@ -65,4 +65,23 @@ const ResizeLinearInteriorFn ResizeLinearTable[kResizeLinearSlots] = {
     &linear_float_owner::ResizeLinearInterior_F64_3or4ch,
 };
 
+// BuildSse41's interleaved float cubic kernels are the baseline's as well.
+namespace cubic_float_owner = linear_float_owner;
+
+const ResizeCubicInteriorFn ResizeCubicTable[kResizeCubicSlots] = {
+    // 0-3: three or four interleaved samples
+    &ResizeCubicInterior_U8_3or4ch,
+    &ResizeCubicInterior_U16_3or4ch,
+    &cubic_float_owner::ResizeCubicInterior_F32_3or4ch,
+    &ResizeCubicInterior_S16_3or4ch,
+    // 4-7: one channel or one plane
+    &ResizeCubicInterior_U8_1ch,
+    &ResizeCubicInterior_U16_1ch,
+    &ResizeCubicInterior_F32_1ch,
+    &ResizeCubicInterior_S16_1ch,
+    // 8-9: 64-bit float, which no driver computes
+    &ResizeCubicInterior_F64_1ch,
+    &cubic_float_owner::ResizeCubicInterior_F64_3or4ch,
+};
+
 }  // namespace TZ_BUILD_NS
