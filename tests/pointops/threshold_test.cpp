@@ -669,6 +669,7 @@ TEST(ThresholdKernels, EmptyRegionTouchesNothing) {
       t[b](src.data(), 16, dst.data(), 16, w, 1, e, e, e, e);
     }
     EXPECT_TRUE(dst.Intact());
+    for (int i = 0; i < 16; ++i) ASSERT_EQ(dst.data()[i], 0xA5) << i;
   }
 }
 
