@@ -7,6 +7,7 @@ int32_t DispatchIndex = 0;
 const PrimitiveDispatchTableSet PrimitiveDispatchTables = {
     .thresholdGreaterInPlace = TZ_DISPATCH_ROW(ThresholdGreaterInPlace_U8),
     .thresholdLess = TZ_DISPATCH_ROW(ThresholdLess_U8),
+    .erode = TZ_DISPATCH_ROW(Erode_U8),
     .resizeWorkSize = TZ_DISPATCH_ROW(ResizeWorkSize),
     .xorInPlace = TZ_DISPATCH_ROW(XorInPlace_U8),
 };
@@ -30,6 +31,13 @@ PrimStatus XorInPlace_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst,
                          int32_t srcDstStep, ImageSize roiSize) {
   return PrimitiveDispatchTables.xorInPlace[static_cast<ptrdiff_t>(DispatchIndex)](
       pSrc, srcStep, pSrcDst, srcDstStep, roiSize);
+}
+
+PrimStatus Erode_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
+                    ImageSize roiSize, const uint8_t* pMask, ImageSize maskSize,
+                    ImagePoint anchor) {
+  return PrimitiveDispatchTables.erode[static_cast<ptrdiff_t>(DispatchIndex)](
+      pSrc, srcStep, pDst, dstStep, roiSize, pMask, maskSize, anchor);
 }
 
 PrimStatus ResizeWorkSize(ImageRect srcRoi, ImageRect dstRoi, int32_t nChannel,

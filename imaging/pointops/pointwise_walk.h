@@ -145,33 +145,42 @@ inline void Step(const K& k, const uint8_t*& a, const uint8_t*& b, uint8_t*& d, 
   phase = NextPhase<K>(phase, kAdvance<K, B>);
 }
 
+template <bool kAligned>
+inline __m128i Load16(const uint8_t* p) {
+  if constexpr (kAligned) return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+  else return LoadBytes<16>(p);
+}
+
 // The body: passes of K::kPass vectors, all loaded before any is stored.
-template <class K, bool kAligned>
+// The alignment of each image, known once per row, picks aligned or
+// unaligned accesses; results never depend on it.
+template <class K, bool kAlignedD, bool kAlignedA, bool kAlignedB>
 inline size_t Body(const K& k, const uint8_t*& a, const uint8_t*& b, uint8_t*& d, size_t n,
                    int& phase) {
   constexpr int kPass = K::kPass;
   constexpr size_t kPassBytes = 16u * kPass;
   while (n >= kPassBytes) {
     __m128i r[kPass];
+#pragma GCC unroll 16
     for (int i = 0; i < kPass; ++i) {
-      const __m128i va = LoadBytes<16>(a + 16 * i);
+      const __m128i va = Load16<kAlignedA>(a + 16 * i);
       __m128i vb = va;
-      if constexpr (K::kSources == 2) vb = LoadBytes<16>(b + 16 * i);
+      if constexpr (K::kSources == 2) vb = Load16<kAlignedB>(b + 16 * i);
       r[i] = k.Apply(va, vb, phase);
       if constexpr (K::kFourth == Fourth::Merge) {
         const __m128i keep = FourthSampleMask<K::kSample>();
-        const __m128i old = kAligned ? _mm_load_si128(reinterpret_cast<const __m128i*>(d + 16 * i))
-                                     : LoadBytes<16>(d + 16 * i);
-        r[i] = _mm_or_si128(_mm_andnot_si128(keep, r[i]), _mm_and_si128(keep, old));
+        r[i] = _mm_or_si128(_mm_andnot_si128(keep, r[i]),
+                            _mm_and_si128(keep, Load16<kAlignedD>(d + 16 * i)));
       }
       phase = NextPhase<K>(phase, kAdvance<K, 16>);
     }
+#pragma GCC unroll 16
     for (int i = 0; i < kPass; ++i) {
       if constexpr (K::kFourth == Fourth::StoreThree) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16 * i), r[i]);
         StoreBytes<4>(d + 16 * i + 8, _mm_srli_si128(r[i], 8));
       } else {
-        StoreBytes<16, kAligned>(d + 16 * i, r[i]);
+        StoreBytes<16, kAlignedD>(d + 16 * i, r[i]);
       }
     }
     a += kPassBytes;
@@ -180,11 +189,13 @@ inline size_t Body(const K& k, const uint8_t*& a, const uint8_t*& b, uint8_t*& d
     n -= kPassBytes;
   }
   while (n >= 16) {
-    Step<K, 16, kAligned>(k, a, b, d, phase);
+    Step<K, 16, kAlignedD>(k, a, b, d, phase);
     n -= 16;
   }
   return n;
 }
+
+inline bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15u) == 0; }
 
 // One row of n bytes (a whole number of units).
 template <class K>
@@ -199,8 +210,15 @@ inline void Row(const K& k, const uint8_t* a, const uint8_t* b, uint8_t* d, size
     n -= head;
     for (; head != 0; head -= K::kUnit) Step<K, K::kUnit>(k, a, b, d, phase);
   }
-  if ((reinterpret_cast<uintptr_t>(d) & 15u) == 0) n = Body<K, true>(k, a, b, d, n, phase);
-  else n = Body<K, false>(k, a, b, d, n, phase);
+  if (!Aligned16(d)) {
+    n = Body<K, false, false, false>(k, a, b, d, n, phase);
+  } else if (Aligned16(a)) {
+    if (K::kSources == 2 && !Aligned16(b)) n = Body<K, true, true, false>(k, a, b, d, n, phase);
+    else n = Body<K, true, true, true>(k, a, b, d, n, phase);
+  } else {
+    if (K::kSources == 2 && Aligned16(b)) n = Body<K, true, false, true>(k, a, b, d, n, phase);
+    else n = Body<K, true, false, false>(k, a, b, d, n, phase);
+  }
   // Fewer than 16 bytes left, a whole number of units: halving steps.
   if constexpr (K::kUnit <= 8) if (n >= 8) { Step<K, 8>(k, a, b, d, phase); n -= 8; }
   if constexpr (K::kUnit <= 4) if (n >= 4) { Step<K, 4>(k, a, b, d, phase); n -= 4; }

@@ -3,6 +3,8 @@
 // the checked chain under ThresholdLess_U8 and ThresholdGreaterInPlace_U8.
 #include "pointops/threshold.h"
 
+#include <type_traits>
+
 #include "frame/dispatch.h"
 #include "pointops/pointwise_walk.h"
 
@@ -23,13 +25,14 @@ struct Lanes;
 template <>
 struct Lanes<uint8_t> {
   // Unsigned: the saturating difference is 0 exactly when s is not beyond t.
-  static __m128i Above(__m128i s, __m128i t) { return NotZero(_mm_subs_epu8(s, t)); }
-  static __m128i Below(__m128i s, __m128i t) { return NotZero(_mm_subs_epu8(t, s)); }
+  static __m128i NotAbove(__m128i s, __m128i t) { return IsZero(_mm_subs_epu8(s, t)); }
+  static __m128i NotBelow(__m128i s, __m128i t) { return IsZero(_mm_subs_epu8(t, s)); }
+  static __m128i Above(__m128i s, __m128i t) { return Not(NotAbove(s, t)); }
+  static __m128i Below(__m128i s, __m128i t) { return Not(NotBelow(s, t)); }
   static __m128i Min(__m128i s, __m128i t) { return _mm_min_epu8(s, t); }
   static __m128i Max(__m128i s, __m128i t) { return _mm_max_epu8(s, t); }
-  static __m128i NotZero(__m128i d) {
-    return _mm_xor_si128(_mm_cmpeq_epi8(d, _mm_setzero_si128()), _mm_set1_epi32(-1));
-  }
+  static __m128i IsZero(__m128i d) { return _mm_cmpeq_epi8(d, _mm_setzero_si128()); }
+  static __m128i Not(__m128i m) { return _mm_xor_si128(m, _mm_set1_epi32(-1)); }
 };
 
 template <>
@@ -79,8 +82,14 @@ struct ToValue : pointwise::Shape<T, L> {
   PhasedPattern<T, L> t, v;
   ToValue(const T* threshold, const T* value) : t(threshold), v(value) {}
   __m128i Apply(__m128i s, __m128i, int p) const {
-    const __m128i beyond = kGreater ? Lanes<T>::Above(s, t[p]) : Lanes<T>::Below(s, t[p]);
-    return Select(beyond, v[p], s);
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      // The keep mask straight from the saturating difference.
+      const __m128i keep = kGreater ? Lanes<T>::NotAbove(s, t[p]) : Lanes<T>::NotBelow(s, t[p]);
+      return Select(keep, s, v[p]);
+    } else {
+      const __m128i beyond = kGreater ? Lanes<T>::Above(s, t[p]) : Lanes<T>::Below(s, t[p]);
+      return Select(beyond, v[p], s);
+    }
   }
 };
 

@@ -36,6 +36,10 @@ TEST(Dispatch, XorTableHoldsEachBuildInItsSlots) {
                                 TZ_EACH_BUILD_OF(XorInPlace_U8));
 }
 
+TEST(Dispatch, ErodeTableHoldsEachBuildInItsSlots) {
+  ExpectSlots<Erode_U8_Fn>(PrimitiveDispatchTables.erode, TZ_EACH_BUILD_OF(Erode_U8));
+}
+
 TEST(Dispatch, TablesLieInPrimitiveOrder) {
   const auto* base = reinterpret_cast<const char*>(&PrimitiveDispatchTables);
   const size_t row = 7 * sizeof(void*);
