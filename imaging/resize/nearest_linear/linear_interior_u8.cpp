@@ -40,30 +40,21 @@ inline int TapPair(const uint8_t* p) {
   return v;
 }
 
-// Both taps of eight columns, as byte pairs in one register.
-inline __m128i GatherPairs8(const uint8_t* srcRow, const int32_t* c) {
+// Both taps of four columns, as byte pairs in the low half of a register.
+// Two such chains per block of eight run side by side: each insert waits
+// for the one before it.
+inline __m128i GatherPairs4(const uint8_t* srcRow, const int32_t* c) {
   __m128i g = _mm_cvtsi32_si128(TapPair(srcRow + c[0]));
   g = _mm_insert_epi16(g, TapPair(srcRow + c[1]), 1);
   g = _mm_insert_epi16(g, TapPair(srcRow + c[2]), 2);
-  g = _mm_insert_epi16(g, TapPair(srcRow + c[3]), 3);
-  g = _mm_insert_epi16(g, TapPair(srcRow + c[4]), 4);
-  g = _mm_insert_epi16(g, TapPair(srcRow + c[5]), 5);
-  g = _mm_insert_epi16(g, TapPair(srcRow + c[6]), 6);
-  g = _mm_insert_epi16(g, TapPair(srcRow + c[7]), 7);
-  return g;
+  return _mm_insert_epi16(g, TapPair(srcRow + c[3]), 3);
 }
 
-// Eight ring values from eight gathered pairs and their weight pairs.
-inline __m128i RowBlend8(__m128i pairs, const int16_t* w) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i round = _mm_set1_epi32(kRowRound);
-  const __m128i w0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
-  const __m128i w1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8));
-  __m128i s0 = _mm_madd_epi16(_mm_unpacklo_epi8(pairs, zero), w0);
-  __m128i s1 = _mm_madd_epi16(_mm_unpackhi_epi8(pairs, zero), w1);
-  s0 = _mm_srai_epi32(_mm_add_epi32(s0, round), 8);
-  s1 = _mm_srai_epi32(_mm_add_epi32(s1, round), 8);
-  return _mm_packs_epi32(s0, s1);
+// Four ring values (as int32) from four gathered pairs and their weights.
+inline __m128i RowBlend4(__m128i pairs, const int16_t* w) {
+  const __m128i s = _mm_madd_epi16(_mm_unpacklo_epi8(pairs, _mm_setzero_si128()),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
+  return _mm_srai_epi32(_mm_add_epi32(s, _mm_set1_epi32(kRowRound)), 8);
 }
 
 // Eight destination samples (low half of the result) from eight ring
@@ -88,8 +79,10 @@ inline __m128i WeightPair(uint32_t wy) {
 #ifdef __AVX2__
 inline __m256i RowBlend16(const uint8_t* srcRow, const int32_t* c, const int16_t* w) {
   const __m256i round = _mm256_set1_epi32(kRowRound);
-  const __m256i p0 = _mm256_cvtepu8_epi16(GatherPairs8(srcRow, c));
-  const __m256i p1 = _mm256_cvtepu8_epi16(GatherPairs8(srcRow, c + 8));
+  const __m256i p0 = _mm256_cvtepu8_epi16(
+      _mm_unpacklo_epi64(GatherPairs4(srcRow, c), GatherPairs4(srcRow, c + 4)));
+  const __m256i p1 = _mm256_cvtepu8_epi16(
+      _mm_unpacklo_epi64(GatherPairs4(srcRow, c + 8), GatherPairs4(srcRow, c + 12)));
   __m256i s0 = _mm256_madd_epi16(p0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)));
   __m256i s1 = _mm256_madd_epi16(p1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16)));
   s0 = _mm256_srai_epi32(_mm256_add_epi32(s0, round), 8);
@@ -184,9 +177,16 @@ void ResizeLinearRowPass_U8_1ch(const uint8_t* srcRow, uint32_t width, const int
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
                         RowBlend16(srcRow, colOfs + x, xW + 2 * x));
 #endif
-  for (; x + 8 <= width; x += 8)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                     RowBlend8(GatherPairs8(srcRow, colOfs + x), xW + 2 * x));
+  for (; x + 8 <= width; x += 8) {
+    const __m128i a = RowBlend4(GatherPairs4(srcRow, colOfs + x), xW + 2 * x);
+    const __m128i b = RowBlend4(GatherPairs4(srcRow, colOfs + x + 4), xW + 2 * x + 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packs_epi32(a, b));
+  }
+  if (x + 4 <= width) {
+    const __m128i a = RowBlend4(GatherPairs4(srcRow, colOfs + x), xW + 2 * x);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packs_epi32(a, a));
+    x += 4;
+  }
   for (; x < width; ++x) {
     const uint8_t* p = srcRow + colOfs[x];
     out[x] = RowValue(p[0], p[1], xW[2 * x], xW[2 * x + 1]);
