@@ -5,11 +5,40 @@ int32_t DispatchIndex = 0;
 // A primitive's row joins the set when its entries exist in every build.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 const PrimitiveDispatchTableSet PrimitiveDispatchTables = {
+    .thresholdGreaterInPlace = TZ_DISPATCH_ROW(ThresholdGreaterInPlace_U8),
+    .thresholdLess = TZ_DISPATCH_ROW(ThresholdLess_U8),
+    .erode = TZ_DISPATCH_ROW(Erode_U8),
     .resizeWorkSize = TZ_DISPATCH_ROW(ResizeWorkSize),
+    .xorInPlace = TZ_DISPATCH_ROW(XorInPlace_U8),
 };
 
 // Each dispatcher only reads the slot index (widened with its sign) and
 // jumps; it checks nothing and adds nothing after the entry returns.
+
+PrimStatus ThresholdGreaterInPlace_U8(uint8_t* pSrcDst, int32_t step, ImageSize roiSize,
+                                      uint8_t threshold, uint8_t value) {
+  return PrimitiveDispatchTables.thresholdGreaterInPlace[static_cast<ptrdiff_t>(DispatchIndex)](
+      pSrcDst, step, roiSize, threshold, value);
+}
+
+PrimStatus ThresholdLess_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
+                            ImageSize roiSize, uint8_t threshold, uint8_t value) {
+  return PrimitiveDispatchTables.thresholdLess[static_cast<ptrdiff_t>(DispatchIndex)](
+      pSrc, srcStep, pDst, dstStep, roiSize, threshold, value);
+}
+
+PrimStatus XorInPlace_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst,
+                         int32_t srcDstStep, ImageSize roiSize) {
+  return PrimitiveDispatchTables.xorInPlace[static_cast<ptrdiff_t>(DispatchIndex)](
+      pSrc, srcStep, pSrcDst, srcDstStep, roiSize);
+}
+
+PrimStatus Erode_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
+                    ImageSize roiSize, const uint8_t* pMask, ImageSize maskSize,
+                    ImagePoint anchor) {
+  return PrimitiveDispatchTables.erode[static_cast<ptrdiff_t>(DispatchIndex)](
+      pSrc, srcStep, pDst, dstStep, roiSize, pMask, maskSize, anchor);
+}
 
 PrimStatus ResizeWorkSize(ImageRect srcRoi, ImageRect dstRoi, int32_t nChannel,
                           uint32_t interpolation, int32_t* pBufSize) {

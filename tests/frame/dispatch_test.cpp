@@ -24,6 +24,22 @@ TEST(Dispatch, ResizeWorkSizeTableHoldsEachBuildInItsSlots) {
                                  TZ_EACH_BUILD_OF(ResizeWorkSize));
 }
 
+TEST(Dispatch, ThresholdTablesHoldEachBuildInItsSlots) {
+  ExpectSlots<ThresholdGreaterInPlace_U8_Fn>(PrimitiveDispatchTables.thresholdGreaterInPlace,
+                                             TZ_EACH_BUILD_OF(ThresholdGreaterInPlace_U8));
+  ExpectSlots<ThresholdLess_U8_Fn>(PrimitiveDispatchTables.thresholdLess,
+                                   TZ_EACH_BUILD_OF(ThresholdLess_U8));
+}
+
+TEST(Dispatch, XorTableHoldsEachBuildInItsSlots) {
+  ExpectSlots<XorInPlace_U8_Fn>(PrimitiveDispatchTables.xorInPlace,
+                                TZ_EACH_BUILD_OF(XorInPlace_U8));
+}
+
+TEST(Dispatch, ErodeTableHoldsEachBuildInItsSlots) {
+  ExpectSlots<Erode_U8_Fn>(PrimitiveDispatchTables.erode, TZ_EACH_BUILD_OF(Erode_U8));
+}
+
 TEST(Dispatch, TablesLieInPrimitiveOrder) {
   const auto* base = reinterpret_cast<const char*>(&PrimitiveDispatchTables);
   const size_t row = 7 * sizeof(void*);

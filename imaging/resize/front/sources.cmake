@@ -1,2 +1,6 @@
 list(APPEND TZ_KERNEL_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/work_size.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/work_size.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resize_entry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resize_driver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resize_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/edge_blend.cpp)

@@ -1,0 +1,256 @@
+// The row walk shared by the sample-wise kernels (thresholds, clamps,
+// two-sided thresholds, bitwise combinations): a head of single units that
+// brings the destination to a 16-byte boundary, a body of whole 128-bit
+// vectors, then steps of halving size that read and write exactly their own
+// bytes. A kernel only says what one vector becomes; the walk is written once.
+//
+// Included by kernel sources only; everything here lives in the build's
+// namespace, so each build has its own copy.
+#pragma once
+#include <pmmintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "frame/build.h"
+
+namespace TZ_BUILD_NS {
+namespace pointwise {
+
+// Layouts: one sample per pixel, three interleaved samples, four samples,
+// four samples of which the destination keeps the fourth.
+enum class Layout { One, Three, Four, ThreeOfFour };
+
+// How the destination's fourth sample survives a three-of-four kernel:
+// read and merged back (8- and 16-bit), or simply never stored (float,
+// whose pixel is one whole vector).
+enum class Fourth { None, Merge, StoreThree };
+
+// What a layout means for the walk. A unit is the smallest step: a sample,
+// or a whole pixel where a pixel holds four samples, so that the value
+// pattern of a vector always starts at sample 0 of a pixel.
+template <class T, Layout L>
+struct Shape {
+  static constexpr int kSample = static_cast<int>(sizeof(T));
+  static constexpr bool kPixelUnits = L == Layout::Four || L == Layout::ThreeOfFour;
+  static constexpr int kUnit = kPixelUnits ? 4 * kSample : kSample;
+  static constexpr int kSamplesPerPixel = L == Layout::One ? 1 : L == Layout::Three ? 3 : 4;
+  // Three interleaved channels do not divide a vector: the pattern in use
+  // depends on which channel the vector starts with.
+  static constexpr int kPhases = L == Layout::Three ? 3 : 1;
+  static constexpr Fourth kFourth =
+      L != Layout::ThreeOfFour ? Fourth::None
+                               : (kSample == 4 ? Fourth::StoreThree : Fourth::Merge);
+};
+
+// Lane i of the vector for phase p holds the element of channel (p + i) mod
+// the pattern's period; a three-of-four pattern has 0 in every fourth sample.
+template <class T, Layout L>
+inline __m128i Pattern(const T* elements, int phase) {
+  constexpr int kLanes = 16 / static_cast<int>(sizeof(T));
+  constexpr int kPeriod = L == Layout::One ? 1 : L == Layout::Three ? 3 : 4;
+  T lanes[kLanes];
+  for (int i = 0; i < kLanes; ++i) {
+    const int c = (phase + i) % kPeriod;
+    lanes[i] = (L == Layout::ThreeOfFour && c == 3) ? T(0) : elements[c];
+  }
+  __m128i v;
+  std::memcpy(&v, lanes, 16);
+  return v;
+}
+
+// Bits of the fourth sample of every pixel in a vector.
+template <int kSample>
+inline __m128i FourthSampleMask() {
+  if constexpr (kSample == 1) return _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  else return _mm_set1_epi64x(static_cast<int64_t>(0xFFFF000000000000ull));
+}
+
+// Loads and stores of exactly B bytes (B a power of two up to 16).
+template <int B>
+inline __m128i LoadBytes(const uint8_t* p) {
+  if constexpr (B == 16) {
+    return _mm_lddqu_si128(reinterpret_cast<const __m128i*>(p));
+  } else if constexpr (B == 8) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  } else if constexpr (B == 4) {
+    uint32_t x;
+    std::memcpy(&x, p, 4);
+    return _mm_cvtsi32_si128(static_cast<int32_t>(x));
+  } else if constexpr (B == 2) {
+    uint16_t x;
+    std::memcpy(&x, p, 2);
+    return _mm_cvtsi32_si128(x);
+  } else {
+    return _mm_cvtsi32_si128(*p);
+  }
+}
+
+template <int B, bool kAligned = false>
+inline void StoreBytes(uint8_t* p, __m128i v) {
+  if constexpr (B == 16) {
+    if constexpr (kAligned) _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
+    else _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+  } else if constexpr (B == 8) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+  } else if constexpr (B == 4) {
+    const uint32_t x = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+    std::memcpy(p, &x, 4);
+  } else if constexpr (B == 2) {
+    const uint16_t x = static_cast<uint16_t>(_mm_cvtsi128_si32(v));
+    std::memcpy(p, &x, 2);
+  } else {
+    *p = static_cast<uint8_t>(_mm_cvtsi128_si32(v));
+  }
+}
+
+// Samples a step of B bytes moves the channel phase on by.
+template <class K, int B>
+inline constexpr int kAdvance = K::kPhases == 1 ? 0 : (B / K::kSample) % K::kPhases;
+
+template <class K>
+inline int NextPhase(int phase, int advance) {
+  if constexpr (K::kPhases == 1) {
+    return 0;
+  } else {
+    phase += advance;
+    return phase >= K::kPhases ? phase - K::kPhases : phase;
+  }
+}
+
+// One step of B bytes (B at most 16): every byte it touches is read before
+// the result is stored at the same place, so a destination equal to a
+// source gives the result of separate images.
+template <class K, int B, bool kAligned = false>
+inline void Step(const K& k, const uint8_t*& a, const uint8_t*& b, uint8_t*& d, int& phase) {
+  const __m128i va = LoadBytes<B>(a);
+  __m128i vb = va;
+  if constexpr (K::kSources == 2) vb = LoadBytes<B>(b);
+  __m128i r = k.Apply(va, vb, phase);
+  if constexpr (K::kFourth == Fourth::Merge) {
+    const __m128i keep = FourthSampleMask<K::kSample>();
+    r = _mm_or_si128(_mm_andnot_si128(keep, r), _mm_and_si128(keep, LoadBytes<B>(d)));
+  }
+  if constexpr (K::kFourth == Fourth::StoreThree) {
+    static_assert(B == 16, "a float pixel is one whole vector");
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), r);
+    StoreBytes<4>(d + 8, _mm_srli_si128(r, 8));
+  } else {
+    StoreBytes<B, kAligned>(d, r);
+  }
+  a += B;
+  if constexpr (K::kSources == 2) b += B;
+  d += B;
+  phase = NextPhase<K>(phase, kAdvance<K, B>);
+}
+
+template <bool kAligned>
+inline __m128i Load16(const uint8_t* p) {
+  if constexpr (kAligned) return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+  else return LoadBytes<16>(p);
+}
+
+// The body: passes of K::kPass vectors, all loaded before any is stored.
+// The alignment of each image, known once per row, picks aligned or
+// unaligned accesses; results never depend on it.
+template <class K, bool kAlignedD, bool kAlignedA, bool kAlignedB>
+inline size_t Body(const K& k, const uint8_t*& a, const uint8_t*& b, uint8_t*& d, size_t n,
+                   int& phase) {
+  constexpr int kPass = K::kPass;
+  constexpr size_t kPassBytes = 16u * kPass;
+  while (n >= kPassBytes) {
+    __m128i r[kPass];
+#pragma GCC unroll 16
+    for (int i = 0; i < kPass; ++i) {
+      const __m128i va = Load16<kAlignedA>(a + 16 * i);
+      __m128i vb = va;
+      if constexpr (K::kSources == 2) vb = Load16<kAlignedB>(b + 16 * i);
+      r[i] = k.Apply(va, vb, phase);
+      if constexpr (K::kFourth == Fourth::Merge) {
+        const __m128i keep = FourthSampleMask<K::kSample>();
+        r[i] = _mm_or_si128(_mm_andnot_si128(keep, r[i]),
+                            _mm_and_si128(keep, Load16<kAlignedD>(d + 16 * i)));
+      }
+      phase = NextPhase<K>(phase, kAdvance<K, 16>);
+    }
+#pragma GCC unroll 16
+    for (int i = 0; i < kPass; ++i) {
+      if constexpr (K::kFourth == Fourth::StoreThree) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16 * i), r[i]);
+        StoreBytes<4>(d + 16 * i + 8, _mm_srli_si128(r[i], 8));
+      } else {
+        StoreBytes<16, kAlignedD>(d + 16 * i, r[i]);
+      }
+    }
+    a += kPassBytes;
+    if constexpr (K::kSources == 2) b += kPassBytes;
+    d += kPassBytes;
+    n -= kPassBytes;
+  }
+  while (n >= 16) {
+    Step<K, 16, kAlignedD>(k, a, b, d, phase);
+    n -= 16;
+  }
+  return n;
+}
+
+inline bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15u) == 0; }
+
+// One row of n bytes (a whole number of units).
+template <class K>
+inline void Row(const K& k, const uint8_t* a, const uint8_t* b, uint8_t* d, size_t n) {
+  int phase = 0;  // every row starts with channel 0
+  const size_t misaligned = reinterpret_cast<uintptr_t>(d) & 15u;
+  // A destination that no whole number of units brings to a boundary gets
+  // no head and runs the body with unaligned stores.
+  if (misaligned != 0 && misaligned % K::kUnit == 0) {
+    size_t head = 16 - misaligned;
+    if (head > n) head = n;
+    n -= head;
+    for (; head != 0; head -= K::kUnit) Step<K, K::kUnit>(k, a, b, d, phase);
+  }
+  if (!Aligned16(d)) {
+    n = Body<K, false, false, false>(k, a, b, d, n, phase);
+  } else if (Aligned16(a)) {
+    if (K::kSources == 2 && !Aligned16(b)) n = Body<K, true, true, false>(k, a, b, d, n, phase);
+    else n = Body<K, true, true, true>(k, a, b, d, n, phase);
+  } else {
+    if (K::kSources == 2 && Aligned16(b)) n = Body<K, true, false, true>(k, a, b, d, n, phase);
+    else n = Body<K, true, false, false>(k, a, b, d, n, phase);
+  }
+  // Fewer than 16 bytes left, a whole number of units: halving steps.
+  if constexpr (K::kUnit <= 8) if (n >= 8) { Step<K, 8>(k, a, b, d, phase); n -= 8; }
+  if constexpr (K::kUnit <= 4) if (n >= 4) { Step<K, 4>(k, a, b, d, phase); n -= 4; }
+  if constexpr (K::kUnit <= 2) if (n >= 2) { Step<K, 2>(k, a, b, d, phase); n -= 2; }
+  if constexpr (K::kUnit <= 1) if (n >= 1) Step<K, 1>(k, a, b, d, phase);
+}
+
+// The region walk. width counts pixels; a width or height below 1 touches
+// nothing. Row starts follow the signed steps, formed in pointer width.
+template <class K>
+inline void Rows(const K& k, const void* src1, int32_t step1, const void* src2, int32_t step2,
+                 void* dst, int32_t dstStep, int32_t width, int32_t height) {
+  if (width < 1 || height < 1) return;
+  constexpr size_t kPixelBytes =
+      static_cast<size_t>(K::kSample) * static_cast<size_t>(K::kSamplesPerPixel);
+  const size_t rowBytes = static_cast<size_t>(width) * kPixelBytes;
+  const auto* a = static_cast<const uint8_t*>(src1);
+  const auto* b = static_cast<const uint8_t*>(src2);
+  auto* d = static_cast<uint8_t*>(dst);
+  for (int32_t y = 0; y < height; ++y) {
+    Row(k, a, b, d, rowBytes);
+    a += static_cast<ptrdiff_t>(step1);
+    if constexpr (K::kSources == 2) b += static_cast<ptrdiff_t>(step2);
+    d += static_cast<ptrdiff_t>(dstStep);
+  }
+}
+
+template <class K>
+inline void Rows(const K& k, const void* src, int32_t srcStep, void* dst, int32_t dstStep,
+                 int32_t width, int32_t height) {
+  Rows(k, src, srcStep, src, srcStep, dst, dstStep, width, height);
+}
+
+}  // namespace pointwise
+}  // namespace TZ_BUILD_NS

@@ -1,0 +1,5 @@
+list(APPEND TZ_KERNEL_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/reduce.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/erode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/threshold.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitwise.cpp)

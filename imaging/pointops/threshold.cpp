@@ -1,0 +1,404 @@
+// The three threshold families (to a value, clamp, two-sided), each written
+// once over sample type, layout and direction on the shared row walk, and
+// the checked chain under ThresholdLess_U8 and ThresholdGreaterInPlace_U8.
+#include "pointops/threshold.h"
+
+#include <type_traits>
+
+#include "frame/dispatch.h"
+#include "pointops/pointwise_walk.h"
+
+namespace TZ_BUILD_NS {
+namespace {
+
+using pointwise::Layout;
+
+inline __m128i Select(__m128i mask, __m128i ifSet, __m128i ifClear) {
+  return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
+}
+
+// Per sample type: the masks "s above t" and "s below t" (all ones or all
+// zeros per lane), and the clamps towards t.
+template <class T>
+struct Lanes;
+
+template <>
+struct Lanes<uint8_t> {
+  // Unsigned: the saturating difference is 0 exactly when s is not beyond t.
+  static __m128i NotAbove(__m128i s, __m128i t) { return IsZero(_mm_subs_epu8(s, t)); }
+  static __m128i NotBelow(__m128i s, __m128i t) { return IsZero(_mm_subs_epu8(t, s)); }
+  static __m128i Above(__m128i s, __m128i t) { return Not(NotAbove(s, t)); }
+  static __m128i Below(__m128i s, __m128i t) { return Not(NotBelow(s, t)); }
+  static __m128i Min(__m128i s, __m128i t) { return _mm_min_epu8(s, t); }
+  static __m128i Max(__m128i s, __m128i t) { return _mm_max_epu8(s, t); }
+  static __m128i IsZero(__m128i d) { return _mm_cmpeq_epi8(d, _mm_setzero_si128()); }
+  static __m128i Not(__m128i m) { return _mm_xor_si128(m, _mm_set1_epi32(-1)); }
+};
+
+template <>
+struct Lanes<int16_t> {
+  static __m128i Above(__m128i s, __m128i t) { return _mm_cmpgt_epi16(s, t); }
+  static __m128i Below(__m128i s, __m128i t) { return _mm_cmpgt_epi16(t, s); }
+  static __m128i Min(__m128i s, __m128i t) { return _mm_min_epi16(s, t); }
+  static __m128i Max(__m128i s, __m128i t) { return _mm_max_epi16(s, t); }
+};
+
+template <>
+struct Lanes<float> {
+  // Above is the ordered t < s (false with a NaN); below is "not t <= s",
+  // true with a NaN, so a NaN sample or threshold counts as below.
+  static __m128i Above(__m128i s, __m128i t) {
+    return _mm_castps_si128(_mm_cmplt_ps(_mm_castsi128_ps(t), _mm_castsi128_ps(s)));
+  }
+  static __m128i Below(__m128i s, __m128i t) {
+    return _mm_castps_si128(_mm_cmpnle_ps(_mm_castsi128_ps(t), _mm_castsi128_ps(s)));
+  }
+  // The instruction's own rule with the sample first: s when s < t (s > t),
+  // else t, so a NaN on either side and an equal zero give t.
+  static __m128i Min(__m128i s, __m128i t) {
+    return _mm_castps_si128(_mm_min_ps(_mm_castsi128_ps(s), _mm_castsi128_ps(t)));
+  }
+  static __m128i Max(__m128i s, __m128i t) {
+    return _mm_castps_si128(_mm_max_ps(_mm_castsi128_ps(s), _mm_castsi128_ps(t)));
+  }
+};
+
+// The per-channel vectors of one argument for each phase of the row.
+template <class T, Layout L>
+struct PhasedPattern {
+  __m128i v[pointwise::Shape<T, L>::kPhases];
+  explicit PhasedPattern(const T* elements) {
+    for (int p = 0; p < pointwise::Shape<T, L>::kPhases; ++p)
+      v[p] = pointwise::Pattern<T, L>(elements, p);
+  }
+  __m128i operator[](int phase) const { return v[phase]; }
+};
+
+// Samples beyond the threshold (above for greater, below for less) take the value.
+template <class T, Layout L, bool kGreater>
+struct ToValue : pointwise::Shape<T, L> {
+  static constexpr int kSources = 1;
+  static constexpr int kPass = 2;
+  PhasedPattern<T, L> t, v;
+  ToValue(const T* threshold, const T* value) : t(threshold), v(value) {}
+  __m128i Apply(__m128i s, __m128i, int p) const {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      // The keep mask straight from the saturating difference.
+      const __m128i keep = kGreater ? Lanes<T>::NotAbove(s, t[p]) : Lanes<T>::NotBelow(s, t[p]);
+      return Select(keep, s, v[p]);
+    } else {
+      const __m128i beyond = kGreater ? Lanes<T>::Above(s, t[p]) : Lanes<T>::Below(s, t[p]);
+      return Select(beyond, v[p], s);
+    }
+  }
+};
+
+// Samples beyond the threshold become the threshold.
+template <class T, Layout L, bool kGreater>
+struct Clamp : pointwise::Shape<T, L> {
+  static constexpr int kSources = 1;
+  static constexpr int kPass = 2;
+  PhasedPattern<T, L> t;
+  explicit Clamp(const T* threshold) : t(threshold) {}
+  __m128i Apply(__m128i s, __m128i, int p) const {
+    return kGreater ? Lanes<T>::Min(s, t[p]) : Lanes<T>::Max(s, t[p]);
+  }
+};
+
+// Outside the band [thresholdLess, thresholdGreater] a sample takes the
+// value of its side; on both sides (reversed thresholds) the OR of both.
+template <class T, Layout L>
+struct TwoSided : pointwise::Shape<T, L> {
+  static constexpr int kSources = 1;
+  static constexpr int kPass = 1;
+  PhasedPattern<T, L> tg, vg, tl, vl;
+  TwoSided(const T* thresholdGreater, const T* valueGreater, const T* thresholdLess,
+           const T* valueLess)
+      : tg(thresholdGreater), vg(valueGreater), tl(thresholdLess), vl(valueLess) {}
+  __m128i Apply(__m128i s, __m128i, int p) const {
+    const __m128i above = Lanes<T>::Above(s, tg[p]);
+    const __m128i below = Lanes<T>::Below(s, tl[p]);
+    const __m128i kept = _mm_andnot_si128(_mm_or_si128(above, below), s);
+    return _mm_or_si128(kept, _mm_or_si128(_mm_and_si128(above, vg[p]), _mm_and_si128(below, vl[p])));
+  }
+};
+
+// The direction is chosen once per call; each has its own walk.
+template <class T, Layout L>
+void RunToValue(const T* src, int32_t srcStep, T* dst, int32_t dstStep, int32_t width,
+                int32_t height, const T* threshold, const T* value, bool greater) {
+  if (greater)
+    pointwise::Rows(ToValue<T, L, true>(threshold, value), src, srcStep, dst, dstStep, width, height);
+  else
+    pointwise::Rows(ToValue<T, L, false>(threshold, value), src, srcStep, dst, dstStep, width, height);
+}
+
+template <class T, Layout L>
+void RunClamp(const T* src, int32_t srcStep, T* dst, int32_t dstStep, int32_t width,
+              int32_t height, const T* threshold, bool greater) {
+  if (greater)
+    pointwise::Rows(Clamp<T, L, true>(threshold), src, srcStep, dst, dstStep, width, height);
+  else
+    pointwise::Rows(Clamp<T, L, false>(threshold), src, srcStep, dst, dstStep, width, height);
+}
+
+template <class T, Layout L>
+void RunTwoSided(const T* src, int32_t srcStep, T* dst, int32_t dstStep, int32_t width,
+                 int32_t height, const T* tg, const T* vg, const T* tl, const T* vl) {
+  pointwise::Rows(TwoSided<T, L>(tg, vg, tl, vl), src, srcStep, dst, dstStep, width, height);
+}
+
+}  // namespace
+
+// ---- Checked chain of the public thresholds ----
+
+PrimStatus CheckedThresholdToValue_U8_1ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
+                                          int32_t dstStep, ImageSize roiSize, uint8_t threshold,
+                                          uint8_t value, CompareOp op) {
+  if (op != CompareGreater && op != CompareLess) return StatusBadOp;
+  if (pSrc == nullptr || pDst == nullptr) return StatusNullPointer;
+  if (roiSize.width < 1 || roiSize.height < 1) return StatusBadSize;
+  if (srcStep < 1 || dstStep < 1) return StatusBadStep;
+  ThresholdToValue_U8_1ch(pSrc, srcStep, pDst, dstStep, roiSize.width, roiSize.height, threshold,
+                          value, op == CompareGreater ? 1 : 0);
+  return StatusOk;
+}
+
+PrimStatus ThresholdGreater_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
+                               int32_t dstStep, ImageSize roiSize, uint8_t threshold,
+                               uint8_t value) {
+  return CheckedThresholdToValue_U8_1ch(pSrc, srcStep, pDst, dstStep, roiSize, threshold, value,
+                                        CompareGreater);
+}
+
+PrimStatus ThresholdLess_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
+                            ImageSize roiSize, uint8_t threshold, uint8_t value) {
+  return CheckedThresholdToValue_U8_1ch(pSrc, srcStep, pDst, dstStep, roiSize, threshold, value,
+                                        CompareLess);
+}
+
+// The one image is both source and destination: the walk reads every
+// vector before it stores the result in its place.
+PrimStatus ThresholdGreaterInPlace_U8(uint8_t* pSrcDst, int32_t step, ImageSize roiSize,
+                                      uint8_t threshold, uint8_t value) {
+  return ThresholdGreater_U8(pSrcDst, step, pSrcDst, step, roiSize, threshold, value);
+}
+
+// ---- Threshold to a value ----
+
+void ThresholdToValue_U8_1ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
+                             int32_t width, int32_t height, uint8_t threshold, uint8_t value,
+                             int32_t greater) {
+  RunToValue<uint8_t, Layout::One>(pSrc, srcStep, pDst, dstStep, width, height, &threshold, &value,
+                                   greater != 0);
+}
+void ThresholdToValue_U8_3ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
+                             int32_t width, int32_t height, const uint8_t* threshold,
+                             const uint8_t* value, int32_t greater) {
+  RunToValue<uint8_t, Layout::Three>(pSrc, srcStep, pDst, dstStep, width, height, threshold, value,
+                                     greater != 0);
+}
+void ThresholdGreaterToValue_U8_4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
+                                    int32_t dstStep, int32_t width, int32_t height,
+                                    const uint8_t* threshold, const uint8_t* value) {
+  RunToValue<uint8_t, Layout::Four>(pSrc, srcStep, pDst, dstStep, width, height, threshold, value,
+                                    true);
+}
+void ThresholdLessToValue_U8_4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
+                                 int32_t dstStep, int32_t width, int32_t height,
+                                 const uint8_t* threshold, const uint8_t* value) {
+  RunToValue<uint8_t, Layout::Four>(pSrc, srcStep, pDst, dstStep, width, height, threshold, value,
+                                    false);
+}
+void ThresholdToValue_U8_3of4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
+                                int32_t dstStep, int32_t width, int32_t height,
+                                const uint8_t* threshold, const uint8_t* value, int32_t greater) {
+  RunToValue<uint8_t, Layout::ThreeOfFour>(pSrc, srcStep, pDst, dstStep, width, height, threshold,
+                                           value, greater != 0);
+}
+void ThresholdToValue_S16_1ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst, int32_t dstStep,
+                              int32_t width, int32_t height, int16_t threshold, int16_t value,
+                              int32_t greater) {
+  RunToValue<int16_t, Layout::One>(pSrc, srcStep, pDst, dstStep, width, height, &threshold, &value,
+                                   greater != 0);
+}
+void ThresholdToValue_S16_3ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst, int32_t dstStep,
+                              int32_t width, int32_t height, const int16_t* threshold,
+                              const int16_t* value, int32_t greater) {
+  RunToValue<int16_t, Layout::Three>(pSrc, srcStep, pDst, dstStep, width, height, threshold, value,
+                                     greater != 0);
+}
+void ThresholdToValue_S16_3of4ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
+                                 int32_t dstStep, int32_t width, int32_t height,
+                                 const int16_t* threshold, const int16_t* value, int32_t greater) {
+  RunToValue<int16_t, Layout::ThreeOfFour>(pSrc, srcStep, pDst, dstStep, width, height, threshold,
+                                           value, greater != 0);
+}
+void ThresholdGreaterToValue_S16_4ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
+                                     int32_t dstStep, int32_t width, int32_t height,
+                                     const int16_t* threshold, const int16_t* value) {
+  RunToValue<int16_t, Layout::Four>(pSrc, srcStep, pDst, dstStep, width, height, threshold, value,
+                                    true);
+}
+void ThresholdLessToValue_S16_4ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
+                                  int32_t dstStep, int32_t width, int32_t height,
+                                  const int16_t* threshold, const int16_t* value) {
+  RunToValue<int16_t, Layout::Four>(pSrc, srcStep, pDst, dstStep, width, height, threshold, value,
+                                    false);
+}
+void ThresholdToValue_F32_1ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
+                              int32_t width, int32_t height, const float* threshold,
+                              const float* value, int32_t greater) {
+  RunToValue<float, Layout::One>(pSrc, srcStep, pDst, dstStep, width, height, threshold, value,
+                                 greater != 0);
+}
+void ThresholdToValue_F32_3ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
+                              int32_t width, int32_t height, const float* threshold,
+                              const float* value, int32_t greater) {
+  RunToValue<float, Layout::Three>(pSrc, srcStep, pDst, dstStep, width, height, threshold, value,
+                                   greater != 0);
+}
+void ThresholdToValue_F32_3of4ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
+                                 int32_t width, int32_t height, const float* threshold,
+                                 const float* value, int32_t greater) {
+  RunToValue<float, Layout::ThreeOfFour>(pSrc, srcStep, pDst, dstStep, width, height, threshold,
+                                         value, greater != 0);
+}
+void ThresholdGreaterToValue_F32_4ch(const float* pSrc, int32_t srcStep, float* pDst,
+                                     int32_t dstStep, int32_t width, int32_t height,
+                                     const float* threshold, const float* value) {
+  RunToValue<float, Layout::Four>(pSrc, srcStep, pDst, dstStep, width, height, threshold, value,
+                                  true);
+}
+void ThresholdLessToValue_F32_4ch(const float* pSrc, int32_t srcStep, float* pDst,
+                                  int32_t dstStep, int32_t width, int32_t height,
+                                  const float* threshold, const float* value) {
+  RunToValue<float, Layout::Four>(pSrc, srcStep, pDst, dstStep, width, height, threshold, value,
+                                  false);
+}
+
+// ---- Clamp ----
+
+void ThresholdClamp_U8_1ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
+                           int32_t width, int32_t height, uint8_t threshold, int32_t greater) {
+  RunClamp<uint8_t, Layout::One>(pSrc, srcStep, pDst, dstStep, width, height, &threshold,
+                                 greater != 0);
+}
+void ThresholdClamp_U8_3ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
+                           int32_t width, int32_t height, const uint8_t* threshold,
+                           int32_t greater) {
+  RunClamp<uint8_t, Layout::Three>(pSrc, srcStep, pDst, dstStep, width, height, threshold,
+                                   greater != 0);
+}
+void ThresholdClamp_U8_3of4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
+                              int32_t dstStep, int32_t width, int32_t height,
+                              const uint8_t* threshold, int32_t greater) {
+  RunClamp<uint8_t, Layout::ThreeOfFour>(pSrc, srcStep, pDst, dstStep, width, height, threshold,
+                                         greater != 0);
+}
+void ThresholdClamp_S16_1ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst, int32_t dstStep,
+                            int32_t width, int32_t height, int16_t threshold, int32_t greater) {
+  RunClamp<int16_t, Layout::One>(pSrc, srcStep, pDst, dstStep, width, height, &threshold,
+                                 greater != 0);
+}
+void ThresholdClamp_S16_3ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst, int32_t dstStep,
+                            int32_t width, int32_t height, const int16_t* threshold,
+                            int32_t greater) {
+  RunClamp<int16_t, Layout::Three>(pSrc, srcStep, pDst, dstStep, width, height, threshold,
+                                   greater != 0);
+}
+void ThresholdClamp_S16_3of4ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
+                               int32_t dstStep, int32_t width, int32_t height,
+                               const int16_t* threshold, int32_t greater) {
+  RunClamp<int16_t, Layout::ThreeOfFour>(pSrc, srcStep, pDst, dstStep, width, height, threshold,
+                                         greater != 0);
+}
+void ThresholdClamp_F32_1ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
+                            int32_t width, int32_t height, const float* threshold,
+                            int32_t greater) {
+  RunClamp<float, Layout::One>(pSrc, srcStep, pDst, dstStep, width, height, threshold,
+                               greater != 0);
+}
+void ThresholdClamp_F32_3ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
+                            int32_t width, int32_t height, const float* threshold,
+                            int32_t greater) {
+  RunClamp<float, Layout::Three>(pSrc, srcStep, pDst, dstStep, width, height, threshold,
+                                 greater != 0);
+}
+void ThresholdClamp_F32_3of4ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
+                               int32_t width, int32_t height, const float* threshold,
+                               int32_t greater) {
+  RunClamp<float, Layout::ThreeOfFour>(pSrc, srcStep, pDst, dstStep, width, height, threshold,
+                                       greater != 0);
+}
+
+// ---- Two-sided ----
+
+void ThresholdTwoSided_U8_1ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
+                              int32_t dstStep, int32_t width, int32_t height,
+                              uint8_t thresholdGreater, uint8_t valueGreater,
+                              uint8_t thresholdLess, uint8_t valueLess) {
+  RunTwoSided<uint8_t, Layout::One>(pSrc, srcStep, pDst, dstStep, width, height, &thresholdGreater,
+                                    &valueGreater, &thresholdLess, &valueLess);
+}
+void ThresholdTwoSided_U8_3ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
+                              int32_t dstStep, int32_t width, int32_t height,
+                              const uint8_t* thresholdGreater, const uint8_t* valueGreater,
+                              const uint8_t* thresholdLess, const uint8_t* valueLess) {
+  RunTwoSided<uint8_t, Layout::Three>(pSrc, srcStep, pDst, dstStep, width, height,
+                                      thresholdGreater, valueGreater, thresholdLess, valueLess);
+}
+void ThresholdTwoSided_U8_3of4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
+                                 int32_t dstStep, int32_t width, int32_t height,
+                                 const uint8_t* thresholdGreater, const uint8_t* valueGreater,
+                                 const uint8_t* thresholdLess, const uint8_t* valueLess) {
+  RunTwoSided<uint8_t, Layout::ThreeOfFour>(pSrc, srcStep, pDst, dstStep, width, height,
+                                            thresholdGreater, valueGreater, thresholdLess,
+                                            valueLess);
+}
+void ThresholdTwoSided_S16_1ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
+                               int32_t dstStep, int32_t width, int32_t height,
+                               int16_t thresholdGreater, int16_t valueGreater,
+                               int16_t thresholdLess, int16_t valueLess) {
+  RunTwoSided<int16_t, Layout::One>(pSrc, srcStep, pDst, dstStep, width, height, &thresholdGreater,
+                                    &valueGreater, &thresholdLess, &valueLess);
+}
+void ThresholdTwoSided_S16_3ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
+                               int32_t dstStep, int32_t width, int32_t height,
+                               const int16_t* thresholdGreater, const int16_t* valueGreater,
+                               const int16_t* thresholdLess, const int16_t* valueLess) {
+  RunTwoSided<int16_t, Layout::Three>(pSrc, srcStep, pDst, dstStep, width, height,
+                                      thresholdGreater, valueGreater, thresholdLess, valueLess);
+}
+void ThresholdTwoSided_S16_3of4ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
+                                  int32_t dstStep, int32_t width, int32_t height,
+                                  const int16_t* thresholdGreater, const int16_t* valueGreater,
+                                  const int16_t* thresholdLess, const int16_t* valueLess) {
+  RunTwoSided<int16_t, Layout::ThreeOfFour>(pSrc, srcStep, pDst, dstStep, width, height,
+                                            thresholdGreater, valueGreater, thresholdLess,
+                                            valueLess);
+}
+void ThresholdTwoSided_F32_1ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
+                               int32_t width, int32_t height, const float* thresholdGreater,
+                               const float* valueGreater, const float* thresholdLess,
+                               const float* valueLess) {
+  RunTwoSided<float, Layout::One>(pSrc, srcStep, pDst, dstStep, width, height, thresholdGreater,
+                                  valueGreater, thresholdLess, valueLess);
+}
+void ThresholdTwoSided_F32_3ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
+                               int32_t width, int32_t height, const float* thresholdGreater,
+                               const float* valueGreater, const float* thresholdLess,
+                               const float* valueLess) {
+  RunTwoSided<float, Layout::Three>(pSrc, srcStep, pDst, dstStep, width, height, thresholdGreater,
+                                    valueGreater, thresholdLess, valueLess);
+}
+void ThresholdTwoSided_F32_3of4ch(const float* pSrc, int32_t srcStep, float* pDst,
+                                  int32_t dstStep, int32_t width, int32_t height,
+                                  const float* thresholdGreater, const float* valueGreater,
+                                  const float* thresholdLess, const float* valueLess) {
+  RunTwoSided<float, Layout::ThreeOfFour>(pSrc, srcStep, pDst, dstStep, width, height,
+                                          thresholdGreater, valueGreater, thresholdLess,
+                                          valueLess);
+}
+
+}  // namespace TZ_BUILD_NS

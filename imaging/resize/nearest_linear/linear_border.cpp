@@ -1,0 +1,173 @@
+#include "resize/nearest_linear/linear_border.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace TZ_BUILD_NS {
+namespace {
+
+// 8-bit: one Q14 stage rounded half up. The two weights sum to 16384, so
+// the result lies between the taps and needs no clamp.
+inline uint8_t BlendQ14(uint32_t a, uint32_t b, uint32_t w0, uint32_t w1) {
+  return static_cast<uint8_t>((w0 * a + w1 * b + 8192u) >> 14);
+}
+
+// Other types: a + (b - a) * f in single precision, the difference exact
+// for integer samples; then rounded in double with 0.5000001 (signed
+// samples symmetrically about zero) and clamped.
+template <class T>
+inline T BlendFrac(T a, T b, float f) {
+  float base, diff;
+  if constexpr (std::is_same_v<T, float>) {
+    base = a;
+    diff = b - a;
+  } else {
+    base = static_cast<float>(a);
+    diff = static_cast<float>(static_cast<int32_t>(b) - static_cast<int32_t>(a));
+  }
+  float v;
+  if constexpr (kBuild == tz::Build::Avx2) {
+    v = __builtin_fmaf(diff, f, base);  // fused: one rounding instead of two
+  } else {
+    const float product = diff * f;
+    v = base + product;
+  }
+  if constexpr (std::is_same_v<T, float>) {
+    return v;
+  } else {
+    // v lies between the taps, so the truncations below stay in range.
+    const double d = static_cast<double>(v);
+    int32_t r;
+    if constexpr (std::is_same_v<T, int16_t>) {
+      r = v > 0.0f ? static_cast<int32_t>(d + 0.5000001) : static_cast<int32_t>((d - 1e-7) - 0.5);
+      if (r < -32768) r = -32768;
+      if (r > 32767) r = 32767;
+    } else {
+      r = static_cast<int32_t>(d + 0.5000001);
+      if (r < 0) r = 0;
+      if (r > 65535) r = 65535;
+    }
+    return static_cast<T>(r);
+  }
+}
+
+template <class T>
+using WeightOf = std::conditional_t<std::is_same_v<T, uint8_t>, uint16_t, float>;
+
+// One template for every sample type and layout. kSamples is 1 for one
+// channel or a plane; 0 means interleaved, three or four samples chosen by
+// channels at run time. Offsets are formed at pointer width.
+template <class T, int kSamples>
+void LinearBorder(const T* src, T* dst, int32_t srcStep, int32_t dstStep, ImageSize srcSize,
+                  int32_t width, int32_t height, const int32_t* rowOfs, const int32_t* colOfs,
+                  const WeightOf<T>* yW, const WeightOf<T>* xW, int32_t top0, int32_t bottom0,
+                  int32_t left0, int32_t right0, int32_t pixelStride, int32_t channels) {
+  int32_t n = 1;            // samples a pixel
+  ptrdiff_t s = 1;          // distance of neighbouring pixels
+  ptrdiff_t rightStride = 1;  // pixel distance the right strip is placed with
+  if constexpr (kSamples == 0) {
+    n = channels == 3 ? 3 : 4;
+    s = channels == 3 ? pixelStride : 4;
+    rightStride = pixelStride;
+  }
+  const ptrdiff_t srcW = srcSize.width, srcH = srcSize.height;
+  const ptrdiff_t lastTap = (srcW - 1) * s;
+  const ptrdiff_t innerLimit = (srcW - 2) * s;
+
+  // A top or bottom row: one source row interpolated across, the column
+  // taps clamped into the image.
+  const auto acrossRow = [&](const T* srcRow, T* out) {
+    for (int32_t x = 0; x < width; ++x, out += s) {
+      const ptrdiff_t o = colOfs[x];
+      ptrdiff_t t0, t1;
+      if (o < 0) {
+        t0 = t1 = 0;
+      } else if (o <= innerLimit) {
+        t0 = o;
+        t1 = o + s;
+      } else {
+        t0 = t1 = lastTap;
+      }
+      for (int32_t k = 0; k < n; ++k) {
+        if constexpr (std::is_same_v<T, uint8_t>)
+          out[k] = BlendQ14(srcRow[t0 + k], srcRow[t1 + k], xW[2 * x], xW[2 * x + 1]);
+        else
+          out[k] = BlendFrac<T>(srcRow[t0 + k], srcRow[t1 + k], xW[x]);
+      }
+    }
+  };
+
+  // A run of side-strip pixels: one source column interpolated down; every
+  // pixel of the run gets the same samples.
+  const auto downRun = [&](const T* upper, const T* lower, WeightOf<T> w, T* out, int32_t count) {
+    T v[4];
+    for (int32_t k = 0; k < n; ++k) {
+      if constexpr (std::is_same_v<T, uint8_t>)
+        v[k] = BlendQ14(upper[k], lower[k], 16384u - w, w);
+      else
+        v[k] = BlendFrac<T>(upper[k], lower[k], w);
+    }
+    for (int32_t x = 0; x < count; ++x, out += s)
+      for (int32_t k = 0; k < n; ++k) out[k] = v[k];
+  };
+
+  const ptrdiff_t dStep = dstStep;
+  for (int32_t y = 0; y < top0; ++y) acrossRow(src, dst + y * dStep);
+
+  const int32_t middleEnd = height - bottom0;
+  if (top0 < middleEnd) {
+    if (left0 > 0) {
+      for (int32_t y = top0; y < middleEnd; ++y) {
+        const T* upper = src + static_cast<ptrdiff_t>(rowOfs[y]);
+        downRun(upper, upper + srcStep, yW[y], dst + y * dStep, left0);
+      }
+    }
+    if (right0 > 0) {
+      const ptrdiff_t first = static_cast<ptrdiff_t>(width - right0) * rightStride;
+      const ptrdiff_t column = (srcW - 1) * rightStride;
+      for (int32_t y = top0; y < middleEnd; ++y) {
+        const T* upper = src + static_cast<ptrdiff_t>(rowOfs[y]) + column;
+        downRun(upper, upper + srcStep, yW[y], dst + y * dStep + first, right0);
+      }
+    }
+  }
+
+  if (bottom0 > 0) {
+    const T* lastRow = src + (srcH - 1) * static_cast<ptrdiff_t>(srcStep);
+    for (int32_t y = middleEnd; y < height; ++y) acrossRow(lastRow, dst + y * dStep);
+  }
+}
+
+}  // namespace
+
+#define TZ_LINEAR_BORDER_1CH_DEF(name, T)                                                      \
+  void name(const T* src, T* dst, int32_t srcStep, int32_t dstStep, ImageSize srcSize,        \
+            int32_t width, int32_t height, const int32_t* rowOfs, const int32_t* colOfs,      \
+            const WeightOf<T>* yW, const WeightOf<T>* xW, int32_t top0, int32_t bottom0,      \
+            int32_t left0, int32_t right0) {                                                   \
+    LinearBorder<T, 1>(src, dst, srcStep, dstStep, srcSize, width, height, rowOfs, colOfs, yW, \
+                       xW, top0, bottom0, left0, right0, 1, 1);                                \
+  }
+#define TZ_LINEAR_BORDER_NCH_DEF(name, T)                                                      \
+  void name(const T* src, T* dst, int32_t srcStep, int32_t dstStep, ImageSize srcSize,        \
+            int32_t width, int32_t height, const int32_t* rowOfs, const int32_t* colOfs,      \
+            const WeightOf<T>* yW, const WeightOf<T>* xW, int32_t top0, int32_t bottom0,      \
+            int32_t left0, int32_t right0, int32_t pixelStride, int32_t channels) {            \
+    LinearBorder<T, 0>(src, dst, srcStep, dstStep, srcSize, width, height, rowOfs, colOfs, yW, \
+                       xW, top0, bottom0, left0, right0, pixelStride, channels);               \
+  }
+
+TZ_LINEAR_BORDER_1CH_DEF(ResizeLinearBorder_U8_1ch, uint8_t)
+TZ_LINEAR_BORDER_1CH_DEF(ResizeLinearBorder_U16_1ch, uint16_t)
+TZ_LINEAR_BORDER_1CH_DEF(ResizeLinearBorder_F32_1ch, float)
+TZ_LINEAR_BORDER_1CH_DEF(ResizeLinearBorder_S16_1ch, int16_t)
+TZ_LINEAR_BORDER_NCH_DEF(ResizeLinearBorder_U8_3or4ch, uint8_t)
+TZ_LINEAR_BORDER_NCH_DEF(ResizeLinearBorder_U16_3or4ch, uint16_t)
+TZ_LINEAR_BORDER_NCH_DEF(ResizeLinearBorder_F32_3or4ch, float)
+TZ_LINEAR_BORDER_NCH_DEF(ResizeLinearBorder_S16_3or4ch, int16_t)
+
+#undef TZ_LINEAR_BORDER_1CH_DEF
+#undef TZ_LINEAR_BORDER_NCH_DEF
+
+}  // namespace TZ_BUILD_NS

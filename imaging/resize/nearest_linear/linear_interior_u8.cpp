@@ -1,0 +1,265 @@
+// 8-bit linear interior kernels in Q14 fixed point. A ring value is 64 x the
+// horizontally blended sample rounded half up; the column pass rounds half
+// up once more to a whole sample. With valid weights (0..16384, pairs
+// summing to 16384) every ring value lies in 0 .. 255 x 64, so the
+// saturations below never act and the vector and scalar blocks agree.
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "resize/nearest_linear/linear_interior.h"
+#include "resize/nearest_linear/linear_ring.h"
+
+namespace TZ_BUILD_NS {
+namespace {
+
+constexpr int32_t kRowRound = 128;       // half of the >> 8 of the row pass
+constexpr int32_t kColRound = 1 << 19;   // half of the >> 20 of the column pass
+
+inline int16_t SatI16(int32_t v) {
+  return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+}
+inline uint8_t SatU8(int32_t v) {
+  return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+// One ring value from two taps and a weight pair.
+inline int16_t RowValue(int32_t p0, int32_t p1, int32_t a, int32_t b) {
+  return SatI16((p0 * a + p1 * b + kRowRound) >> 8);
+}
+// One destination sample from two ring values; wu + wl = 16384.
+inline uint8_t ColValue(int32_t u, int32_t l, int32_t wu, int32_t wl) {
+  return SatU8(SatI16((u * wu + l * wl + kColRound) >> 20));
+}
+
+inline int TapPair(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+// Both taps of four columns, as byte pairs in the low half of a register.
+// Two such chains per block of eight run side by side: each insert waits
+// for the one before it.
+inline __m128i GatherPairs4(const uint8_t* srcRow, const int32_t* c) {
+  __m128i g = _mm_cvtsi32_si128(TapPair(srcRow + c[0]));
+  g = _mm_insert_epi16(g, TapPair(srcRow + c[1]), 1);
+  g = _mm_insert_epi16(g, TapPair(srcRow + c[2]), 2);
+  return _mm_insert_epi16(g, TapPair(srcRow + c[3]), 3);
+}
+
+// Four ring values (as int32) from four gathered pairs and their weights.
+inline __m128i RowBlend4(__m128i pairs, const int16_t* w) {
+  const __m128i s = _mm_madd_epi16(_mm_unpacklo_epi8(pairs, _mm_setzero_si128()),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
+  return _mm_srai_epi32(_mm_add_epi32(s, _mm_set1_epi32(kRowRound)), 8);
+}
+
+// Eight destination samples (low half of the result) from eight ring
+// values of each row; w holds the pair (16384 - wy, wy) in every lane.
+inline __m128i ColBlend8(const int16_t* upper, const int16_t* lower, __m128i w) {
+  const __m128i round = _mm_set1_epi32(kColRound);
+  const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper));
+  const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower));
+  __m128i s0 = _mm_madd_epi16(_mm_unpacklo_epi16(u, l), w);
+  __m128i s1 = _mm_madd_epi16(_mm_unpackhi_epi16(u, l), w);
+  s0 = _mm_srai_epi32(_mm_add_epi32(s0, round), 20);
+  s1 = _mm_srai_epi32(_mm_add_epi32(s1, round), 20);
+  return _mm_packs_epi32(s0, s1);
+}
+
+inline __m128i WeightPair(uint32_t wy) {
+  const uint32_t pair = (uint32_t{static_cast<uint16_t>(16384u - wy)}) |
+                        (uint32_t{static_cast<uint16_t>(wy)} << 16);
+  return _mm_set1_epi32(static_cast<int32_t>(pair));
+}
+
+#ifdef __AVX2__
+inline __m256i RowBlend16(const uint8_t* srcRow, const int32_t* c, const int16_t* w) {
+  const __m256i round = _mm256_set1_epi32(kRowRound);
+  const __m256i p0 = _mm256_cvtepu8_epi16(
+      _mm_unpacklo_epi64(GatherPairs4(srcRow, c), GatherPairs4(srcRow, c + 4)));
+  const __m256i p1 = _mm256_cvtepu8_epi16(
+      _mm_unpacklo_epi64(GatherPairs4(srcRow, c + 8), GatherPairs4(srcRow, c + 12)));
+  __m256i s0 = _mm256_madd_epi16(p0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)));
+  __m256i s1 = _mm256_madd_epi16(p1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16)));
+  s0 = _mm256_srai_epi32(_mm256_add_epi32(s0, round), 8);
+  s1 = _mm256_srai_epi32(_mm256_add_epi32(s1, round), 8);
+  // The in-lane pack leaves columns as 0-3 8-11 4-7 12-15.
+  return _mm256_permute4x64_epi64(_mm256_packs_epi32(s0, s1), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// Sixteen int16 results in order: the in-lane unpacks and the in-lane pack
+// undo each other.
+inline __m256i ColBlend16(const int16_t* upper, const int16_t* lower, __m256i w) {
+  const __m256i round = _mm256_set1_epi32(kColRound);
+  const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper));
+  const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower));
+  __m256i s0 = _mm256_madd_epi16(_mm256_unpacklo_epi16(u, l), w);
+  __m256i s1 = _mm256_madd_epi16(_mm256_unpackhi_epi16(u, l), w);
+  s0 = _mm256_srai_epi32(_mm256_add_epi32(s0, round), 20);
+  s1 = _mm256_srai_epi32(_mm256_add_epi32(s1, round), 20);
+  return _mm256_packs_epi32(s0, s1);
+}
+#endif
+
+// Three- or four-sample row pass: C values per pixel, the right tap pixel
+// `step` samples on.
+template <int C>
+void RowPassInterleaved(const uint8_t* srcRow, uint32_t width, int32_t step,
+                        const int32_t* colOfs, const int16_t* xW, int16_t* out) {
+  for (uint32_t x = 0; x < width; ++x) {
+    const uint8_t* p = srcRow + colOfs[x];
+    const uint8_t* q = p + step;
+    const int32_t a = xW[2 * x];
+    const int32_t b = xW[2 * x + 1];
+    for (int c = 0; c < C; ++c) out[C * x + c] = RowValue(p[c], q[c], a, b);
+  }
+}
+
+// Picks the passes of an interleaved image: the row pass by channels, the
+// column pass by whether pixels are contiguous.
+struct InterleavedU8 {
+  int32_t pixelStride, channels;
+  void Row(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs, const int16_t* xW,
+           int16_t* out) const {
+    if (channels == 3)
+      ResizeLinearRowPass_U8_3ch(srcRow, width, pixelStride, colOfs, xW, out);
+    else
+      ResizeLinearRowPass_U8_4ch(srcRow, width, colOfs, xW, out);
+  }
+  void Col(uint8_t* dst, uint32_t width, uint32_t wy, const int16_t* upper,
+           const int16_t* lower) const {
+    if (pixelStride == channels)
+      ResizeLinearColumnPass_U8(dst, width * static_cast<uint32_t>(channels), wy, upper, lower);
+    else
+      ResizeLinearColumnPass_U8_3of4ch(dst, width, wy, upper, lower);
+  }
+};
+
+struct OneChannelU8 {
+  void Row(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs, const int16_t* xW,
+           int16_t* out) const {
+    ResizeLinearRowPass_U8_1ch(srcRow, width, colOfs, xW, out);
+  }
+  void Col(uint8_t* dst, uint32_t width, uint32_t wy, const int16_t* upper,
+           const int16_t* lower) const {
+    ResizeLinearColumnPass_U8(dst, width, wy, upper, lower);
+  }
+};
+
+template <class Layout>
+void InteriorU8(const void* srcV, void* dstV, int32_t srcStep, int32_t dstStep, int32_t width,
+                int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const void* yWV,
+                const void* xWV, void* ring0, void* ring1, Layout layout) {
+  const uint8_t* src = static_cast<const uint8_t*>(srcV);
+  uint8_t* dst = static_cast<uint8_t*>(dstV);
+  const uint16_t* yW = static_cast<const uint16_t*>(yWV);
+  const int16_t* xW = static_cast<const int16_t*>(xWV);
+  const uint32_t w = width > 0 ? static_cast<uint32_t>(width) : 0;
+  RunLinearRing(
+      srcStep, width, height, rowOfs, static_cast<int16_t*>(ring0), static_cast<int16_t*>(ring1),
+      [&](int64_t ofs, int16_t* out) { layout.Row(src + ofs, w, colOfs, xW, out); },
+      [&](int32_t y, const int16_t* upper, const int16_t* lower) {
+        layout.Col(dst + static_cast<ptrdiff_t>(y) * dstStep, w, yW[y], upper, lower);
+      });
+}
+
+}  // namespace
+
+void ResizeLinearRowPass_U8_1ch(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs,
+                                const int16_t* xW, int16_t* out) {
+  uint32_t x = 0;
+#ifdef __AVX2__
+  for (; x + 16 <= width; x += 16)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                        RowBlend16(srcRow, colOfs + x, xW + 2 * x));
+#endif
+  for (; x + 8 <= width; x += 8) {
+    const __m128i a = RowBlend4(GatherPairs4(srcRow, colOfs + x), xW + 2 * x);
+    const __m128i b = RowBlend4(GatherPairs4(srcRow, colOfs + x + 4), xW + 2 * x + 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packs_epi32(a, b));
+  }
+  if (x + 4 <= width) {
+    const __m128i a = RowBlend4(GatherPairs4(srcRow, colOfs + x), xW + 2 * x);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packs_epi32(a, a));
+    x += 4;
+  }
+  for (; x < width; ++x) {
+    const uint8_t* p = srcRow + colOfs[x];
+    out[x] = RowValue(p[0], p[1], xW[2 * x], xW[2 * x + 1]);
+  }
+}
+
+void ResizeLinearColumnPass_U8(uint8_t* dst, uint32_t count, uint32_t wy, const int16_t* upper,
+                               const int16_t* lower) {
+  uint32_t i = 0;
+#ifdef __AVX2__
+  {
+    const __m256i w = _mm256_set1_epi32(_mm_cvtsi128_si32(WeightPair(wy)));
+    for (; i + 32 <= count; i += 32) {
+      const __m256i a = ColBlend16(upper + i, lower + i, w);
+      const __m256i b = ColBlend16(upper + i + 16, lower + i + 16, w);
+      // The in-lane pack leaves samples as 0-7 16-23 8-15 24-31.
+      const __m256i v = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), v);
+    }
+  }
+#endif
+  const __m128i w = WeightPair(wy);
+  for (; i + 16 <= count; i += 16) {
+    const __m128i a = ColBlend8(upper + i, lower + i, w);
+    const __m128i b = ColBlend8(upper + i + 8, lower + i + 8, w);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(a, b));
+  }
+  if (i + 8 <= count) {
+    const __m128i a = ColBlend8(upper + i, lower + i, w);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(a, a));
+    i += 8;
+  }
+  const int32_t wl = static_cast<int32_t>(wy);
+  const int32_t wu = 16384 - wl;
+  for (; i < count; ++i) dst[i] = ColValue(upper[i], lower[i], wu, wl);
+}
+
+void ResizeLinearRowPass_U8_3ch(const uint8_t* srcRow, uint32_t width, int32_t pixelStride,
+                                const int32_t* colOfs, const int16_t* xW, int16_t* out) {
+  RowPassInterleaved<3>(srcRow, width, pixelStride == 4 ? 4 : 3, colOfs, xW, out);
+}
+
+void ResizeLinearRowPass_U8_4ch(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs,
+                                const int16_t* xW, int16_t* out) {
+  RowPassInterleaved<4>(srcRow, width, 4, colOfs, xW, out);
+}
+
+// Three values per pixel from each ring row, never one past its end; the
+// fourth destination byte is not touched.
+void ResizeLinearColumnPass_U8_3of4ch(uint8_t* dst, uint32_t width, uint32_t wy,
+                                      const int16_t* upper, const int16_t* lower) {
+  const int32_t wl = static_cast<int32_t>(wy);
+  const int32_t wu = 16384 - wl;
+  for (uint32_t x = 0; x < width; ++x)
+    for (uint32_t c = 0; c < 3; ++c)
+      dst[4 * x + c] = ColValue(upper[3 * x + c], lower[3 * x + c], wu, wl);
+}
+
+void ResizeLinearInterior_U8_1ch(const void* src, void* dst, int32_t srcStep, int32_t dstStep,
+                                 int32_t width, int32_t height, const int32_t* rowOfs,
+                                 const int32_t* colOfs, const void* yW, const void* xW,
+                                 void* ring0, void* ring1, int32_t, int32_t) {
+  InteriorU8(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, ring0, ring1,
+             OneChannelU8{});
+}
+
+void ResizeLinearInterior_U8_3or4ch(const void* src, void* dst, int32_t srcStep, int32_t dstStep,
+                                    int32_t width, int32_t height, const int32_t* rowOfs,
+                                    const int32_t* colOfs, const void* yW, const void* xW,
+                                    void* ring0, void* ring1, int32_t pixelStride,
+                                    int32_t channels) {
+  InteriorU8(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, ring0, ring1,
+             InterleavedU8{pixelStride, channels});
+}
+
+}  // namespace TZ_BUILD_NS

@@ -1,0 +1,36 @@
+// Nearest-neighbour copies: every destination pixel is one source pixel,
+// moved as raw bits (so one 16-bit routine serves unsigned and signed).
+//
+// All twelve share the one argument list of the nearest table; src and dst
+// are untyped because the table holds every sample type, and each routine
+// knows its own. Offsets and steps count elements. pixelStride is read only
+// by the three-sample copies.
+#pragma once
+#include <cstdint>
+
+#include "frame/build.h"
+
+using ResizeNearestCopyFn = void (*)(const void* src, void* dst, int32_t dstStep, int32_t width,
+                                     int32_t height, const int32_t* rowOfs,
+                                     const int32_t* colOfs, int32_t pixelStride);
+
+#define TZ_NEAREST_COPY_DECL(name)                                                       \
+  void name(const void* src, void* dst, int32_t dstStep, int32_t width, int32_t height, \
+            const int32_t* rowOfs, const int32_t* colOfs, int32_t pixelStride);
+
+TZ_IN_EACH_BUILD(
+TZ_NEAREST_COPY_DECL(ResizeNearestCopy_U8_1ch)
+TZ_NEAREST_COPY_DECL(ResizeNearestCopy_U16_1ch)
+TZ_NEAREST_COPY_DECL(ResizeNearestCopy_F32_1ch)
+TZ_NEAREST_COPY_DECL(ResizeNearestCopy_F64_1ch)
+TZ_NEAREST_COPY_DECL(ResizeNearestCopy_U8_3ch)
+TZ_NEAREST_COPY_DECL(ResizeNearestCopy_U16_3ch)
+TZ_NEAREST_COPY_DECL(ResizeNearestCopy_F32_3ch)
+TZ_NEAREST_COPY_DECL(ResizeNearestCopy_F64_3ch)
+TZ_NEAREST_COPY_DECL(ResizeNearestCopy_U8_4ch)
+TZ_NEAREST_COPY_DECL(ResizeNearestCopy_U16_4ch)
+TZ_NEAREST_COPY_DECL(ResizeNearestCopy_F32_4ch)
+TZ_NEAREST_COPY_DECL(ResizeNearestCopy_F64_4ch)
+)
+
+#undef TZ_NEAREST_COPY_DECL
