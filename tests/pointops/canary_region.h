@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <random>
 #include <vector>
 
 namespace tzcanary {
@@ -18,8 +17,8 @@ class Region {
   Region(size_t rowBytes, int height, ptrdiff_t step, int offset, uint32_t seed = 1)
       : span_(static_cast<size_t>(height - 1) * static_cast<size_t>(std::labs(step)) + rowBytes),
         bytes_(span_ + 160) {
-    std::mt19937 rng(seed);
-    for (auto& b : bytes_) b = static_cast<uint8_t>(rng());
+    uint32_t s = seed * 2654435761u + 1;
+    for (auto& b : bytes_) b = static_cast<uint8_t>((s = s * 1664525u + 1013904223u) >> 24);
     const uintptr_t at = reinterpret_cast<uintptr_t>(bytes_.data() + 64);
     start_ = 64 + ((static_cast<size_t>(offset) - at) & 15);
     first_ = start_ + (step < 0 ? static_cast<size_t>(height - 1) * static_cast<size_t>(-step) : 0);
