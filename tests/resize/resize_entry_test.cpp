@@ -104,9 +104,9 @@ const StatusCase kStatusCases[] = {
     {"bound just past 2^31", With([](Call& c) { c.xFactor = 1; c.xShift = 2147483648.0; }), StatusNoOperation},
     {"destination region end past 2^31",
      With([](Call& c) { c.dstRoi = {2147483600, 0, 1000, 8}; }), StatusNoOperation},
-    // Modes whose kernels the library does not hold yet are refused, and
-    // the fall-backs decide by the effective mode.
-    {"cubic", With([](Call& c) { c.interpolation = InterpCubicCatmullRom; }), StatusBadInterpolation},
+    // Modes whose kernels the library does not hold are refused, and the
+    // fall-backs decide by the effective mode.
+    {"cubic", With([](Call& c) { c.interpolation = InterpCubicCatmullRom; }), StatusOk},
     {"six-tap", With([](Call& c) { c.interpolation = InterpLanczos3; }), StatusBadInterpolation},
     {"super-sampling", With([](Call& c) { c.interpolation = InterpSuperSample; c.xFactor = c.yFactor = 0.5; }),
      StatusBadInterpolation},

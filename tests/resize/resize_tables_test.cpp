@@ -261,11 +261,10 @@ TEST(ResizeKernelTables, SlotsHoldTheirKernels) {
   for (int s = 0; s < kResizeNearestSlots; ++s) EXPECT_NE(tz_ssse3::ResizeNearestTable[s], nullptr);
 }
 
-// Modes the driver has no table for write nothing and return StatusOk; so
-// do the cubic and six-tap modes until their kernels join.
+// Modes the driver has no kernels for write nothing and return StatusOk.
 TEST_P(ResizeTables, ModesWithoutKernelsWriteNothing) {
   std::vector<uint8_t> src(16 * 16, 9), dst(32 * 32, 0x5A), buffer(1 << 16);
-  for (int32_t mode : {0, 3, 4, 7, 8, 9, 15, 16, 17, -1}) {
+  for (int32_t mode : {0, 3, 8, 9, 15, 16, 17, -1}) {
     EXPECT_EQ(kDrivers[build()](src.data(), {16, 16}, 16, dst.data(), 32, 0, 0, 32, 32, 0.5, 0.5,
                                 0, 0, 0, mode, buffer.data(), 1, 1, SampleU8, 0),
               StatusOk);
