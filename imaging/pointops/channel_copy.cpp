@@ -28,8 +28,7 @@ inline void CopyPixel3(const T* s, T* d) {
 
 template <class T>
 void CopyRow3of4(const T* src, T* dst, size_t pixels) {
-  constexpr size_t kPixelBytes = 4 * sizeof(T);
-  constexpr size_t kBlockPixels = 32 / kPixelBytes;  // two vectors a step
+  constexpr size_t kBlockPixels = 32 / (4 * sizeof(T));  // two vectors a step
   auto singles = [&](size_t count) {
     for (; count; --count, src += 4, dst += 4, --pixels) CopyPixel3(src, dst);
   };
@@ -51,7 +50,6 @@ void CopyRow3of4(const T* src, T* dst, size_t pixels) {
     StoreA(dst, Merge3of4(s0, d0, keep));
     StoreA(dst + 16 / sizeof(T), Merge3of4(s1, d1, keep));
   }
-  (void)kPixelBytes;
   singles(pixels);
 }
 

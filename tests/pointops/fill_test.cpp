@@ -50,7 +50,7 @@ TEST(Fill, ChecksPointerThenWidthThenHeightAndWritesNothing) {
 }
 
 // Widths 1 to 70 at every offset, heights 1 to 4, steps equal to the width
-// (one run) and beyond it, and the steps the Part leaves unchecked.
+// (one run) and beyond it.
 TEST(Fill, EveryBuildFillsExactlyTheRegion) {
   for (int b = 0; b < 5; ++b) {
     if (!BuildSupported(b)) continue;
