@@ -1,5 +1,7 @@
 #include "selection_boundary.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 #include <new>
 
@@ -25,6 +27,26 @@ void Log(LogFn log, const char* format, const char* a, const char* b = nullptr) 
 size_t Area(int32_t width, int32_t height) {
   if (width < 1 || height < 1) return 0;
   return static_cast<size_t>(width) * static_cast<size_t>(height);
+}
+
+// The alpha byte of each of n 4-byte pixels becomes its map byte; the colour
+// bytes stay. Sixteen pixels a step: the map bytes are widened into the top
+// byte of 32-bit lanes and merged under a mask.
+void SetAlphaFromMap(uint8_t* pixels, const uint8_t* map, size_t n) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + i));
+    const __m128i lo = _mm_unpacklo_epi8(zero, m), hi = _mm_unpackhi_epi8(zero, m);
+    const __m128i a[4] = {_mm_unpacklo_epi16(zero, lo), _mm_unpackhi_epi16(zero, lo),
+                          _mm_unpacklo_epi16(zero, hi), _mm_unpackhi_epi16(zero, hi)};
+    for (int k = 0; k < 4; ++k) {
+      auto* p = reinterpret_cast<__m128i*>(pixels + 4 * (i + 4 * k));
+      _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(p), colour), a[k]));
+    }
+  }
+  for (; i < n; ++i) pixels[4 * i + 3] = map[i];
 }
 
 }  // namespace
@@ -146,8 +168,7 @@ int32_t BlendBoundaryToImage(LogFn log, const uint8_t* map, int32_t width, int32
   }
   CopyMasked_U8_4ch(boundaryColorImage + 4 * phase, 4 * width + 48, target, 4 * width,
                     {width, height}, map, width);
-  const size_t n = Area(width, height);
-  for (size_t i = 0; i < n; ++i) target[4 * i + 3] = map[i];
+  SetAlphaFromMap(target, map, Area(width, height));
   Log(log, kEntryFormat, kName, kEnd);
   return kOk;
 }
