@@ -126,7 +126,9 @@ TEST(OverlayBuffers, InitRefusesNegativeAndOversizedSides) {
       {46341, 46341},  // 8.6e9 bytes, wraps to a small positive int32
       {32768, 16384},  // exactly 2^31 bytes
       {65536, 65536},  // wraps to 0
-      {INT32_MAX, 0 + 1},
+      {INT32_MAX, 1},
+      {INT32_MAX, 0},  // no rows, but a row stride beyond 32 bits
+      {536870912, 0},  // a row of exactly 2^31 bytes
   };
   for (const Case& c : cases) {
     Helper h;
@@ -151,7 +153,8 @@ TEST(OverlayBuffers, InitRefusesNegativeAndOversizedSides) {
 // The boundary colour image is 12 pixels wider: its width must not wrap either.
 TEST(OverlayBuffers, InitRefusesABoundaryImageWhoseWidthOverflows) {
   Helper h;
-  EXPECT_EQ(h->InitBuffer(INT32_MAX - 4, 0, 1, 0), E_FAIL);
+  // Rows of 2,147,483,600 bytes fit; 12 pixels more do not.
+  EXPECT_EQ(h->InitBuffer(536870900, 0, 1, 0), E_FAIL);
   const auto f = h.fields();
   // The overlay (0 bytes) exists; the failed image leaves no bitmap.
   EXPECT_NE(f.lpTargetBuffer, nullptr);

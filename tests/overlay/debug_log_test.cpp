@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "debug_log.h"
@@ -163,6 +164,34 @@ TEST(DebugLog, ValueOfAnotherTypeIsReadAsANumber) {
   EXPECT_TRUE(TraceOnAfterNewObject());
   overlay_test::SetDumpMsg(0);
   EXPECT_FALSE(TraceOnAfterNewObject());
+}
+
+}  // namespace
+
+namespace {
+
+// Constructors on some threads rewrite the module-wide switch while other
+// threads write lines: every line still arrives whole, behind its prefix.
+TEST(DebugLog, ConstructorsAndLinesOnManyThreads) {
+  ScopedLogSwitch on(true);
+  { Helper h; }
+  DebugOutputCapture capture;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([] {
+      for (int i = 0; i < 50; ++i) Helper h;
+    });
+    threads.emplace_back([t] {
+      for (int i = 0; i < 50; ++i) DebugLogA("thread %d line %d", t, i);
+    });
+  }
+  for (auto& th : threads) th.join();
+  const auto lines = capture.Lines();
+  EXPECT_EQ(lines.size(), 4u * 50u * 2u);
+  for (const std::string& line : lines) {
+    ASSERT_EQ(line.rfind(kPrefix, 0), 0u) << line;
+    ASSERT_EQ(line.back(), '\n') << line;
+  }
 }
 
 }  // namespace
