@@ -140,44 +140,43 @@ struct InkReport {
   std::string firstStray, firstBare;
 };
 
-// Judges every non-zero pixel of img against the paths: stray when farther
-// than slack from each stroke's edge. A sample is bare when no pixel within
-// slack of it holds ink. Samples outside the image are not judged.
-inline InkReport CheckInk(const Image& img, const std::vector<Path>& paths, double slack = 1.0) {
-  InkReport r;
-  // Only a band around the paths can hold legitimate ink, so the distance
-  // search runs over the inked pixels alone.
+// Inked pixels farther than slack from every stroke's edge.
+inline void FindStray(const Image& img, const std::vector<Path>& allowed, double slack,
+                      InkReport& r) {
+  // Only the inked pixels need the distance search.
   for (int32_t y = 0; y < img.height; ++y) {
     for (int32_t x = 0; x < img.width; ++x) {
       if (img.at(x, y) == 0) continue;
       ++r.inked;
       double best = 1e300;
-      for (const Path& path : paths)
+      for (const Path& path : allowed)
         for (const Pt& s : path.samples)
           best = std::min(best, std::hypot(s.x - x, s.y - y) - path.halfWidth);
-      if (best > slack) {
-        if (r.stray++ == 0) {
-          char sz[96];
-          snprintf(sz, sizeof sz, "(%d, %d) = %08x, %.2f px off", x, y, img.at(x, y), best);
-          r.firstStray = sz;
-        }
+      if (best > slack && r.stray++ == 0) {
+        char sz[96];
+        snprintf(sz, sizeof sz, "(%d, %d) = %08x, %.2f px off", x, y, img.at(x, y), best);
+        r.firstStray = sz;
       }
     }
   }
-  for (const Path& path : paths) {
+}
+
+// Path samples with no inked pixel within slack of the stroke; samples
+// outside the image are not judged.
+inline void FindBare(const Image& img, const std::vector<Path>& required, double slack,
+                     InkReport& r) {
+  for (const Path& path : required) {
+    const double reach = slack + path.halfWidth;
     for (const Pt& s : path.samples) {
-      const int32_t x0 = static_cast<int32_t>(std::floor(s.x - slack - path.halfWidth));
-      const int32_t x1 = static_cast<int32_t>(std::ceil(s.x + slack + path.halfWidth));
-      const int32_t y0 = static_cast<int32_t>(std::floor(s.y - slack - path.halfWidth));
-      const int32_t y1 = static_cast<int32_t>(std::ceil(s.y + slack + path.halfWidth));
-      if (!img.inside(static_cast<int32_t>(std::lround(s.x)), static_cast<int32_t>(std::lround(s.y))))
+      if (!img.inside(static_cast<int32_t>(std::lround(s.x)),
+                      static_cast<int32_t>(std::lround(s.y))))
         continue;
       bool found = false;
-      for (int32_t y = y0; y <= y1 && !found; ++y)
-        for (int32_t x = x0; x <= x1 && !found; ++x)
-          if (img.inside(x, y) && img.at(x, y) != 0 &&
-              std::hypot(s.x - x, s.y - y) <= slack + path.halfWidth)
-            found = true;
+      for (int32_t y = static_cast<int32_t>(std::floor(s.y - reach));
+           y <= static_cast<int32_t>(std::ceil(s.y + reach)) && !found; ++y)
+        for (int32_t x = static_cast<int32_t>(std::floor(s.x - reach));
+             x <= static_cast<int32_t>(std::ceil(s.x + reach)) && !found; ++x)
+          found = img.inside(x, y) && img.at(x, y) != 0 && std::hypot(s.x - x, s.y - y) <= reach;
       if (!found && r.bare++ == 0) {
         char sz[64];
         snprintf(sz, sizeof sz, "(%.2f, %.2f)", s.x, s.y);
@@ -185,6 +184,13 @@ inline InkReport CheckInk(const Image& img, const std::vector<Path>& paths, doub
       }
     }
   }
+}
+
+// Ink exactly along the paths: none stray beyond slack, none missing.
+inline InkReport CheckInk(const Image& img, const std::vector<Path>& paths, double slack = 1.0) {
+  InkReport r;
+  FindStray(img, paths, slack, r);
+  FindBare(img, paths, slack, r);
   return r;
 }
 
