@@ -382,4 +382,43 @@ TEST(OverlayLifetime, RepeatedSetUpsReleaseTheirGdiObjects) {
   }
 }
 
+// Bytes in use on every heap of the process (the C runtime's and GDI+'s
+// allocations among them).
+size_t HeapBytesInUse() {
+  HANDLE heaps[64];
+  const DWORD n = GetProcessHeaps(64, heaps);
+  size_t total = 0;
+  for (DWORD i = 0; i < n && i < 64; ++i) {
+    if (!HeapLock(heaps[i])) continue;
+    PROCESS_HEAP_ENTRY e = {};
+    while (HeapWalk(heaps[i], &e)) {
+      if (e.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += e.cbData;
+    }
+    HeapUnlock(heaps[i]);
+  }
+  return total;
+}
+
+// Every set-up, release and destruction gives its memory back: 200 rounds of
+// an overlay with boundary image and DIB would leave megabytes behind.
+TEST(OverlayLifetime, RepeatedSetUpsReleaseTheirMemory) {
+  auto rounds = [](int n) {
+    for (int i = 0; i < n; ++i) {
+      Helper h;
+      ASSERT_EQ(h->InitBuffer(96, 64, 1, 1), S_OK);
+      const DWORD c = 0xFF00FF00;
+      ASSERT_EQ(h->SetIrregularLineStyle(static_cast<BYTE>(i % 2), &c, 0), S_OK);
+      ASSERT_EQ(h->InitBuffer(80, 60, 1, 0), S_OK);
+      if (i % 3 == 0) {
+        ASSERT_EQ(h->ReleaseBuffer(), S_OK);
+      }
+    }
+  };
+  rounds(20);  // first-use allocations of GDI+ and the runtime
+  const size_t before = HeapBytesInUse();
+  rounds(200);
+  const size_t after = HeapBytesInUse();
+  EXPECT_LT(after, before + 256 * 1024) << before << " -> " << after;
+}
+
 }  // namespace
