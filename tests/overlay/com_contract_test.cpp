@@ -25,6 +25,7 @@ class Server {
     if (m_hDll) FreeLibrary(m_hDll);
   }
   bool loaded() const { return m_hDll != nullptr; }
+  HMODULE module() const { return m_hDll; }
   template <typename Fn>
   Fn get(const char* name) const {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(m_hDll, name)));
@@ -100,6 +101,22 @@ class ComApartment {
  private:
   HRESULT m_hr;
 };
+
+TEST(ComServer, ExportsTheModuleEntries) {
+  Server server;
+  ASSERT_TRUE(server.loaded());
+  const char* names[] = {"DllMain", "DllGetClassObject", "DllCanUnloadNow", "DllRegisterServer",
+                         "DllUnregisterServer"};
+  for (const char* name : names) EXPECT_NE(server.get<void*>(name), nullptr) << name;
+  // Nothing else: the export directory names exactly these five.
+  const BYTE* base = reinterpret_cast<const BYTE*>(server.module());
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  ASSERT_NE(dir.VirtualAddress, 0u);
+  const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
+  EXPECT_EQ(exports->NumberOfNames, 5u);
+}
 
 TEST(ComRegistration, RegisterWritesKeysAndUnregisterRemovesThem) {
   Server server;
