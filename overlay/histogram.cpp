@@ -90,7 +90,8 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawHistogramGraphRGB(
       if (channels & bars[c].mask) gdip_ops::SetPenColor(bars[c].pen, fg);
   }
 
-  if (channels & kChannelRed) DebugLogA("[CGDIDrawHelper][DrawHistogramGraphRGB][R]nMaxR:%d", nMaxR);
+  if (channels & kChannelRed)
+    DebugLogA("[CGDIDrawHelper][DrawHistogramGraphRGB][R]nMaxR:%d", nMaxR);
   if (channels & kChannelGreen)
     DebugLogA("[CGDIDrawHelper][DrawHistogramGraphRGB][G]nMaxG:%d", nMaxG);
   if (channels & kChannelBlue)

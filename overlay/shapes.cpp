@@ -60,14 +60,12 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawEllipse(int32_t x, int32_t y, int3
   return S_FALSE;
 }
 
-HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawSpotRemovalEllipse(float x, float y, float w,
-                                                                 float h, uint32_t color,
-                                                                 int32_t penWidth, BYTE bEllipse,
-                                                                 BYTE bCross) {
+HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawSpotRemovalEllipse(float x, float y, float w, float h,
+                                                                 uint32_t color, int32_t penWidth,
+                                                                 BYTE bEllipse, BYTE bCross) {
   DebugLogA("FUNCTION : %s%s", kDrawSpotRemovalEllipse, "() entry");
   if (!m_lpTargetBuffer) {
-    DebugLogA("[Assert]FUNCTION : %s , Null Pointer : m_lpTargetBuffer",
-              kDrawSpotRemovalEllipse);
+    DebugLogA("[Assert]FUNCTION : %s , Null Pointer : m_lpTargetBuffer", kDrawSpotRemovalEllipse);
     return E_POINTER;
   }
   memset(m_lpTargetBuffer, 0, static_cast<size_t>(m_nBufferSize));
@@ -117,10 +115,8 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawArrow(int32_t x, int32_t y, int32_
   gdip_ops::SetSmoothing(g, gdip_ops::kSmoothingAntiAlias);
   // An arrowhead pointing up whose base is notched upward by a fifth of its
   // height; 4 x size is formed before the truncating division.
-  const POINT points[4] = {{x + size / 2, y},
-                           {x, y + size},
-                           {x + size / 2, y + (4 * size) / 5},
-                           {x + size, y + size}};
+  const POINT points[4] = {
+      {x + size / 2, y}, {x, y + size}, {x + size / 2, y + (4 * size) / 5}, {x + size, y + size}};
   gdip_ops::FillPolygon4(g, brush, points);
 
   DebugLogA("FUNCTION : %s%s", kDrawArrow, "() end");

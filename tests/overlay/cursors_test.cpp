@@ -150,8 +150,8 @@ void ExpectArea(const overlay_ink::Image& img, int32_t x0, int32_t y0, int32_t x
                 uint32_t argb, const char* what) {
   for (int32_t y = y0; y <= y1; ++y)
     for (int32_t x = x0; x <= x1; ++x)
-      ASSERT_EQ(img.at(x, y), argb) << what << " at " << x << ", " << y << std::hex
-                                    << " holds " << img.at(x, y);
+      ASSERT_EQ(img.at(x, y), argb)
+          << what << " at " << x << ", " << y << std::hex << " holds " << img.at(x, y);
 }
 
 // ---------------------------------------------------------------- red-eye
@@ -203,8 +203,8 @@ TEST(RedEyeCursor, WorkedEllipseDrawsCentreRingAndSideBars) {
   int32_t ringPixels = 0;
   for (const auto& s : ring.samples) {
     if (std::fabs(s.y - 2030) < 12 || std::fabs(s.x - 1050) < 12) continue;
-    const uint32_t v = img.at(static_cast<int32_t>(std::lround(s.x)),
-                              static_cast<int32_t>(std::lround(s.y)));
+    const uint32_t v =
+        img.at(static_cast<int32_t>(std::lround(s.x)), static_cast<int32_t>(std::lround(s.y)));
     if (v == 0) continue;
     ++ringPixels;
     EXPECT_EQ(v & 0x00FFFFFF, 0x8C6440u) << std::hex << v;
@@ -318,10 +318,9 @@ TEST(BrushCursor, IconIsCentredOnTheOuterShape) {
   const Case cases[] = {
       {100, 200, 41, 113, 213},  // 100 + 20.5 - 7.5
       {100, 200, -41, 72, 172},  // 100 - 20.5 - 7.5, truncated toward zero
-      {100, 200, 16, 100, 200},
-      {100, 200, 15, 100, 200},  // 100.0 exactly
-      {100, 200, 14, 99, 199},   // 99.5 truncated
-      {10, 10, 0, 2, 2},         // 2.5 truncated
+      {100, 200, 16, 100, 200}, {100, 200, 15, 100, 200},  // 100.0 exactly
+      {100, 200, 14, 99, 199},                             // 99.5 truncated
+      {10, 10, 0, 2, 2},                                   // 2.5 truncated
   };
   for (const Case& c : cases) {
     for (int32_t type : {1, 2}) {
@@ -350,7 +349,8 @@ TEST(BrushCursor, UnreadableIconLeavesTheBrushAlone) {
     ASSERT_EQ(h->InitBuffer(200, 200, 0, 0), S_OK);
     ASSERT_EQ(h->DrawBrushCursor(40, 50, 100, 0x20, 0, 0, 0, 0, path, 2), S_FALSE);
     const auto img = overlay_ink::Snapshot(h);
-    const auto report = overlay_ink::CheckInk(img, {overlay_ink::RectOutline(40, 50, 100, 100, 2.0)});
+    const auto report =
+        overlay_ink::CheckInk(img, {overlay_ink::RectOutline(40, 50, 100, 100, 2.0)});
     EXPECT_EQ(report.stray, 0) << report.firstStray;
     EXPECT_EQ(report.bare, 0) << report.firstBare;
   }
@@ -413,10 +413,11 @@ TEST(SpotRemovalCursor, WorkedCursorDrawsRingsCrossAndTicks) {
   // The middle ring shows the ring pen's grey.
   int32_t grey = 0;
   for (const auto& s : paths[1].samples) {
-    const uint32_t v = img.at(static_cast<int32_t>(std::lround(s.x)),
-                              static_cast<int32_t>(std::lround(s.y)));
+    const uint32_t v =
+        img.at(static_cast<int32_t>(std::lround(s.x)), static_cast<int32_t>(std::lround(s.y)));
     if (overlay_ink::Red(v) >= 0xA0 && overlay_ink::Red(v) <= 0xCC &&
-        overlay_ink::Red(v) == overlay_ink::Green(v) && overlay_ink::Green(v) == overlay_ink::Blue(v))
+        overlay_ink::Red(v) == overlay_ink::Green(v) &&
+        overlay_ink::Green(v) == overlay_ink::Blue(v))
       ++grey;
   }
   EXPECT_GT(grey, static_cast<int32_t>(paths[1].samples.size()) * 3 / 4);

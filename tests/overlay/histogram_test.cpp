@@ -141,8 +141,8 @@ TEST(Histogram, LogsSizeMaximaAndEndByChannelMask) {
   const std::string b = LogLine("[CGDIDrawHelper][DrawHistogramGraphRGB][B]nMaxB:0");
   const std::string all = LogLine("[CGDIDrawHelper][DrawHistogramGraphRGB]nMaxCount:40");
   const Case cases[] = {
-      {63, kBins, {r, g, b, all}},  {7, 0, {r, g, b, all}},   {5, -3, {r, b, all}},
-      {2, kBins, {g, all}},         {0x100, kBins, {all}},    {0, kBins, {all}},
+      {63, kBins, {r, g, b, all}}, {7, 0, {r, g, b, all}}, {5, -3, {r, b, all}},
+      {2, kBins, {g, all}},        {0x100, kBins, {all}},  {0, kBins, {all}},
       {0xFFFFFFF8u, kBins, {all}},
   };
   for (const Case& c : cases) {
@@ -195,8 +195,8 @@ TEST(Histogram, SingleChannelBarsRunFromTheirTopToRow100) {
     bins.r[3] = c.r;
     bins.g[3] = c.g;
     bins.b[3] = c.b;
-    ASSERT_EQ(h->DrawHistogramGraphRGB(bins.r.data(), bins.g.data(), bins.b.data(), c.maxR,
-                                       c.maxG, c.maxB, kBins, c.maxCount, c.perChannel),
+    ASSERT_EQ(h->DrawHistogramGraphRGB(bins.r.data(), bins.g.data(), bins.b.data(), c.maxR, c.maxG,
+                                       c.maxB, kBins, c.maxCount, c.perChannel),
               S_FALSE);
     const auto img = overlay_ink::Snapshot(h);
     const int32_t first = std::max(0, std::min(c.top, 100));
@@ -221,9 +221,9 @@ TEST(Histogram, WorkedBinStacksBarsAtTheirTops) {
   bins.r[0] = 10;
   bins.g[0] = 40;
   bins.b[0] = 5;
-  ASSERT_EQ(h->DrawHistogramGraphRGB(bins.r.data(), bins.g.data(), bins.b.data(), 40, 40, 50, 1,
-                                     50, 1),
-            S_FALSE);
+  ASSERT_EQ(
+      h->DrawHistogramGraphRGB(bins.r.data(), bins.g.data(), bins.b.data(), 40, 40, 50, 1, 50, 1),
+      S_FALSE);
   const auto img = overlay_ink::Snapshot(h);
   // Tops 75 (red), 0 (green), 90 (blue), 80 (red and green), 90 (red and
   // blue, green and blue, all three) and 20 (envelope), all ending on 100.
@@ -251,8 +251,8 @@ TEST(Histogram, BarColoursOverTheBackground) {
     Prepare(h, c.fg, kBg, c.mask);
     Bins bins;
     bins.r[2] = bins.g[2] = bins.b[2] = 50;  // every bar of bin 2 starts on row 50
-    ASSERT_EQ(h->DrawHistogramGraphRGB(bins.r.data(), bins.g.data(), bins.b.data(), 100, 100,
-                                       100, kBins, 100, 0),
+    ASSERT_EQ(h->DrawHistogramGraphRGB(bins.r.data(), bins.g.data(), bins.b.data(), 100, 100, 100,
+                                       kBins, 100, 0),
               S_FALSE);
     const auto img = overlay_ink::Snapshot(h);
     ASSERT_EQ(InkedRows(img, 2), RowRange(50, 100)) << c.name;
@@ -270,9 +270,9 @@ TEST(Histogram, OverlapBarsAreScaledByTheCommonMaximum) {
   Bins bins(1);
   bins.r[0] = 30;
   bins.g[0] = 20;
-  ASSERT_EQ(h->DrawHistogramGraphRGB(bins.r.data(), bins.g.data(), bins.b.data(), 60, 40, 1, 1,
-                                     100, 1),
-            S_FALSE);
+  ASSERT_EQ(
+      h->DrawHistogramGraphRGB(bins.r.data(), bins.g.data(), bins.b.data(), 60, 40, 1, 1, 100, 1),
+      S_FALSE);
   const auto img = overlay_ink::Snapshot(h);
   // Red 30 / 60 and green 20 / 40 both start on row 50; their overlap,
   // min 20 / 100, on row 80.
@@ -301,8 +301,8 @@ TEST(Histogram, AnyZeroMaximumSuppressesEveryBar) {
     Bins bins;
     for (auto& v : bins.r) v = 25;
     overlay_ink::Scribble(h);
-    ASSERT_EQ(h->DrawHistogramGraphRGB(bins.r.data(), bins.r.data(), bins.r.data(), c.maxR,
-                                       c.maxG, c.maxB, c.count, c.maxCount, c.perChannel),
+    ASSERT_EQ(h->DrawHistogramGraphRGB(bins.r.data(), bins.r.data(), bins.r.data(), c.maxR, c.maxG,
+                                       c.maxB, c.count, c.maxCount, c.perChannel),
               S_FALSE);
     // The background is still filled and copied into the whole overlay.
     const auto img = overlay_ink::Snapshot(h);
@@ -315,9 +315,9 @@ TEST(Histogram, TransparentBackgroundLeavesTheClearedDib) {
   Prepare(h, 0, 0, 0);
   Bins bins;
   overlay_ink::Scribble(h);
-  ASSERT_EQ(h->DrawHistogramGraphRGB(bins.r.data(), bins.g.data(), bins.b.data(), 1, 1, 1, kBins,
-                                     1, 0),
-            S_FALSE);
+  ASSERT_EQ(
+      h->DrawHistogramGraphRGB(bins.r.data(), bins.g.data(), bins.b.data(), 1, 1, 1, kBins, 1, 0),
+      S_FALSE);
   for (uint32_t v : overlay_ink::Snapshot(h).px) ASSERT_EQ(v, 0u);
 }
 
@@ -344,8 +344,8 @@ TEST(Histogram, HugeBinsKeepTheirDirection) {
     Prepare(h, 0, kBg, 1);
     Bins bins;
     bins.r[1] = c.bin;
-    ASSERT_EQ(h->DrawHistogramGraphRGB(bins.r.data(), bins.g.data(), bins.b.data(), c.divisor, 1,
-                                       1, kBins, 1, 1),
+    ASSERT_EQ(h->DrawHistogramGraphRGB(bins.r.data(), bins.g.data(), bins.b.data(), c.divisor, 1, 1,
+                                       kBins, 1, 1),
               S_FALSE)
         << c.name;
     const auto img = overlay_ink::Snapshot(h);
@@ -377,10 +377,8 @@ TEST(Histogram, SetHistogramColorChecksBackgroundFirst) {
   };
   const Case cases[] = {
       {"both missing", nullptr, nullptr, E_POINTER, {NullAssert("SetHistogramColor", "bgColor")}},
-      {"background missing", &fg, nullptr, E_POINTER,
-       {NullAssert("SetHistogramColor", "bgColor")}},
-      {"foreground missing", nullptr, &bg, E_POINTER,
-       {NullAssert("SetHistogramColor", "fgColor")}},
+      {"background missing", &fg, nullptr, E_POINTER, {NullAssert("SetHistogramColor", "bgColor")}},
+      {"foreground missing", nullptr, &bg, E_POINTER, {NullAssert("SetHistogramColor", "fgColor")}},
       {"both given", &fg, &bg, S_OK, {}},
   };
   for (const Case& c : cases) {
@@ -407,8 +405,12 @@ TEST(Histogram, BackDoorSetsTheChannelMaskWithCodeOneOnly) {
   };
   const Case cases[] = {
       {"code 1", 1, &mask, S_OK, {Entry("BackDoor"), End("BackDoor")}, 0x105},
-      {"code 1 without data", 1, nullptr, E_POINTER,
-       {Entry("BackDoor"), NullAssert("BackDoor", "pData")}, 63},
+      {"code 1 without data",
+       1,
+       nullptr,
+       E_POINTER,
+       {Entry("BackDoor"), NullAssert("BackDoor", "pData")},
+       63},
       // Other codes never look at the data.
       {"code 0", 0, nullptr, E_NOTIMPL, {Entry("BackDoor")}, 63},
       {"code 2", 2, &mask, E_NOTIMPL, {Entry("BackDoor")}, 63},

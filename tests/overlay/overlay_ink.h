@@ -212,8 +212,8 @@ inline std::string End(const char* name) {
   return LogLine(std::string("FUNCTION : CGDIDrawHelper::") + name + "() end");
 }
 inline std::string NullAssert(const char* name, const char* what) {
-  return LogLine(std::string("[Assert]FUNCTION : CGDIDrawHelper::") + name + " , Null Pointer : " +
-              what);
+  return LogLine(std::string("[Assert]FUNCTION : CGDIDrawHelper::") + name +
+                 " , Null Pointer : " + what);
 }
 
 }  // namespace overlay_ink

@@ -95,7 +95,8 @@ TEST(Ellipse, FlagWordChoosesThePenColour) {
     // The pen's ring (21, 31, 118, 78) at its four extreme points, where a
     // 3-pixel stroke covers the pixel whole and no shadow ring reaches.
     for (auto [x, y] : {std::pair{21, 70}, {139, 70}, {80, 31}, {80, 109}})
-      EXPECT_EQ(img.at(x, y), c.argb) << std::hex << c.flags << std::dec << " at " << x << ", " << y;
+      EXPECT_EQ(img.at(x, y), c.argb)
+          << std::hex << c.flags << std::dec << " at " << x << ", " << y;
     const auto report = overlay_ink::CheckInk(img, ShadowedRings(20, 30, 120, 80, 3));
     EXPECT_EQ(report.stray, 0) << report.firstStray;
     EXPECT_EQ(report.bare, 0) << report.firstBare;
@@ -300,10 +301,10 @@ TEST(Arrow, WorkedPointsBoundTheInk) {
       x0 = std::min(x0, q.x), y0 = std::min(y0, q.y);
       x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
     }
-    EXPECT_EQ(overlay_ink::InkOutside(img, static_cast<int32_t>(x0) - 1,
-                                      static_cast<int32_t>(y0) - 1, static_cast<int32_t>(x1) + 1,
-                                      static_cast<int32_t>(y1) + 1),
-              0)
+    EXPECT_EQ(
+        overlay_ink::InkOutside(img, static_cast<int32_t>(x0) - 1, static_cast<int32_t>(y0) - 1,
+                                static_cast<int32_t>(x1) + 1, static_cast<int32_t>(y1) + 1),
+        0)
         << c.size;
     // The ink's edges run along the polygon; the feet are slivers a pixel
     // and a half wide, which a rasteriser may leave unlit.

@@ -211,9 +211,9 @@ TEST(ToneCurve, RangeBandColumns) {
     // The curve itself lies well below the band.
     auto curve = Row(0, 1, 200);
     ListAfterGuardPage maxMem, minMem;
-    ASSERT_EQ(h->DrawToneCurve(curve.data(), maxMem.Fill(c.maxList), minMem.Fill(c.minList),
-                               c.drawRange),
-              S_OK)
+    ASSERT_EQ(
+        h->DrawToneCurve(curve.data(), maxMem.Fill(c.maxList), minMem.Fill(c.minList), c.drawRange),
+        S_OK)
         << c.name;
     const auto img = overlay_ink::Snapshot(h);
     for (int32_t y = 0; y < 190; ++y) {
