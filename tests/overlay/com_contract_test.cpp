@@ -224,14 +224,14 @@ TEST(ComRegistration, NoFilterMapperKeepsKeysAndFails) {
   EXPECT_FALSE(KeyExists(kClassKey));
 }
 
-HRESULT STDAPICALLTYPE NoMapper(IUnknown** ppMapper) {
+HRESULT NoMapper(IUnknown** ppMapper) {
   *ppMapper = nullptr;
   return REGDB_E_CLASSNOTREG;
 }
 
 // The same path through the in-process seam, with its exact result.
 TEST(ComRegistration, FailingMapperSeamReturnsItsResult) {
-  SetFilterMapperFactoryForTesting(reinterpret_cast<LPFNCreateFilterMapper>(NoMapper));
+  SetFilterMapperFactoryForTesting(NoMapper);
   EXPECT_EQ(AMovieDllRegisterServer2(TRUE), REGDB_E_CLASSNOTREG);
   char exe[MAX_PATH];
   const DWORD n = GetModuleFileNameA(nullptr, exe, MAX_PATH);
