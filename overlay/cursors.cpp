@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "debug_log.h"
+#include "float_to_int.h"
 #include "gdi_draw_helper.h"
 
 namespace {
@@ -166,8 +167,8 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawBrushCursor(
   // formed in double precision and truncated toward zero.
   // A missing path reads as a file that cannot be read: no icon.
   gdip_ops::GpImage* icon = iconPath ? gdip_ops::LoadImageFromFile(iconPath) : nullptr;
-  const int32_t ix = static_cast<int32_t>(x + size * 0.5 - 7.5);
-  const int32_t iy = static_cast<int32_t>(y + size * 0.5 - 7.5);
+  const int32_t ix = TruncateToInt32(x + size * 0.5 - 7.5);
+  const int32_t iy = TruncateToInt32(y + size * 0.5 - 7.5);
   DebugLogW(L" DrawBrush Rect (%d, %d, %d, %d)", ix, iy, 16, 16);
   gdip_ops::DrawImageRect(g, icon, ix, iy, 16, 16);
 

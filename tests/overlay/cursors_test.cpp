@@ -342,6 +342,29 @@ TEST(BrushCursor, IconIsCentredOnTheOuterShape) {
   }
 }
 
+// The icon offsets are formed in double precision; beyond int32 they
+// saturate instead of converting with undefined behaviour.
+TEST(BrushCursor, IconSquareSaturatesBeyondInt32) {
+  IconFile icon;
+  struct Case {
+    int32_t x, y, size;
+    const char* line;
+  };
+  const Case cases[] = {
+      {INT32_MAX, INT32_MIN, INT32_MAX, " DrawBrush Rect (2147483647, -1073741832, 16, 16)"},
+      {INT32_MIN, INT32_MAX, INT32_MIN, " DrawBrush Rect (-2147483648, 1073741815, 16, 16)"},
+  };
+  for (const Case& c : cases) {
+    ScopedLogSwitch on(true);
+    Helper h;
+    ASSERT_EQ(h->InitBuffer(100, 100, 0, 0), S_OK);
+    DebugOutputCapture capture;
+    EXPECT_EQ(h->DrawBrushCursor(c.x, c.y, c.size, 0, 0, 0, 0, 0, icon.path(), 2), S_FALSE);
+    EXPECT_EQ(capture.Lines(),
+              (Lines{Entry("DrawBrushCursor"), LogLine(c.line), End("DrawBrushCursor")}));
+  }
+}
+
 TEST(BrushCursor, UnreadableIconLeavesTheBrushAlone) {
   const std::wstring missing = overlay_test::TempFilePath(L".bmp");
   for (const wchar_t* path : {missing.c_str(), static_cast<const wchar_t*>(nullptr)}) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -233,6 +234,30 @@ TEST(SpotRemovalEllipse, BothPartsTogether) {
   // The cross is drawn with a pen set back to width 1.
   EXPECT_EQ(img.at(126, 220), 0xFF20A0E0u);
   EXPECT_EQ(img.at(125, 220), 0u);
+}
+
+// The centre is truncated from floats: a NaN or a centre beyond int32 is
+// converted without undefined behaviour and draws nothing in view.
+TEST(SpotRemovalEllipse, CrossCentreBeyondInt32DrawsNothingInView) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    float x, y, w, h;
+  };
+  const Case cases[] = {
+      {"not a number", nan, nan, nan, nan},
+      {"infinite", -inf, inf, 10, 10},
+      {"beyond int32", 3e9f, -3e9f, 1e9f, 1e9f},
+  };
+  for (const Case& c : cases) {
+    Helper h;
+    ASSERT_EQ(h->InitBuffer(100, 100, 0, 0), S_OK);
+    overlay_ink::Scribble(h);
+    EXPECT_EQ(h->DrawSpotRemovalEllipse(c.x, c.y, c.w, c.h, 0xFFFFFFFF, 1, 0, 1), S_FALSE)
+        << c.name;
+    for (uint32_t v : overlay_ink::Snapshot(h).px) ASSERT_EQ(v, 0u) << c.name;
+  }
 }
 
 // ---------------------------------------------------------------- arrow
