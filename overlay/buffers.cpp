@@ -17,11 +17,14 @@ constexpr int32_t kStripeRunBytes = 24;  // 6 pixels
 
 // Byte counts are formed in 64 bits: a product that does not fit a signed
 // 32-bit size (or comes from a negative side) is refused instead of wrapping
-// into a small allocation that later writes would overrun.
+// into a small allocation that later writes would overrun. The row stride is
+// a signed 32-bit number wherever the image goes (GDI+, the primitives), so
+// one row must fit as well, even in an image of no rows.
 bool ByteCount(int32_t width, int32_t height, int32_t* pnBytes) {
   if (width < 0 || height < 0) return false;
-  const int64_t n = int64_t{width} * int64_t{height} * 4;
-  if (n > INT32_MAX) return false;
+  const int64_t row = int64_t{width} * 4;
+  const int64_t n = row * int64_t{height};
+  if (row > INT32_MAX || n > INT32_MAX) return false;
   *pnBytes = static_cast<int32_t>(n);
   return true;
 }

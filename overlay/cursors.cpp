@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "debug_log.h"
+#include "float_to_int.h"
 #include "gdi_draw_helper.h"
 
 namespace {
@@ -141,12 +142,9 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawRedEyeCursor(int32_t x, int32_t y,
   return S_FALSE;
 }
 
-HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawBrushCursor(int32_t x, int32_t y, int32_t size,
-                                                          uint32_t outerFlags, int32_t innerX,
-                                                          int32_t innerY, int32_t innerSize,
-                                                          uint32_t innerFlags,
-                                                          const wchar_t* iconPath,
-                                                          int32_t brushType) {
+HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawBrushCursor(
+    int32_t x, int32_t y, int32_t size, uint32_t outerFlags, int32_t innerX, int32_t innerY,
+    int32_t innerSize, uint32_t innerFlags, const wchar_t* iconPath, int32_t brushType) {
   DebugLogA("FUNCTION : %s%s", kDrawBrush, "() entry");
   if (!m_lpTargetBuffer) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : m_lpTargetBuffer", kDrawBrush);
@@ -169,8 +167,8 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawBrushCursor(int32_t x, int32_t y, 
   // formed in double precision and truncated toward zero.
   // A missing path reads as a file that cannot be read: no icon.
   gdip_ops::GpImage* icon = iconPath ? gdip_ops::LoadImageFromFile(iconPath) : nullptr;
-  const int32_t ix = static_cast<int32_t>(x + size * 0.5 - 7.5);
-  const int32_t iy = static_cast<int32_t>(y + size * 0.5 - 7.5);
+  const int32_t ix = TruncateToInt32(x + size * 0.5 - 7.5);
+  const int32_t iy = TruncateToInt32(y + size * 0.5 - 7.5);
   DebugLogW(L" DrawBrush Rect (%d, %d, %d, %d)", ix, iy, 16, 16);
   gdip_ops::DrawImageRect(g, icon, ix, iy, 16, 16);
 
@@ -182,8 +180,7 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawBrushCursor(int32_t x, int32_t y, 
 
 HRESULT CGDIDrawHelper::m_fnDrawRoundBrush(gdip_ops::GpGraphics* g, int32_t x, int32_t y,
                                            int32_t size, uint32_t outerFlags, int32_t innerX,
-                                           int32_t innerY, int32_t innerSize,
-                                           uint32_t innerFlags) {
+                                           int32_t innerY, int32_t innerSize, uint32_t innerFlags) {
   gdip_ops::GpPen* outer = gdip_ops::CreatePen(BrushPenColor(outerFlags));
   gdip_ops::GpPen* inner = gdip_ops::CreatePen(BrushPenColor(innerFlags));
   gdip_ops::SetPenWidth(outer, 2.0f);
@@ -225,9 +222,8 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawSpotRemovalCursor(int32_t x, int32
   // tick length, so that each tick straddles the circle's edge.
   const int32_t d = 2 * radius;
   const int32_t t2 = 2 * tick;
-  m_fnDrawShadowedEllipse(g, ring, 2.0f, static_cast<float>(x + tick),
-                          static_cast<float>(y + tick), static_cast<float>(d),
-                          static_cast<float>(d));
+  m_fnDrawShadowedEllipse(g, ring, 2.0f, static_cast<float>(x + tick), static_cast<float>(y + tick),
+                          static_cast<float>(d), static_cast<float>(d));
 
   // The ticks and the cross are axis-aligned: crisp edges read better.
   gdip_ops::SetSmoothing(g, gdip_ops::kSmoothingHighSpeed);

@@ -18,12 +18,16 @@ constexpr uint32_t kChannelEnvelope = 0x100;
 constexpr int32_t kGraphHeight = 100;
 
 // The bar's top row. A count times 100 overflows 32 bits above 21,474,836,
-// so the product and the quotient are formed in 64 bits; the result is
-// clamped so that GDI+ always receives a representable coordinate. Within
-// the 32-bit range this is exactly the truncating 32-bit formula.
-int32_t BarTop(int32_t value, int32_t divisor) {
+// so the product and the quotient are formed in 64 bits; within the 32-bit
+// range this is exactly the truncating 32-bit formula. The result is then
+// clamped to one row beyond the DIB on either side: the graphics clips there
+// anyway, so the drawn pixels are the same, while coordinates near the int32
+// limits make rasterisers take seconds per line or wrap in their own float
+// to integer conversions.
+int32_t BarTop(int32_t value, int32_t divisor, int32_t dibHeight) {
   const int64_t top = kGraphHeight - (int64_t{value} * kGraphHeight) / divisor;
-  return static_cast<int32_t>(std::clamp<int64_t>(top, INT32_MIN, INT32_MAX));
+  const int64_t lowest = int64_t{std::max(dibHeight, kGraphHeight)} + 1;
+  return static_cast<int32_t>(std::clamp<int64_t>(top, -1, lowest));
 }
 
 }  // namespace
@@ -86,7 +90,8 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawHistogramGraphRGB(
       if (channels & bars[c].mask) gdip_ops::SetPenColor(bars[c].pen, fg);
   }
 
-  if (channels & kChannelRed) DebugLogA("[CGDIDrawHelper][DrawHistogramGraphRGB][R]nMaxR:%d", nMaxR);
+  if (channels & kChannelRed)
+    DebugLogA("[CGDIDrawHelper][DrawHistogramGraphRGB][R]nMaxR:%d", nMaxR);
   if (channels & kChannelGreen)
     DebugLogA("[CGDIDrawHelper][DrawHistogramGraphRGB][G]nMaxG:%d", nMaxG);
   if (channels & kChannelBlue)
@@ -114,7 +119,8 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawHistogramGraphRGB(
                                   nMaxCount, nMaxCount, nMaxCount, nMaxCount};
       for (int k = 0; k < 8; ++k) {
         if ((channels & bars[k].mask) != bars[k].mask) continue;
-        gdip_ops::DrawLine(g, bars[k].pen, i, BarTop(value[k], divisor[k]), i, kGraphHeight);
+        const int32_t top = BarTop(value[k], divisor[k], m_nHeight);
+        gdip_ops::DrawLine(g, bars[k].pen, i, top, i, kGraphHeight);
       }
     }
   }

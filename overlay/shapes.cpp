@@ -1,7 +1,9 @@
 // Ellipses and the arrow.
+#include <algorithm>
 #include <cstring>
 
 #include "debug_log.h"
+#include "float_to_int.h"
 #include "gdi_draw_helper.h"
 
 namespace {
@@ -60,14 +62,12 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawEllipse(int32_t x, int32_t y, int3
   return S_FALSE;
 }
 
-HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawSpotRemovalEllipse(float x, float y, float w,
-                                                                 float h, uint32_t color,
-                                                                 int32_t penWidth, BYTE bEllipse,
-                                                                 BYTE bCross) {
+HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawSpotRemovalEllipse(float x, float y, float w, float h,
+                                                                 uint32_t color, int32_t penWidth,
+                                                                 BYTE bEllipse, BYTE bCross) {
   DebugLogA("FUNCTION : %s%s", kDrawSpotRemovalEllipse, "() entry");
   if (!m_lpTargetBuffer) {
-    DebugLogA("[Assert]FUNCTION : %s , Null Pointer : m_lpTargetBuffer",
-              kDrawSpotRemovalEllipse);
+    DebugLogA("[Assert]FUNCTION : %s , Null Pointer : m_lpTargetBuffer", kDrawSpotRemovalEllipse);
     return E_POINTER;
   }
   memset(m_lpTargetBuffer, 0, static_cast<size_t>(m_nBufferSize));
@@ -91,10 +91,15 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawSpotRemovalEllipse(float x, float 
   if (bCross) {
     gdip_ops::SetPenWidth(pen, 1.0f);
     // Single precision, truncated toward zero, then one pixel right and down.
-    const int32_t cx = static_cast<int32_t>(w * 0.5f + x) + 1;
-    const int32_t cy = static_cast<int32_t>(h * 0.5f + y) + 1;
-    gdip_ops::DrawLine(g, pen, cx - 3, cy, cx + 3, cy);
-    gdip_ops::DrawLine(g, pen, cx, cy - 3, cx, cy + 3);
+    // The arm ends are formed in 64 bits so that a centre at the int32 limit
+    // stays defined; they are clamped back for GDI+.
+    const int64_t cx = int64_t{TruncateToInt32(w * 0.5f + x)} + 1;
+    const int64_t cy = int64_t{TruncateToInt32(h * 0.5f + y)} + 1;
+    auto at = [](int64_t v) {
+      return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    gdip_ops::DrawLine(g, pen, at(cx - 3), at(cy), at(cx + 3), at(cy));
+    gdip_ops::DrawLine(g, pen, at(cx), at(cy - 3), at(cx), at(cy + 3));
   }
 
   DebugLogA("FUNCTION : %s%s", kDrawSpotRemovalEllipse, "() end");
@@ -117,10 +122,8 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawArrow(int32_t x, int32_t y, int32_
   gdip_ops::SetSmoothing(g, gdip_ops::kSmoothingAntiAlias);
   // An arrowhead pointing up whose base is notched upward by a fifth of its
   // height; 4 x size is formed before the truncating division.
-  const POINT points[4] = {{x + size / 2, y},
-                           {x, y + size},
-                           {x + size / 2, y + (4 * size) / 5},
-                           {x + size, y + size}};
+  const POINT points[4] = {
+      {x + size / 2, y}, {x, y + size}, {x + size / 2, y + (4 * size) / 5}, {x + size, y + size}};
   gdip_ops::FillPolygon4(g, brush, points);
 
   DebugLogA("FUNCTION : %s%s", kDrawArrow, "() end");

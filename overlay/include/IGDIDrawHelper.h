@@ -21,6 +21,9 @@ inline constexpr CLSID CLSID_CGDIDrawHelper = {
 inline constexpr IID IID_IGDIDrawHelper = {
     0xb929a18d, 0x016d, 0x4580, {0xba, 0x24, 0x2d, 0x01, 0x65, 0xc2, 0x5c, 0xdf}};
 
+// Point lists are Windows points, two int32 each.
+static_assert(sizeof(POINT) == 8);
+
 // A region in mask pixels.
 struct stROI {
   int32_t nX;

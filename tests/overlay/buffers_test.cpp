@@ -126,7 +126,9 @@ TEST(OverlayBuffers, InitRefusesNegativeAndOversizedSides) {
       {46341, 46341},  // 8.6e9 bytes, wraps to a small positive int32
       {32768, 16384},  // exactly 2^31 bytes
       {65536, 65536},  // wraps to 0
-      {INT32_MAX, 0 + 1},
+      {INT32_MAX, 1},
+      {INT32_MAX, 0},  // no rows, but a row stride beyond 32 bits
+      {536870912, 0},  // a row of exactly 2^31 bytes
   };
   for (const Case& c : cases) {
     Helper h;
@@ -151,7 +153,8 @@ TEST(OverlayBuffers, InitRefusesNegativeAndOversizedSides) {
 // The boundary colour image is 12 pixels wider: its width must not wrap either.
 TEST(OverlayBuffers, InitRefusesABoundaryImageWhoseWidthOverflows) {
   Helper h;
-  EXPECT_EQ(h->InitBuffer(INT32_MAX - 4, 0, 1, 0), E_FAIL);
+  // Rows of 2,147,483,600 bytes fit; 12 pixels more do not.
+  EXPECT_EQ(h->InitBuffer(536870900, 0, 1, 0), E_FAIL);
   const auto f = h.fields();
   // The overlay (0 bytes) exists; the failed image leaves no bitmap.
   EXPECT_NE(f.lpTargetBuffer, nullptr);
@@ -377,6 +380,45 @@ TEST(OverlayLifetime, RepeatedSetUpsReleaseTheirGdiObjects) {
   if (gdiBefore != 0) {
     EXPECT_LE(gdiAfter, gdiBefore);
   }
+}
+
+// Bytes in use on every heap of the process (the C runtime's and GDI+'s
+// allocations among them).
+size_t HeapBytesInUse() {
+  HANDLE heaps[64];
+  const DWORD n = GetProcessHeaps(64, heaps);
+  size_t total = 0;
+  for (DWORD i = 0; i < n && i < 64; ++i) {
+    if (!HeapLock(heaps[i])) continue;
+    PROCESS_HEAP_ENTRY e = {};
+    while (HeapWalk(heaps[i], &e)) {
+      if (e.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += e.cbData;
+    }
+    HeapUnlock(heaps[i]);
+  }
+  return total;
+}
+
+// Every set-up, release and destruction gives its memory back: 200 rounds of
+// an overlay with boundary image and DIB would leave megabytes behind.
+TEST(OverlayLifetime, RepeatedSetUpsReleaseTheirMemory) {
+  auto rounds = [](int n) {
+    for (int i = 0; i < n; ++i) {
+      Helper h;
+      ASSERT_EQ(h->InitBuffer(96, 64, 1, 1), S_OK);
+      const DWORD c = 0xFF00FF00;
+      ASSERT_EQ(h->SetIrregularLineStyle(static_cast<BYTE>(i % 2), &c, 0), S_OK);
+      ASSERT_EQ(h->InitBuffer(80, 60, 1, 0), S_OK);
+      if (i % 3 == 0) {
+        ASSERT_EQ(h->ReleaseBuffer(), S_OK);
+      }
+    }
+  };
+  rounds(20);  // first-use allocations of GDI+ and the runtime
+  const size_t before = HeapBytesInUse();
+  rounds(200);
+  const size_t after = HeapBytesInUse();
+  EXPECT_LT(after, before + 256 * 1024) << before << " -> " << after;
 }
 
 }  // namespace

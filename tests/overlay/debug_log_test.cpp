@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "debug_log.h"
@@ -163,6 +164,112 @@ TEST(DebugLog, ValueOfAnotherTypeIsReadAsANumber) {
   EXPECT_TRUE(TraceOnAfterNewObject());
   overlay_test::SetDumpMsg(0);
   EXPECT_FALSE(TraceOnAfterNewObject());
+}
+
+}  // namespace
+
+namespace {
+
+// Constructors on some threads rewrite the module-wide switch while other
+// threads write lines: every line still arrives whole, behind its prefix.
+TEST(DebugLog, ConstructorsAndLinesOnManyThreads) {
+  ScopedLogSwitch on(true);
+  { Helper h; }
+  DebugOutputCapture capture;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([] {
+      for (int i = 0; i < 50; ++i) Helper h;
+    });
+    threads.emplace_back([t] {
+      for (int i = 0; i < 50; ++i) DebugLogA("thread %d line %d", t, i);
+    });
+  }
+  for (auto& th : threads) th.join();
+  const auto lines = capture.Lines();
+  EXPECT_EQ(lines.size(), 4u * 50u * 2u);
+  for (const std::string& line : lines) {
+    ASSERT_EQ(line.rfind(kPrefix, 0), 0u) << line;
+    ASSERT_EQ(line.back(), '\n') << line;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The server DLL's own log as a debugger receives it: the probe runs under a
+// debug loop that reads every debug-string event.
+std::vector<std::string> DebuggedProbeOutput(const std::wstring& commandLine, DWORD* pExit) {
+  std::vector<std::string> lines;
+  std::wstring cmd = commandLine;
+  STARTUPINFOW si = {};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS,
+                      nullptr, nullptr, &si, &pi)) {
+    return lines;
+  }
+  for (bool done = false; !done;) {
+    DEBUG_EVENT ev = {};
+    if (!WaitForDebugEvent(&ev, 30000)) break;
+    DWORD status = DBG_CONTINUE;
+    switch (ev.dwDebugEventCode) {
+      case OUTPUT_DEBUG_STRING_EVENT: {
+        const OUTPUT_DEBUG_STRING_INFO& s = ev.u.DebugString;
+        const size_t unit = s.fUnicode ? 2 : 1;
+        std::vector<char> raw(static_cast<size_t>(s.nDebugStringLength) * unit);
+        SIZE_T got = 0;
+        ReadProcessMemory(pi.hProcess, s.lpDebugStringData, raw.data(), raw.size(), &got);
+        std::string text;
+        for (size_t i = 0; i + unit <= got; i += unit) {
+          if (raw[i] == 0 && (unit == 1 || raw[i + 1] == 0)) break;
+          text.push_back(raw[i]);
+        }
+        lines.push_back(text);
+        break;
+      }
+      case EXCEPTION_DEBUG_EVENT:
+        if (ev.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) {
+          status = DBG_EXCEPTION_NOT_HANDLED;
+        }
+        break;
+      case CREATE_PROCESS_DEBUG_EVENT:
+        if (ev.u.CreateProcessInfo.hFile) CloseHandle(ev.u.CreateProcessInfo.hFile);
+        break;
+      case LOAD_DLL_DEBUG_EVENT:
+        if (ev.u.LoadDll.hFile) CloseHandle(ev.u.LoadDll.hFile);
+        break;
+      case EXIT_PROCESS_DEBUG_EVENT:
+        *pExit = ev.u.ExitProcess.dwExitCode;
+        done = true;
+        break;
+      default:
+        break;
+    }
+    ContinueDebugEvent(ev.dwProcessId, ev.dwThreadId, status);
+  }
+  WaitForSingleObject(pi.hProcess, 30000);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return lines;
+}
+
+TEST(DebugLog, ServerDllLogsToTheDebugger) {
+  const std::wstring dir = overlay_test::ExeDirectory();
+  const std::wstring cmd =
+      L"\"" + dir + L"overlay_regprobe.exe\" l \"" + dir + L"TZGDIDrawHelper.dll\"";
+  DWORD exitCode = 1;
+  overlay_test::SetDumpMsg(1);
+  const auto on = DebuggedProbeOutput(cmd, &exitCode);
+  overlay_test::SetDumpMsg(0);
+  EXPECT_EQ(exitCode, 0u);
+  EXPECT_EQ(on, (Lines{Line("[CGDIDrawHelper][init]GDIPVER:256"), Entry("InitBuffer"),
+                       Entry("AllocateBuffer"), End("AllocateBuffer"), End("InitBuffer")}));
+  exitCode = 1;
+  const auto off = DebuggedProbeOutput(cmd, &exitCode);
+  EXPECT_EQ(exitCode, 0u);
+  EXPECT_TRUE(off.empty());
 }
 
 }  // namespace
