@@ -8,6 +8,7 @@
 
 #include "tz_fma.h"
 #include "frame/dispatch.h"
+#include "resize_test_support.h"
 #include "resize/front/resize_driver.h"
 #include "resize/front/work_size.h"
 #include "tz_test_builds.h"
@@ -55,24 +56,30 @@ void Model(std::vector<uint8_t>& canvas, int step, int x0, int y0, int w, int h,
   const double left = Frac(b.left) > 1e-10 ? 1 - Frac(b.left) : 0;
   const double bottom = Frac(b.bottom) + 1e-10 < 1 ? Frac(b.bottom) : 0;
   const double right = Frac(b.right) + 1e-10 < 1 ? Frac(b.right) : 0;
-  const auto px = [&](int x, int y) -> uint8_t& { return canvas[(y0 + y) * step + x0 + x]; };
-  const auto put = [&](int fx, int fy, int ex, int ey, double c) {
-    px(fx, fy) = ModelBlend(toZero, px(ex, ey), px(fx, fy), c, fused);
+  struct Put {
+    int fx, fy, ex, ey;
+    double c;
   };
+  std::vector<Put> order;
   if (top != 0) {
-    for (int x = 0; x < w; ++x) put(x, -1, x, 0, top);
-    if (left != 0) put(-1, -1, 0, 0, left * top);
-    if (right != 0) put(w, -1, w - 1, 0, top * right);
+    for (int x = 0; x < w; ++x) order.push_back({x, -1, x, 0, top});
+    if (left != 0) order.push_back({-1, -1, 0, 0, left * top});
+    if (right != 0) order.push_back({w, -1, w - 1, 0, top * right});
   }
   if (bottom != 0) {
-    for (int x = 0; x < w; ++x) put(x, h, x, h - 1, bottom);
-    if (left != 0) put(-1, h, 0, h - 1, bottom * left);
-    if (right != 0) put(w, h, w - 1, h - 1, bottom * right);
+    for (int x = 0; x < w; ++x) order.push_back({x, h, x, h - 1, bottom});
+    if (left != 0) order.push_back({-1, h, 0, h - 1, bottom * left});
+    if (right != 0) order.push_back({w, h, w - 1, h - 1, bottom * right});
   }
   if (left != 0)
-    for (int y = 0; y < h; ++y) put(-1, y, 0, y, left);
+    for (int y = 0; y < h; ++y) order.push_back({-1, y, 0, y, left});
   if (right != 0)
-    for (int y = 0; y < h; ++y) put(w, y, w - 1, y, right);
+    for (int y = 0; y < h; ++y) order.push_back({w, y, w - 1, y, right});
+  for (const Put& q : order) {
+    const size_t f = static_cast<size_t>((y0 + q.fy) * step + x0 + q.fx);
+    const size_t e = static_cast<size_t>((y0 + q.ey) * step + x0 + q.ex);
+    canvas[f] = ModelBlend(toZero, canvas[e], canvas[f], q.c, fused);
+  }
 }
 
 TEST_P(EdgeBlend, FrameFollowsTheBounds) {
@@ -88,8 +95,10 @@ TEST_P(EdgeBlend, FrameFollowsTheBounds) {
       {0.6, 63.2, 0.1, 47.9},                // frame on the canvas edge
   };
   const int W = 64, H = 48;
+  const bool fused = build() == 4;
   for (bool toZero : {false, true})
     for (const Bounds& b : cases) {
+      const StageFn stage = toZero ? kToZero[build()] : kToDst[build()];
       SCOPED_TRACE(testing::Message() << b.left << " " << b.right << " " << b.top << " " << b.bottom
                                       << (toZero ? " zero" : " dst"));
       const int x0 = static_cast<int>(std::ceil(b.left - 1e-10)), x1 = static_cast<int>(std::floor(b.right + 1e-10));
@@ -97,17 +106,16 @@ TEST_P(EdgeBlend, FrameFollowsTheBounds) {
       std::vector<uint8_t> canvas(W * H);
       for (int i = 0; i < W * H; ++i) canvas[i] = static_cast<uint8_t>(i * 89 + 7);
       std::vector<uint8_t> want = canvas;
-      Model(want, W, x0, y0, x1 - x0, y1 - y0, b, toZero, build() == 4);
-      (toZero ? kToZero : kToDst)[build()](canvas.data() + y0 * W + x0, W, x1 - x0, y1 - y0,
-                                           b.left, b.right, b.top, b.bottom);
+      Model(want, W, x0, y0, x1 - x0, y1 - y0, b, toZero, fused);
+      stage(canvas.data() + y0 * W + x0, W, x1 - x0, y1 - y0, b.left, b.right, b.top, b.bottom);
       EXPECT_EQ(canvas, want);
 
       // Rows stored bottom-up: the line above the rectangle lies at higher
       // addresses, and the values are those of the top-down image.
       std::vector<uint8_t> flipped(W * H);
       for (int i = 0; i < W * H; ++i) flipped[(H - 1 - i / W) * W + i % W] = static_cast<uint8_t>(i * 89 + 7);
-      (toZero ? kToZero : kToDst)[build()](flipped.data() + (H - 1 - y0) * W + x0, -W, x1 - x0,
-                                           y1 - y0, b.left, b.right, b.top, b.bottom);
+      stage(flipped.data() + (H - 1 - y0) * W + x0, -W, x1 - x0, y1 - y0, b.left, b.right, b.top,
+            b.bottom);
       for (int y = 0; y < H; ++y)
         ASSERT_EQ(std::memcmp(&flipped[(H - 1 - y) * W], &want[y * W], W), 0) << "row " << y;
     }
