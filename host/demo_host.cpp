@@ -297,15 +297,31 @@ int Run(IGDIDrawHelper* p, const std::wstring& outDir, const std::wstring& shown
   }
   for (int32_t y = 0; y < kH; ++y) mask.rows.push_back(&mask.pixels[static_cast<size_t>(y) * kW]);
   mask.m_ppRows = mask.rows.data();
-  demo.Overlay(L"Selection boundary", L"10_selection_boundary.png", [&](IGDIDrawHelper* h) {
-    const DWORD any = 0;
-    h->SetIrregularLineStyle(1, &any, 0);
-    for (int i = 0; i < 3; ++i) h->StepBoundaryPhase();
-    stMaskPara para = {};
-    para.pMaskImage = reinterpret_cast<IMaskImage*>(&mask);
-    para.stViewerROI = {0, 0, kW, kH, 0};
-    para.stMaskROI = {0, 0, kW, kH, 0};
-    para.pdwStrideTable = mask.rows.data();
+  stMaskPara para = {};
+  para.pMaskImage = reinterpret_cast<IMaskImage*>(&mask);
+  para.stViewerROI = {0, 0, kW, kH, 0};
+  para.stMaskROI = {0, 0, kW, kH, 0};
+  para.pdwStrideTable = mask.rows.data();
+  // Marching ants: the stripes move one pixel per phase step; three frames
+  // four steps apart show the march.
+  for (int frame = 0; frame < 3; ++frame) {
+    wchar_t title[64], file[64];
+    swprintf(title, 64, L"Selection boundary, phase %d", 4 * frame);
+    swprintf(file, 64, L"10_selection_boundary_phase%02d.png", 4 * frame);
+    demo.Overlay(title, file, [&](IGDIDrawHelper* h) {
+      const DWORD any = 0;
+      h->SetIrregularLineStyle(1, &any, 0);
+      // The phase survives InitBuffer: four more steps each frame.
+      for (int i = 0; frame > 0 && i < 4; ++i) h->StepBoundaryPhase();
+      int32_t scaled = 0;
+      return h->UpdateSelectionMask(nullptr, &scaled, &para);
+    });
+  }
+  // The same selection in one solid colour.
+  demo.Overlay(L"Selection boundary, solid", L"10_selection_boundary_solid.png",
+               [&](IGDIDrawHelper* h) {
+    const BYTE gold[4] = {0xFF, 0xFF, 0xC0, 0x00};
+    h->SetIrregularLineStyle(0, reinterpret_cast<const DWORD*>(gold), 0);
     int32_t scaled = 0;
     return h->UpdateSelectionMask(nullptr, &scaled, &para);
   });
