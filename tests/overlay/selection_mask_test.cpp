@@ -465,6 +465,11 @@ TEST(SelectionMaskPaths, ResultsLinesAndOverlay) {
        1, outOfRange},
       {"negative traced width", all, {5, 0, -2, 12, 0}, true, true, E_FAIL, OverlayAfter::Kept, 1,
        outOfRange},
+      // The viewer's byte count is formed in 64 bits: far beyond memory, not
+      // wrapped to the single byte a 32-bit product of these sides gives.
+      {"viewer too large to hold", {0, 0, INT32_MAX, INT32_MAX, 0}, all, true, true, E_FAIL,
+       OverlayAfter::Kept, 1,
+       {Line("[ERR] pViewerROIMaskBuffer is NULL !"), End("m_fnUpdateSelectionMask")}},
       {"no row table", all, all, true, false, E_FAIL, OverlayAfter::Kept, 1,
        {Line("[ERR] pdwStrideTable is NULL !"), End("m_fnUpdateSelectionMask")}},
       // Out of range is decided before the row table is looked at.
