@@ -449,6 +449,10 @@ TEST(SelectionMaskPaths, ResultsLinesAndOverlay) {
        OverlayAfter::Cleared, 0,
        {Line("Don't draw mask since there is no ROI intersected !"),
         End("m_fnUpdateSelectionMask")}},
+      // A viewer of width 0 still meets the traced region at one column edge:
+      // nothing is scaled (no division by its width) and nothing is painted.
+      {"viewer of width 0", {5, 0, 0, 12, 0}, all, true, true, S_OK, OverlayAfter::Painted, 1,
+       painted},
       {"no mask object", all, all, false, true, E_FAIL, OverlayAfter::Kept, 0, {}},
       {"one column past the right edge", {0, 0, 17, 12, 0}, {0, 0, 17, 12, 0}, true, true, E_FAIL,
        OverlayAfter::Kept, 1, outOfRange},
