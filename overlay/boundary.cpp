@@ -217,7 +217,10 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::UpdateIrregularLine(const POINT* nMask
     for (int32_t i = 0; i < count; ++i) {
       const LONG px = nMaskPointList[i].x, py = nMaskPointList[i].y;
       if (prevX >= 0 && prevY >= 0) {
-        const double dx = static_cast<double>(px - prevX), dy = static_cast<double>(py - prevY);
+        // Differences in 64 bits: coordinates far apart must not wrap into a
+        // short distance and join across the whole overlay.
+        const double dx = static_cast<double>(int64_t{px} - prevX);
+        const double dy = static_cast<double>(int64_t{py} - prevY);
         const double d = std::sqrt(dx * dx + dy * dy);
         if (d < 16.0) {
           gdip_ops::DrawLine(g, pen, px, py, prevX, prevY);
