@@ -6,9 +6,9 @@
 namespace TZ_BUILD_NS {
 namespace {
 
-// Fractional part of a bound; the bounds are never negative and lie below
-// 2^31, so truncation is the floor.
-inline double Frac(double v) { return v - static_cast<double>(static_cast<int32_t>(v)); }
+// Fractional part of a bound; the bounds are never negative, so truncation
+// is the floor.
+inline double Frac(double v) { return v - __builtin_trunc(v); }
 
 // A side's coverage, or 0 when it has no frame line. The line exists only
 // where the rectangle, rounded exactly as the entry rounds it with an edge
@@ -23,7 +23,7 @@ double LeadingCoverage(double bound) {
   const double f = Frac(bound);
   if (!(f > 1e-10)) return 0.0;
   const double start = __builtin_ceil(bound - 1e-10);
-  const double partial = static_cast<double>(static_cast<int32_t>(bound));
+  const double partial = __builtin_trunc(bound);
   return start == partial + 1.0 ? 1.0 - f : 0.0;
 }
 
@@ -31,7 +31,7 @@ double TrailingCoverage(double bound) {
   const double f = Frac(bound);
   if (!(f + 1e-10 < 1.0)) return 0.0;
   const double end = __builtin_floor(bound + 1e-10);
-  const double partial = static_cast<double>(static_cast<int32_t>(bound));
+  const double partial = __builtin_trunc(bound);
   return f != 0.0 && end == partial ? f : 0.0;
 }
 
