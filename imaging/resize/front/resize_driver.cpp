@@ -116,7 +116,12 @@ void InterpolatingAxis(int32_t first, int32_t count, double ratio, double offset
     const double d = static_cast<double>(static_cast<int64_t>(first) + j);
     const double c = MapCoordinate(d, ratio, addend);
     const double i = __builtin_floor(c);
-    const double f = c - i;
+    // In [0, 1] for every finite c; a coordinate that overflowed to infinity
+    // (the entry lets through ratios near the double range) lies in a
+    // border strip, where a zero weight is as good as any.
+    double f = c - i;
+    if (!(f >= 0.0)) f = 0.0;
+    if (f > 1.0) f = 1.0;
     table[j] = Wrap32(static_cast<int64_t>(TruncToInt32(i)) * multiplier);
     store(j, f);
     for (int32_t k = 0; k < levels; ++k) {
