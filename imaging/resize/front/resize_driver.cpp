@@ -10,12 +10,20 @@
 namespace TZ_BUILD_NS {
 namespace {
 
-// BuildAvx2 runs BuildAvx's 8-bit border passes: integer code that gains
-// nothing from the wider build.
+// Border passes that another build's compiler output equals: BuildAvx2
+// runs BuildAvx's 8-bit passes, BuildSse41 the baseline's interleaved 8-bit
+// and float passes.
 #if TZ_BUILD == 4
 namespace border_u8_owner = tz_avx;
 #else
 namespace border_u8_owner = TZ_BUILD_NS;
+#endif
+#if TZ_BUILD == 2
+namespace border_u8_interleaved_owner = tz_base;
+namespace border_f32_interleaved_owner = tz_base;
+#else
+namespace border_u8_interleaved_owner = border_u8_owner;
+namespace border_f32_interleaved_owner = TZ_BUILD_NS;
 #endif
 
 uint8_t* AlignUp(uint8_t* p, uintptr_t alignment) {
@@ -154,7 +162,7 @@ void LinearBorderOf(int32_t sampleType, bool interleaved, const void* src, void*
       const auto* yQ = static_cast<const uint16_t*>(w.yW);
       const auto* xQ = static_cast<const uint16_t*>(w.xW);
       if (interleaved)
-        border_u8_owner::ResizeLinearBorder_U8_3or4ch(
+        border_u8_interleaved_owner::ResizeLinearBorder_U8_3or4ch(
             static_cast<const uint8_t*>(src), static_cast<uint8_t*>(dst), srcStep, dstStep,
             srcSize, width, height, w.rowOfs, w.colOfs, yQ, xQ, n.top0, n.bottom0, n.left0,
             n.right0, pixelStride, channels);
@@ -178,10 +186,10 @@ void LinearBorderOf(int32_t sampleType, bool interleaved, const void* src, void*
       break;
     case SampleF32:
       if (interleaved)
-        ResizeLinearBorder_F32_3or4ch(static_cast<const float*>(src), static_cast<float*>(dst),
-                                      srcStep, dstStep, srcSize, width, height, w.rowOfs,
-                                      w.colOfs, yF, xF, n.top0, n.bottom0, n.left0, n.right0,
-                                      pixelStride, channels);
+        border_f32_interleaved_owner::ResizeLinearBorder_F32_3or4ch(
+            static_cast<const float*>(src), static_cast<float*>(dst), srcStep, dstStep, srcSize,
+            width, height, w.rowOfs, w.colOfs, yF, xF, n.top0, n.bottom0, n.left0, n.right0,
+            pixelStride, channels);
       else
         ResizeLinearBorder_F32_1ch(static_cast<const float*>(src), static_cast<float*>(dst),
                                    srcStep, dstStep, srcSize, width, height, w.rowOfs, w.colOfs,
