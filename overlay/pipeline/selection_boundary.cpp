@@ -143,8 +143,11 @@ int32_t ProduceDotMapFromMask(LogFn log, uint8_t* mask, uint8_t* binary, int32_t
   // The erosion leaves the one-pixel frame at 0, so every set frame pixel
   // survives the XOR as boundary; below 3 pixels it refuses and the whole map
   // is boundary.
-  Erode_U8(binary + width + 1, width, mask + width + 1, width, {width - 2, height - 2}, kCross,
-           {3, 3}, {1, 1});
+  // Pixel (1, 1) exists only from 2 x 2 on; smaller maps are refused by the
+  // erosion's size check whatever the pointers, so they keep the origin.
+  const ptrdiff_t inner = (width >= 2 && height >= 2) ? ptrdiff_t{width} + 1 : 0;
+  Erode_U8(binary + inner, width, mask + inner, width, {width - 2, height - 2}, kCross, {3, 3},
+           {1, 1});
   XorInPlace_U8(binary, width, mask, width, size);
   Log(log, kEntryFormat, kName, kEnd);
   return kOk;
