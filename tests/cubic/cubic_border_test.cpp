@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "tz_fma.h"
 #include "cubic_model.h"
 #include "resize/cubic/cubic.h"
 #include "tz_test_builds.h"
@@ -148,18 +149,18 @@ struct Scene {
       auto H = [&](const T* row) {
         const float pa = p(row, a), pb = p(row, bb), pc = p(row, c), pd = p(row, d);
         if (rising) {
-          if (fused) return std::fma(pb, xw[1], pc * xw[2]) + std::fma(pa, xw[0], pd * xw[3]);
+          if (fused) return tztest::Fma(pb, xw[1], pc * xw[2]) + tztest::Fma(pa, xw[0], pd * xw[3]);
           return ((pa * xw[0] + pb * xw[1]) + pc * xw[2]) + pd * xw[3];
         }
-        if (fused) return std::fma(pb, xw[1], pd * xw[3]) + std::fma(pc, xw[2], pa * xw[0]);
+        if (fused) return tztest::Fma(pb, xw[1], pd * xw[3]) + tztest::Fma(pc, xw[2], pa * xw[0]);
         return ((pb * xw[1] + pc * xw[2]) + pd * xw[3]) + pa * xw[0];
       };
       const bool first = s16 && L.interleaved && k == 0;
       if (top && y < n.top0) {
         const float h0 = H(Row(0)), h1 = H(Row(1));
         if (!fused) return ((yw[0] + yw[1]) + yw[2]) * h0 + yw[3] * h1;
-        if (first) return std::fma(h1, yw[3], std::fma(h0, yw[1] + yw[2], h0 * yw[0]));
-        return std::fma(h0, yw[1] + yw[2], std::fma(h0, yw[0], h1 * yw[3]));
+        if (first) return tztest::Fma(h1, yw[3], tztest::Fma(h0, yw[1] + yw[2], h0 * yw[0]));
+        return tztest::Fma(h0, yw[1] + yw[2], tztest::Fma(h0, yw[0], h1 * yw[3]));
       }
       if (top) {
         const float h0 = H(Row(0)), h1 = H(Row(1)), h2 = H(Row(2));
@@ -167,8 +168,8 @@ struct Scene {
           if (s16) return ((yw[0] + yw[1]) * h0 + yw[3] * h2) + yw[2] * h1;
           return ((yw[0] + yw[1]) * h0 + yw[2] * h1) + yw[3] * h2;
         }
-        if (s16 && !first) return std::fma(h1, yw[2], std::fma(h0, yw[0] + yw[1], h2 * yw[3]));
-        return std::fma(h2, yw[3], std::fma(h0, yw[0] + yw[1], h1 * yw[2]));
+        if (s16 && !first) return tztest::Fma(h1, yw[2], tztest::Fma(h0, yw[0] + yw[1], h2 * yw[3]));
+        return tztest::Fma(h2, yw[3], tztest::Fma(h0, yw[0] + yw[1], h1 * yw[2]));
       }
       const bool low = int64_t(rowOfs[y]) == int64_t(srcH - 2) * srcStep;
       const int64_t r0 = low ? srcH - 3 : srcH - 2;
@@ -177,9 +178,9 @@ struct Scene {
         if (s16) return ((ha * yw[0] + hd * yw[3]) + hc * yw[2]) + hb * yw[1];
         return ((ha * yw[0] + hb * yw[1]) + hc * yw[2]) + hd * yw[3];
       }
-      if (first) return std::fma(hd, yw[3], std::fma(ha, yw[0], std::fma(hc, yw[2], hb * yw[1])));
-      if (s16) return std::fma(hb, yw[1], std::fma(hc, yw[2], std::fma(ha, yw[0], hd * yw[3])));
-      return std::fma(hd, yw[3], std::fma(hc, yw[2], std::fma(ha, yw[0], hb * yw[1])));
+      if (first) return tztest::Fma(hd, yw[3], tztest::Fma(ha, yw[0], tztest::Fma(hc, yw[2], hb * yw[1])));
+      if (s16) return tztest::Fma(hb, yw[1], tztest::Fma(hc, yw[2], tztest::Fma(ha, yw[0], hd * yw[3])));
+      return tztest::Fma(hd, yw[3], tztest::Fma(hc, yw[2], tztest::Fma(ha, yw[0], hb * yw[1])));
     }
     // Middle rows, left and right strips.
     const int32_t st = L.interleaved ? (L.ps == L.ch ? L.ps : 4) : 1;
@@ -190,17 +191,17 @@ struct Scene {
     auto G = [&](const T* r) {
       switch (zone) {
         case 0:
-          if (fused) return std::fma(p(r, k), (xw[0] + xw[1]) + xw[2], p(r, st + k) * xw[3]);
+          if (fused) return tztest::Fma(p(r, k), (xw[0] + xw[1]) + xw[2], p(r, st + k) * xw[3]);
           return ((xw[0] + xw[1]) + xw[2]) * p(r, k) + xw[3] * p(r, st + k);
         case 1:
-          if (fused) return std::fma(p(r, st + k), xw[2], std::fma(p(r, k), xw[0] + xw[1], p(r, 2 * st + k) * xw[3]));
+          if (fused) return tztest::Fma(p(r, st + k), xw[2], tztest::Fma(p(r, k), xw[0] + xw[1], p(r, 2 * st + k) * xw[3]));
           return ((xw[0] + xw[1]) * p(r, k) + xw[2] * p(r, st + k)) + xw[3] * p(r, 2 * st + k);
         case 2:
           if (fused)
-            return std::fma(p(r, last - st), xw[1], std::fma(p(r, last - 2 * st), xw[0], (xw[2] + xw[3]) * p(r, last)));
+            return tztest::Fma(p(r, last - st), xw[1], tztest::Fma(p(r, last - 2 * st), xw[0], (xw[2] + xw[3]) * p(r, last)));
           return (xw[0] * p(r, last - 2 * st) + xw[1] * p(r, last - st)) + (xw[2] + xw[3]) * p(r, last);
         default:
-          if (fused) return std::fma(p(r, last - st), xw[0], ((xw[1] + xw[2]) + xw[3]) * p(r, last));
+          if (fused) return tztest::Fma(p(r, last - st), xw[0], ((xw[1] + xw[2]) + xw[3]) * p(r, last));
           return xw[0] * p(r, last - st) + ((xw[1] + xw[2]) + xw[3]) * p(r, last);
       }
     };
@@ -212,10 +213,10 @@ struct Scene {
     float t = G(rows[f]) * yw[f];
     const T* r = rows[f];
     if (zone == 1)
-      t = std::fma(std::fma(p(r, st + k), xw[2], p(r, 2 * st + k) * xw[3]), yw[f], (p(r, k) * yw[f]) * (xw[0] + xw[1]));
+      t = tztest::Fma(tztest::Fma(p(r, st + k), xw[2], p(r, 2 * st + k) * xw[3]), yw[f], (p(r, k) * yw[f]) * (xw[0] + xw[1]));
     if (zone == 2)
-      t = std::fma(std::fma(p(r, last - st), xw[1], (xw[2] + xw[3]) * p(r, last)), yw[f], (p(r, last - 2 * st) * yw[f]) * xw[0]);
-    return std::fma(G(rows[l]), yw[l], std::fma(G(rows[2]), yw[2], std::fma(G(rows[0]), yw[0], t)));
+      t = tztest::Fma(tztest::Fma(p(r, last - st), xw[1], (xw[2] + xw[3]) * p(r, last)), yw[f], (p(r, last - 2 * st) * yw[f]) * xw[0]);
+    return tztest::Fma(G(rows[l]), yw[l], tztest::Fma(G(rows[2]), yw[2], tztest::Fma(G(rows[0]), yw[0], t)));
   }
 
   bool InInterior(int32_t y, int32_t x) const {

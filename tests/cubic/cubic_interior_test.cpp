@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "tz_fma.h"
 #include "cubic_model.h"
 #include "resize/cubic/cubic.h"
 #include "tz_test_builds.h"
@@ -65,7 +66,7 @@ R ModelRow(int b, const T* row, int32_t width, int32_t ps, int32_t ch, const int
     if constexpr (f64) {
       const bool pair = x < (width & ~1);
       if (b == 0 || !pair) {
-        if (b == kAvx2) return std::fma(p[0], w[0], t[2]) + std::fma(p[1], w[1], t[3]);
+        if (b == kAvx2) return tztest::Fma(p[0], w[0], t[2]) + tztest::Fma(p[1], w[1], t[3]);
         return (t[0] + t[2]) + (t[1] + t[3]);
       }
       return (t[0] + t[1]) + (t[2] + t[3]);
@@ -80,13 +81,13 @@ R ModelRow(int b, const T* row, int32_t width, int32_t ps, int32_t ch, const int
   R p[4], t[4];
   for (int k = 0; k < 4; ++k) p[k] = R(row[colOfs[x] + d * (k - 1) + s]), t[k] = p[k] * w[k];
   if constexpr (f64) {
-    if (b == kAvx2 && (n == 4 || s < 2)) return std::fma(p[3], w[3], std::fma(p[2], w[2], std::fma(p[0], w[0], t[1])));
+    if (b == kAvx2 && (n == 4 || s < 2)) return tztest::Fma(p[3], w[3], tztest::Fma(p[2], w[2], tztest::Fma(p[0], w[0], t[1])));
     return ((t[0] + t[1]) + t[2]) + t[3];
   }
   if (b == kAvx2) {
-    if (f32 && n == 4) return std::fma(p[0], w[0], t[2]) + std::fma(p[1], w[1], t[3]);
-    if (f32 && d == 3) return std::fma(p[1], w[1], std::fma(p[2], w[2], std::fma(p[0], w[0], t[3])));
-    return std::fma(p[0], w[0], t[3]) + std::fma(p[1], w[1], t[2]);
+    if (f32 && n == 4) return tztest::Fma(p[0], w[0], t[2]) + tztest::Fma(p[1], w[1], t[3]);
+    if (f32 && d == 3) return tztest::Fma(p[1], w[1], tztest::Fma(p[2], w[2], tztest::Fma(p[0], w[0], t[3])));
+    return tztest::Fma(p[0], w[0], t[3]) + tztest::Fma(p[1], w[1], t[2]);
   }
   if (f32 && n == 4 && b == kAvx) return (t[0] + t[2]) + (t[1] + t[3]);
   return (t[0] + t[3]) + (t[1] + t[2]);
@@ -98,10 +99,10 @@ template <class R>
 R ModelColumn(int b, bool f64, bool threeOfFour, bool vector, const R* w, R q0, R q1, R q2, R q3) {
   const R u0 = q0 * w[0], u1 = q1 * w[1], u2 = q2 * w[2], u3 = q3 * w[3];
   if (f64 && threeOfFour) {
-    if (b == kAvx2) return std::fma(q1, w[1], u2) + std::fma(q0, w[0], u3);
+    if (b == kAvx2) return tztest::Fma(q1, w[1], u2) + tztest::Fma(q0, w[0], u3);
     return ((u0 + u1) + u2) + u3;
   }
-  if (b == kAvx2 && vector) return std::fma(q0, w[0], u1) + std::fma(q2, w[2], u3);
+  if (b == kAvx2 && vector) return tztest::Fma(q0, w[0], u1) + tztest::Fma(q2, w[2], u3);
   return (u0 + u1) + (u2 + u3);
 }
 

@@ -8,6 +8,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "tz_fma.h"
+
 namespace cubicmodel {
 
 inline constexpr int kAvx = 3, kAvx2 = 4;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tz_fma.h"
 #include "resize/cubic/cubic.h"
 #include "tz_test_builds.h"
 
@@ -47,17 +48,17 @@ double ModelKernel(int mode, double d, bool fused) {
   }
   switch (mode) {
     case 4:
-      return near ? std::fma(std::fma(std::fma(d, 0.5, -1.0), d, -0.5), d, 1.0)
-                  : std::fma(std::fma(std::fma(s, d, 1.0), d, -11.0 / 6.0), d, 1.0);
+      return near ? tztest::Fma(tztest::Fma(tztest::Fma(d, 0.5, -1.0), d, -0.5), d, 1.0)
+                  : tztest::Fma(tztest::Fma(tztest::Fma(s, d, 1.0), d, -11.0 / 6.0), d, 1.0);
     case 5:
-      return near ? std::fma(std::fma(d, 0.5, -1.0), d * d, 2.0 / 3.0)
-                  : std::fma(std::fma(std::fma(s, d, 1.0), d, -1.0), d, -(d - 4.0 / 3.0));
+      return near ? tztest::Fma(tztest::Fma(d, 0.5, -1.0), d * d, 2.0 / 3.0)
+                  : tztest::Fma(tztest::Fma(tztest::Fma(s, d, 1.0), d, -1.0), d, -(d - 4.0 / 3.0));
     case 6:
-      return near ? std::fma(std::fma(d, 1.5, -2.5), d * d, 1.0)
-                  : std::fma(std::fma(std::fma(-0.5, d, 2.5), d, -4.0), d, 2.0);
+      return near ? tztest::Fma(tztest::Fma(d, 1.5, -2.5), d * d, 1.0)
+                  : tztest::Fma(tztest::Fma(tztest::Fma(-0.5, d, 2.5), d, -4.0), d, 2.0);
     default:
-      return near ? std::fma(std::fma(d, 0.95, -1.7), d * d, 5.0 / 6.0)
-                  : std::fma(std::fma(std::fma(-23.0 / 60.0, d, 2.0), d, -3.4), d, 28.0 / 15.0);
+      return near ? tztest::Fma(tztest::Fma(d, 0.95, -1.7), d * d, 5.0 / 6.0)
+                  : tztest::Fma(tztest::Fma(tztest::Fma(-23.0 / 60.0, d, 2.0), d, -3.4), d, 28.0 / 15.0);
   }
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "tz_fma.h"
 #include "resize/nearest_linear/linear_interior.h"
 #include "tz_guard_page.h"
 #include "tz_test_builds.h"
@@ -47,7 +48,7 @@ const ResizeLinearInteriorFn kInterleaved[5][5] = {
 // ---- the model ----------------------------------------------------------------
 
 template <class R> R Sep(R a, R b, R w) { R d = b - a; R m = d * w; return a + m; }
-template <class R> R Fma(R a, R b, R w) { return std::fma(b - a, w, a); }
+template <class R> R Fma(R a, R b, R w) { return tztest::Fma(b - a, w, a); }
 
 // How many leading ring values of a row pass the AVX2 build fuses.
 int64_t FusedRowValues(Ty ty, int n, int64_t width) {
@@ -70,7 +71,7 @@ template <class R>
 R ModelCol(Ty ty, int build, bool threeOfFour, int64_t count, int64_t i, R u, R l, R wy) {
   if (ty == Ty::F32 && !threeOfFour && build >= kAvx) {
     const R q = 1 - wy;
-    if (build == kAvx2 && i < count - count % 4) return std::fma(q, u, wy * l);
+    if (build == kAvx2 && i < count - count % 4) return tztest::Fma(q, u, wy * l);
     const R a = q * u, b = wy * l;
     return a + b;
   }

@@ -1,0 +1,83 @@
+// The one layer through which every overlay drawing reaches GDI+. It wraps the
+// flat interface and never starts or stops GDI+: the host has done that.
+// No status is turned into a result: a failing call simply has no effect,
+// and a null graphics, pen or brush makes every call on it fail harmlessly.
+#pragma once
+
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <cstdint>
+
+namespace gdip_ops {
+
+using Gdiplus::GpBrush;
+using Gdiplus::GpGraphics;
+using Gdiplus::GpImage;
+using Gdiplus::GpPen;
+using Gdiplus::GpSolidFill;
+
+// A colour kept as 4 bytes in memory order alpha, red, green, blue, as the
+// host hands it over, turned into the 32-bit ARGB value GDI+ takes.
+inline uint32_t ArgbFromColorBytes(const void* pColor) {
+  const BYTE* b = static_cast<const BYTE*>(pColor);
+  return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+}
+
+// A GDI+ bitmap object over caller-owned 32 bpp ARGB pixels; drawing lands in
+// those pixels. Null only when the wrapper object itself cannot be allocated;
+// a refused image (width 0, say) still yields an object whose drawing fails.
+Gdiplus::Bitmap* CreateBitmapOver(int32_t width, int32_t height, int32_t stride, BYTE* pixels);
+// Deletes the bitmap object and disposes its image.
+void DeleteBitmap(Gdiplus::Bitmap* pBitmap);
+
+// The SDK bitmap object's native image handle and last status: the object is
+// the host's binary interface (slot table, native handle, last status).
+GpImage* NativeImageOf(const Gdiplus::Image* pImage);
+void SetLastStatusOf(Gdiplus::Image* pImage, Gdiplus::Status status);
+
+// Null when there is no bitmap or GDI+ refuses.
+GpGraphics* GraphicsOnBitmap(Gdiplus::Bitmap* pBitmap);
+GpGraphics* GraphicsOnDC(HDC hdc);
+void DeleteGraphics(GpGraphics* g);
+
+inline constexpr int kSmoothingHighSpeed = 1;
+inline constexpr int kSmoothingHighQuality = 2;
+inline constexpr int kSmoothingAntiAlias = 4;
+void SetSmoothing(GpGraphics* g, int mode);
+
+// A pen of width 1.0 in world units.
+GpPen* CreatePen(uint32_t argb);
+void SetPenWidth(GpPen* pen, float width);
+void SetPenColor(GpPen* pen, uint32_t argb);
+void DeletePen(GpPen* pen);
+
+GpSolidFill* CreateSolidBrush(uint32_t argb);
+void DeleteBrush(GpSolidFill* brush);
+
+// Integer pixels; rectangles as x, y, width, height.
+void DrawLine(GpGraphics* g, GpPen* pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void DrawLines(GpGraphics* g, GpPen* pen, const POINT* points, int32_t count);
+void DrawRectangle(GpGraphics* g, GpPen* pen, int32_t x, int32_t y, int32_t w, int32_t h);
+void FillRectangle(GpGraphics* g, GpSolidFill* brush, int32_t x, int32_t y, int32_t w, int32_t h);
+void DrawEllipse(GpGraphics* g, GpPen* pen, int32_t x, int32_t y, int32_t w, int32_t h);
+void DrawEllipseF(GpGraphics* g, GpPen* pen, float x, float y, float w, float h);
+// Four points, alternate fill mode.
+void FillPolygon4(GpGraphics* g, GpSolidFill* brush, const POINT points[4]);
+// 3n + 1 points: n joined cubic segments.
+void DrawBeziers(GpGraphics* g, GpPen* pen, const POINT* points, int32_t count);
+
+// Null when the file cannot be read.
+GpImage* LoadImageFromFile(const wchar_t* path);
+void DrawImageRect(GpGraphics* g, GpImage* image, int32_t x, int32_t y, int32_t w, int32_t h);
+void DisposeImage(GpImage* image);
+
+// The encoder records, as GDI+ reports them.
+void GetImageEncodersSize(UINT* count, UINT* size);
+void GetImageEncoders(UINT count, UINT size, Gdiplus::ImageCodecInfo* encoders);
+// Saves with one parameter: quality, one 32-bit long value.
+Gdiplus::Status SaveImageToFile(GpImage* image, const wchar_t* path, const CLSID* encoder,
+                                int32_t quality);
+
+}  // namespace gdip_ops

@@ -1,0 +1,181 @@
+#include "selection_boundary.h"
+
+#include <cstring>
+#include <new>
+
+#include "frame/primitives.h"
+
+namespace boundary {
+namespace {
+
+constexpr const char* kEntryFormat = "FUNCTION : %s%s";
+constexpr const char* kEntry = "() entry";
+constexpr const char* kEnd = "() end";
+
+// The structuring element of the erosion: the pixel and its four direct
+// neighbours.
+constexpr uint8_t kCross[9] = {0, 1, 0, 1, 1, 1, 0, 1, 0};
+
+void Log(LogFn log, const char* format, const char* a, const char* b = nullptr) {
+  if (!log) return;
+  if (b) log(format, a, b);
+  else log(format, a);
+}
+
+size_t Area(int32_t width, int32_t height) {
+  if (width < 1 || height < 1) return 0;
+  return static_cast<size_t>(width) * static_cast<size_t>(height);
+}
+
+}  // namespace
+
+bool RangesOverlap(int32_t a, int32_t aLength, int32_t b, int32_t bLength) {
+  return int64_t{a} + aLength - 1 >= b && int64_t{b} + bLength - 1 >= a;
+}
+
+Roi IntersectRoi(const Roi& a, const Roi& b) {
+  Roi r = {0, 0, 0, 0, 0};
+  if (!RangesOverlap(a.nX, a.nWidth, b.nX, b.nWidth) ||
+      !RangesOverlap(a.nY, a.nHeight, b.nY, b.nHeight))
+    return r;
+  auto axis = [](int32_t aStart, int32_t aLength, int32_t bStart, int32_t bLength,
+                 int32_t& start, int32_t& length) {
+    const int64_t aEnd = int64_t{aStart} + aLength, bEnd = int64_t{bStart} + bLength;
+    const int64_t s = aStart > bStart ? aStart : bStart;
+    const int64_t e = aEnd < bEnd ? aEnd : bEnd;
+    start = static_cast<int32_t>(s);
+    // Both ends lie within int32 plus a length; the overlap test keeps e > s.
+    length = static_cast<int32_t>(e - s);
+  };
+  axis(a.nX, a.nWidth, b.nX, b.nWidth, r.nX, r.nWidth);
+  axis(a.nY, a.nHeight, b.nY, b.nHeight, r.nY, r.nHeight);
+  return r;
+}
+
+bool RoiOutsideMask(const Roi& r, int32_t maskWidth, int32_t maskHeight) {
+  return r.nX < 0 || r.nY < 0 || r.nWidth < 0 || r.nHeight < 0 ||
+         int64_t{r.nX} + r.nWidth > maskWidth || int64_t{r.nY} + r.nHeight > maskHeight;
+}
+
+void CopyIntersectedRows(const uint8_t* const* rows, const Roi& intersection, const Roi& viewer,
+                         uint8_t* viewerBuffer) {
+  if (intersection.nWidth < 1) return;
+  const ptrdiff_t stride = viewer.nWidth;
+  const ptrdiff_t column = ptrdiff_t{intersection.nX} - viewer.nX;
+  for (int32_t r = 0; r < intersection.nHeight; ++r) {
+    const ptrdiff_t row = ptrdiff_t{intersection.nY} - viewer.nY + r;
+    std::memcpy(viewerBuffer + row * stride + column, rows[intersection.nY + r] + intersection.nX,
+                static_cast<size_t>(intersection.nWidth));
+  }
+}
+
+int32_t StretchRoiMaskToRoiBuffer(LogFn log, const uint8_t* source, uint8_t* scaled,
+                                  int32_t dstWidth, int32_t dstHeight, int32_t srcWidth,
+                                  int32_t srcHeight) {
+  if (!scaled) {
+    Log(log, "[Assert]FUNCTION : %s , Null Pointer : pScaledROIMaskBuffer",
+        "CGDIDrawHelper::m_fnStretchROIMaskToROIBuffer");
+    return kPointer;
+  }
+  std::memset(scaled, 0, Area(dstWidth, dstHeight));
+  const ImageRect src = {0, 0, srcWidth, srcHeight}, dst = {0, 0, dstWidth, dstHeight};
+  int32_t workSize = 0;
+  ResizeWorkSize(src, dst, 1, InterpLinear, &workSize);
+  // An error leaves the size at 0, which yields no block: the mask stays zero.
+  auto* work = static_cast<uint8_t*>(AlignedAlloc(workSize));
+  if (!work) return kOk;
+  Resize_U8(source, {srcWidth, srcHeight}, srcWidth, src, scaled, dstWidth, dst,
+            static_cast<double>(dstWidth) / static_cast<double>(srcWidth),
+            static_cast<double>(dstHeight) / static_cast<double>(srcHeight), 0.0, 0.0, InterpLinear,
+            work);
+  AlignedFree(work);
+  return kOk;
+}
+
+int32_t InverseMask(LogFn log, uint8_t* mask, int32_t width, int32_t height) {
+  if (!mask) {
+    Log(log, "[Assert]FUNCTION : %s , Null Pointer : mask", "CGDIDrawHelper::m_fnInverseMask");
+    return kPointer;
+  }
+  const size_t n = Area(width, height);
+  for (size_t i = 0; i < n; ++i) mask[i] = static_cast<uint8_t>(~mask[i]);
+  return kOk;
+}
+
+int32_t ProduceDotMapFromMask(LogFn log, uint8_t* mask, uint8_t* binary, int32_t width,
+                              int32_t height) {
+  static constexpr const char* kName = "CGDIDrawHelper::m_fnProduceDotMapFromMask";
+  Log(log, kEntryFormat, kName, kEntry);
+  if (!mask) {
+    Log(log, "[Assert]FUNCTION : %s , Null Pointer : pMaskBuffer", kName);
+    return kPointer;
+  }
+  if (!binary) {
+    Log(log, "[Assert]FUNCTION : %s , Null Pointer : p_binary_alpha_image", kName);
+    return kPointer;
+  }
+  const ImageSize size = {width, height};
+  ThresholdLess_U8(mask, width, binary, width, size, 128, 0);
+  ThresholdGreaterInPlace_U8(binary, width, size, 127, 255);
+  Fill_U8(0, mask, width, size);
+  // The erosion leaves the one-pixel frame at 0, so every set frame pixel
+  // survives the XOR as boundary; below 3 pixels it refuses and the whole map
+  // is boundary.
+  Erode_U8(binary + width + 1, width, mask + width + 1, width, {width - 2, height - 2}, kCross,
+           {3, 3}, {1, 1});
+  XorInPlace_U8(binary, width, mask, width, size);
+  Log(log, kEntryFormat, kName, kEnd);
+  return kOk;
+}
+
+int32_t BlendBoundaryToImage(LogFn log, const uint8_t* map, int32_t width, int32_t height,
+                             const uint8_t* boundaryColorImage, uint8_t* target, int32_t phase) {
+  static constexpr const char* kName = "CGDIDrawHelper::m_fnBlendBoundaryToImage";
+  Log(log, kEntryFormat, kName, kEntry);
+  if (!map) {
+    Log(log, "[Assert]FUNCTION : %s , Null Pointer : pMaskBuffer", kName);
+    return kPointer;
+  }
+  if (!target) {
+    Log(log, "[Assert]FUNCTION : %s , Null Pointer : pTargetBuffer", kName);
+    return kPointer;
+  }
+  if (!boundaryColorImage) {
+    Log(log, "[Assert]FUNCTION : %s , Null Pointer : pBoundaryColorImage", kName);
+    return kPointer;
+  }
+  CopyMasked_U8_4ch(boundaryColorImage + 4 * phase, 4 * width + 48, target, 4 * width,
+                    {width, height}, map, width);
+  const size_t n = Area(width, height);
+  for (size_t i = 0; i < n; ++i) target[4 * i + 3] = map[i];
+  Log(log, kEntryFormat, kName, kEnd);
+  return kOk;
+}
+
+PaintOutcome PaintBoundaryFromViewer(LogFn log, const uint8_t* viewer, int32_t viewerWidth,
+                                     int32_t viewerHeight, int32_t width, int32_t height,
+                                     bool inverse, uint8_t* target, int64_t targetBytes,
+                                     const uint8_t* boundaryColorImage, int32_t phase) {
+  const size_t area = Area(width, height);
+  uint8_t* scaled = new (std::nothrow) uint8_t[area ? area : 1];
+  if (!scaled) return PaintOutcome::NoScaledBuffer;
+  StretchRoiMaskToRoiBuffer(log, viewer, scaled, width, height, viewerWidth, viewerHeight);
+  if (inverse) InverseMask(log, scaled, width, height);
+  uint8_t* binary = new (std::nothrow) uint8_t[area ? area : 1];
+  if (!binary) {
+    delete[] scaled;
+    return PaintOutcome::NoBinaryBuffer;
+  }
+  ProduceDotMapFromMask(log, scaled, binary, width, height);
+  delete[] binary;
+  if (!target) {
+    delete[] scaled;
+    return PaintOutcome::NoTarget;
+  }
+  if (targetBytes > 0) std::memset(target, 0, static_cast<size_t>(targetBytes));
+  BlendBoundaryToImage(log, scaled, width, height, boundaryColorImage, target, phase);
+  delete[] scaled;
+  return PaintOutcome::Painted;
+}
+
+}  // namespace boundary

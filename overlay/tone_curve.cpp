@@ -1,0 +1,114 @@
+// Tone curve with its range band.
+#include <cstring>
+#include <new>
+
+#include "debug_log.h"
+#include "gdi_draw_helper.h"
+
+namespace {
+
+constexpr const char* kDrawToneCurve = "CGDIDrawHelper::DrawToneCurve";
+
+// The host always hands over 256 points: 85 joined cubic segments.
+constexpr int32_t kCurvePoints = 256;
+
+// Width of the band column at point i: the step from the previous point of
+// the same list. Point 0 has no previous point and nothing before a list
+// may be read, so its column takes the step to the next point instead,
+// which closes the band without a gap at its left end.
+int32_t BandColumnWidth(const POINT* list, int32_t i) {
+  return i > 0 ? list[i].x - list[i - 1].x : list[1].x - list[0].x;
+}
+
+}  // namespace
+
+HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawToneCurve(POINT* pnPointList, POINT* pnMaxList,
+                                                        POINT* pnMinList, BYTE bDrawRange) {
+  DebugLogA("FUNCTION : %s%s", kDrawToneCurve, "() entry");
+  if (!m_lpTargetBuffer) {
+    DebugLogA("[Assert]FUNCTION : %s , Null Pointer : m_lpTargetBuffer", kDrawToneCurve);
+    return E_POINTER;
+  }
+  if (!pnPointList) {
+    DebugLogA("[Assert]FUNCTION : %s , Null Pointer : pnPointList", kDrawToneCurve);
+    return E_POINTER;
+  }
+  if (!pnMaxList) {
+    DebugLogA("[Assert]FUNCTION : %s , Null Pointer : pnMaxList", kDrawToneCurve);
+    return E_POINTER;
+  }
+  if (!pnMinList) {
+    DebugLogA("[Assert]FUNCTION : %s , Null Pointer : pnMinList", kDrawToneCurve);
+    return E_POINTER;
+  }
+
+  if (!m_bToneCurveAllocated) {
+    delete[] m_pToneCurvePoints;
+    delete[] m_pToneCurveUpperPoints;
+    delete[] m_pToneCurveLowerPoints;
+    m_pToneCurvePoints = new (std::nothrow) POINT[kCurvePoints]();
+    m_pToneCurveUpperPoints = new (std::nothrow) POINT[kCurvePoints]();
+    m_pToneCurveLowerPoints = new (std::nothrow) POINT[kCurvePoints]();
+    m_bToneCurveAllocated = 1;
+  }
+  if (!m_pToneCurvePoints || !m_pToneCurveUpperPoints || !m_pToneCurveLowerPoints) {
+    // Back to the not-allocated state, so that the next call tries again.
+    delete[] m_pToneCurvePoints;
+    delete[] m_pToneCurveUpperPoints;
+    delete[] m_pToneCurveLowerPoints;
+    m_pToneCurvePoints = m_pToneCurveUpperPoints = m_pToneCurveLowerPoints = nullptr;
+    m_bToneCurveAllocated = 0;
+    return E_POINTER;
+  }
+
+  DebugLogW(L"[CGDIDrawHelper][DrawToneCurve][%x]w, h = (%d, %d)",
+            static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_lpTargetBuffer)), m_nWidth,
+            m_nHeight);
+
+  memset(m_lpTargetBuffer, 0, static_cast<size_t>(m_nBufferSize));
+  gdip_ops::GpGraphics* g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
+  gdip_ops::SetSmoothing(g, gdip_ops::kSmoothingAntiAlias);
+  gdip_ops::GpPen* curvePen = gdip_ops::CreatePen(0xFFFFFFFFu);
+  gdip_ops::GpPen* upperPen = gdip_ops::CreatePen(0xC8FFFFFFu);
+  gdip_ops::GpPen* lowerPen = gdip_ops::CreatePen(0x19000000u);
+  gdip_ops::GpSolidFill* bandBrush =
+      gdip_ops::CreateSolidBrush(gdip_ops::ArgbFromColorBytes(&m_toneCurveColor));
+
+  for (int32_t i = 0; i < kCurvePoints; ++i) {
+    const POINT p = pnPointList[i];
+    m_pToneCurvePoints[i] = p;
+    m_pToneCurveUpperPoints[i] = POINT{p.x, p.y - 1};
+    m_pToneCurveLowerPoints[i] = POINT{p.x, p.y + 1};
+    if (bDrawRange) {
+      // The band column hangs from whichever bound is higher on screen and
+      // takes its x and its step from that bound's list.
+      const POINT m = pnMaxList[i], n = pnMinList[i];
+      if (m.y < n.y)
+        gdip_ops::FillRectangle(g, bandBrush, m.x, m.y, BandColumnWidth(pnMaxList, i), n.y - m.y);
+      else if (m.y > n.y)
+        gdip_ops::FillRectangle(g, bandBrush, n.x, n.y, BandColumnWidth(pnMinList, i), m.y - n.y);
+    }
+  }
+
+  gdip_ops::DrawBeziers(g, curvePen, m_pToneCurvePoints, kCurvePoints);
+  gdip_ops::DrawBeziers(g, upperPen, m_pToneCurveUpperPoints, kCurvePoints);
+  gdip_ops::DrawBeziers(g, lowerPen, m_pToneCurveLowerPoints, kCurvePoints);
+
+  DebugLogA("FUNCTION : %s%s", kDrawToneCurve, "() end");
+  gdip_ops::DeleteBrush(bandBrush);
+  gdip_ops::DeletePen(curvePen);
+  gdip_ops::DeletePen(upperPen);
+  gdip_ops::DeletePen(lowerPen);
+  gdip_ops::DeleteGraphics(g);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CGDIDrawHelper::SetToneCurveColor(const DWORD* tcColor) {
+  if (!tcColor) {
+    DebugLogA("[Assert]FUNCTION : %s , Null Pointer : tcColor",
+              "CGDIDrawHelper::SetToneCurveColor");
+    return E_POINTER;
+  }
+  memcpy(&m_toneCurveColor, tcColor, sizeof(m_toneCurveColor));
+  return S_OK;
+}
