@@ -7,6 +7,7 @@ int32_t DispatchIndex = 0;
 const PrimitiveDispatchTableSet PrimitiveDispatchTables = {
     .thresholdGreaterInPlace = TZ_DISPATCH_ROW(ThresholdGreaterInPlace_U8),
     .thresholdLess = TZ_DISPATCH_ROW(ThresholdLess_U8),
+    .resize = TZ_DISPATCH_ROW(Resize_U8),
     .erode = TZ_DISPATCH_ROW(Erode_U8),
     .resizeWorkSize = TZ_DISPATCH_ROW(ResizeWorkSize),
     .xorInPlace = TZ_DISPATCH_ROW(XorInPlace_U8),
@@ -31,6 +32,15 @@ PrimStatus XorInPlace_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst,
                          int32_t srcDstStep, ImageSize roiSize) {
   return PrimitiveDispatchTables.xorInPlace[static_cast<ptrdiff_t>(DispatchIndex)](
       pSrc, srcStep, pSrcDst, srcDstStep, roiSize);
+}
+
+PrimStatus Resize_U8(const uint8_t* pSrc, ImageSize srcSize, int32_t srcStep, ImageRect srcRoi,
+                     uint8_t* pDst, int32_t dstStep, ImageRect dstRoi, double xFactor,
+                     double yFactor, double xShift, double yShift, uint32_t interpolation,
+                     uint8_t* pBuffer) {
+  return PrimitiveDispatchTables.resize[static_cast<ptrdiff_t>(DispatchIndex)](
+      pSrc, srcSize, srcStep, srcRoi, pDst, dstStep, dstRoi, xFactor, yFactor, xShift, yShift,
+      interpolation, pBuffer);
 }
 
 PrimStatus Erode_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,

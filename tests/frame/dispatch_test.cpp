@@ -19,6 +19,10 @@ void ExpectSlots(const DispatchTable<Fn>& table, const std::array<Fn, 5>& builds
   EXPECT_EQ(distinct.size(), 5u);
 }
 
+TEST(Dispatch, ResizeTableHoldsEachBuildInItsSlots) {
+  ExpectSlots<Resize_U8_Fn>(PrimitiveDispatchTables.resize, TZ_EACH_BUILD_OF(Resize_U8));
+}
+
 TEST(Dispatch, ResizeWorkSizeTableHoldsEachBuildInItsSlots) {
   ExpectSlots<ResizeWorkSize_Fn>(PrimitiveDispatchTables.resizeWorkSize,
                                  TZ_EACH_BUILD_OF(ResizeWorkSize));

@@ -76,13 +76,74 @@ inline __m128i WeightPair(uint32_t wy) {
   return _mm_set1_epi32(static_cast<int32_t>(pair));
 }
 
+// Both taps of eight columns as byte pairs. kRun 2 (every column two bytes
+// on, as an exact halving gives) and kRun 1 (one byte on) load them
+// directly; any other table shuffles them out of one 16-byte load when the
+// eight columns lie within it and that load stays inside the taps of the
+// row (tapLimit: the last byte any column reads), else gathers them.
+template <int kRun>
+inline __m128i Pairs8(const uint8_t* srcRow, const int32_t* c, ptrdiff_t tapLimit) {
+  const uint8_t* p = srcRow + c[0];
+  if constexpr (kRun == 2) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  } else if constexpr (kRun == 1) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 1)));
+  } else {
+#ifdef __SSSE3__
+    if (ptrdiff_t{c[0]} + 15 <= tapLimit) {
+      const __m128i base = _mm_set1_epi32(c[0]);
+      const __m128i d = _mm_packs_epi32(
+          _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)), base),
+          _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 4)), base));
+      const __m128i outside = _mm_or_si128(_mm_cmpgt_epi16(d, _mm_set1_epi16(14)),
+                                           _mm_cmplt_epi16(d, _mm_setzero_si128()));
+      if (_mm_movemask_epi8(outside) == 0) {
+        const __m128i first = _mm_packus_epi16(d, d);
+        const __m128i mask = _mm_unpacklo_epi8(first, _mm_add_epi8(first, _mm_set1_epi8(1)));
+        return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), mask);
+      }
+    }
+#else
+    (void)tapLimit;
+#endif
+    return _mm_unpacklo_epi64(GatherPairs4(srcRow, c), GatherPairs4(srcRow, c + 4));
+  }
+}
+
+// Eight ring values from eight pairs of taps.
+inline __m128i RowBlend8(__m128i pairs, const int16_t* w) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i round = _mm_set1_epi32(kRowRound);
+  __m128i s0 = _mm_madd_epi16(_mm_unpacklo_epi8(pairs, zero),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
+  __m128i s1 = _mm_madd_epi16(_mm_unpackhi_epi8(pairs, zero),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8)));
+  s0 = _mm_srai_epi32(_mm_add_epi32(s0, round), 8);
+  s1 = _mm_srai_epi32(_mm_add_epi32(s1, round), 8);
+  return _mm_packs_epi32(s0, s1);
+}
+
+template <int kRun>
+inline __m128i RowBlock8(const uint8_t* srcRow, const int32_t* c, const int16_t* w,
+                         ptrdiff_t tapLimit) {
+#ifndef __SSSE3__
+  if constexpr (kRun == 0) {
+    // Without a byte shuffle the two gather chains feed the blend directly.
+    return _mm_packs_epi32(RowBlend4(GatherPairs4(srcRow, c), w),
+                           RowBlend4(GatherPairs4(srcRow, c + 4), w + 8));
+  }
+#endif
+  return RowBlend8(Pairs8<kRun>(srcRow, c, tapLimit), w);
+}
+
 #ifdef __AVX2__
-inline __m256i RowBlend16(const uint8_t* srcRow, const int32_t* c, const int16_t* w) {
+template <int kRun>
+inline __m256i RowBlend16(const uint8_t* srcRow, const int32_t* c, const int16_t* w,
+                          ptrdiff_t tapLimit) {
   const __m256i round = _mm256_set1_epi32(kRowRound);
-  const __m256i p0 = _mm256_cvtepu8_epi16(
-      _mm_unpacklo_epi64(GatherPairs4(srcRow, c), GatherPairs4(srcRow, c + 4)));
-  const __m256i p1 = _mm256_cvtepu8_epi16(
-      _mm_unpacklo_epi64(GatherPairs4(srcRow, c + 8), GatherPairs4(srcRow, c + 12)));
+  const __m256i p0 = _mm256_cvtepu8_epi16(Pairs8<kRun>(srcRow, c, tapLimit));
+  const __m256i p1 = _mm256_cvtepu8_epi16(Pairs8<kRun>(srcRow, c + 8, tapLimit));
   __m256i s0 = _mm256_madd_epi16(p0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)));
   __m256i s1 = _mm256_madd_epi16(p1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16)));
   s0 = _mm256_srai_epi32(_mm256_add_epi32(s0, round), 8);
@@ -139,10 +200,59 @@ struct InterleavedU8 {
   }
 };
 
+template <int kRun>
+void RowPassU8(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs, const int16_t* xW,
+               int16_t* out, ptrdiff_t tapLimit) {
+  uint32_t x = 0;
+#ifdef __AVX2__
+  for (; x + 16 <= width; x += 16)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                        RowBlend16<kRun>(srcRow, colOfs + x, xW + 2 * x, tapLimit));
+#endif
+  for (; x + 8 <= width; x += 8)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                     RowBlock8<kRun>(srcRow, colOfs + x, xW + 2 * x, tapLimit));
+  if (x + 4 <= width) {
+    const __m128i a = RowBlend4(GatherPairs4(srcRow, colOfs + x), xW + 2 * x);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packs_epi32(a, a));
+    x += 4;
+  }
+  for (; x < width; ++x) {
+    const uint8_t* p = srcRow + colOfs[x];
+    out[x] = RowValue(p[0], p[1], xW[2 * x], xW[2 * x + 1]);
+  }
+}
+
+// The last byte of a row that any column reads.
+inline ptrdiff_t TapLimit(const int32_t* colOfs, uint32_t width) {
+  int32_t m = width ? colOfs[0] : 0;
+  for (uint32_t x = 1; x < width; ++x) m = colOfs[x] > m ? colOfs[x] : m;
+  return ptrdiff_t{m} + 1;
+}
+
+// 1 or 2 when every column lies exactly that many bytes after the one
+// before (the same size, an exact halving), else 0. Found once per call,
+// it spares every row pass the gather.
+inline int RunOf(const int32_t* colOfs, uint32_t width) {
+  if (width < 2) return 0;
+  const int64_t step = int64_t{colOfs[1]} - colOfs[0];
+  if (step != 1 && step != 2) return 0;
+  for (uint32_t x = 2; x < width; ++x)
+    if (int64_t{colOfs[x]} - colOfs[x - 1] != step) return 0;
+  return static_cast<int>(step);
+}
+
 struct OneChannelU8 {
+  int run;
+  ptrdiff_t tapLimit;
   void Row(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs, const int16_t* xW,
            int16_t* out) const {
-    ResizeLinearRowPass_U8_1ch(srcRow, width, colOfs, xW, out);
+    if (run == 2)
+      RowPassU8<2>(srcRow, width, colOfs, xW, out, tapLimit);
+    else if (run == 1)
+      RowPassU8<1>(srcRow, width, colOfs, xW, out, tapLimit);
+    else
+      RowPassU8<0>(srcRow, width, colOfs, xW, out, tapLimit);
   }
   void Col(uint8_t* dst, uint32_t width, uint32_t wy, const int16_t* upper,
            const int16_t* lower) const {
@@ -171,26 +281,7 @@ void InteriorU8(const void* srcV, void* dstV, int32_t srcStep, int32_t dstStep, 
 
 void ResizeLinearRowPass_U8_1ch(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs,
                                 const int16_t* xW, int16_t* out) {
-  uint32_t x = 0;
-#ifdef __AVX2__
-  for (; x + 16 <= width; x += 16)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
-                        RowBlend16(srcRow, colOfs + x, xW + 2 * x));
-#endif
-  for (; x + 8 <= width; x += 8) {
-    const __m128i a = RowBlend4(GatherPairs4(srcRow, colOfs + x), xW + 2 * x);
-    const __m128i b = RowBlend4(GatherPairs4(srcRow, colOfs + x + 4), xW + 2 * x + 8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packs_epi32(a, b));
-  }
-  if (x + 4 <= width) {
-    const __m128i a = RowBlend4(GatherPairs4(srcRow, colOfs + x), xW + 2 * x);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packs_epi32(a, a));
-    x += 4;
-  }
-  for (; x < width; ++x) {
-    const uint8_t* p = srcRow + colOfs[x];
-    out[x] = RowValue(p[0], p[1], xW[2 * x], xW[2 * x + 1]);
-  }
+  RowPassU8<0>(srcRow, width, colOfs, xW, out, TapLimit(colOfs, width));
 }
 
 void ResizeLinearColumnPass_U8(uint8_t* dst, uint32_t count, uint32_t wy, const int16_t* upper,
@@ -249,8 +340,10 @@ void ResizeLinearInterior_U8_1ch(const void* src, void* dst, int32_t srcStep, in
                                  int32_t width, int32_t height, const int32_t* rowOfs,
                                  const int32_t* colOfs, const void* yW, const void* xW,
                                  void* ring0, void* ring1, int32_t, int32_t) {
+  if (width < 1 || height < 1) return;
+  const uint32_t w = static_cast<uint32_t>(width);
   InteriorU8(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, ring0, ring1,
-             OneChannelU8{});
+             OneChannelU8{RunOf(colOfs, w), TapLimit(colOfs, w)});
 }
 
 void ResizeLinearInterior_U8_3or4ch(const void* src, void* dst, int32_t srcStep, int32_t dstStep,

@@ -1,0 +1,295 @@
+// The driver's coordinate tables and border counts, its work-buffer carve
+// against the size query, and its kernel tables.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "resize/front/resize_driver.h"
+#include "resize/front/resize_tables.h"
+#include "resize/front/work_size.h"
+#include "resize_test_support.h"
+#include "tz_test_builds.h"
+
+namespace {
+
+using TablesFn = decltype(&tz_base::BuildResizeTables);
+using CarveFn = decltype(&tz_base::CarveResizeTables);
+using RingsFn = decltype(&tz_base::CarveResizeRings);
+using DriverFn = decltype(&tz_base::ResizeDriver);
+const TablesFn kTables[] = TZ_EACH_BUILD_OF(BuildResizeTables);
+const CarveFn kCarves[] = TZ_EACH_BUILD_OF(CarveResizeTables);
+const RingsFn kRings[] = TZ_EACH_BUILD_OF(CarveResizeRings);
+const DriverFn kDrivers[] = TZ_EACH_BUILD_OF(ResizeDriver);
+
+class ResizeTables : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (!tztest::BuildSupported(GetParam())) GTEST_SKIP() << "processor lacks this build";
+  }
+  int build() const { return GetParam(); }
+};
+
+struct Built {
+  std::vector<uint8_t> buffer = std::vector<uint8_t>(1 << 16);
+  ResizeWork work{};
+  ResizeBorderCounts counts{};
+};
+
+// Tables of one call: srcSize in pixels, steps in samples.
+Built Build(int build, ImageSize src, int32_t srcStep, int32_t dstX, int32_t dstY, int32_t w,
+            int32_t h, double xRatio, double yRatio, double xOffset, double yOffset, int32_t mode,
+            int32_t sampleType, int32_t colMultiplier = 1) {
+  Built b;
+  b.work = kCarves[build](b.buffer.data(), mode, sampleType, w, h);
+  b.counts = kTables[build](&b.work, src, srcStep, dstX, dstY, w, h, xRatio, yRatio, xOffset,
+                            yOffset, mode, sampleType, colMultiplier);
+  return b;
+}
+
+TEST_P(ResizeTables, TwofoldEnlargementOfFourColumns) {
+  // c = -0.25, 0.25, ..., 3.25 on both axes.
+  const Built lin = Build(build(), {4, 4}, 10, 0, 0, 8, 8, 0.5, 0.5, 0, 0, InterpLinear, SampleU8);
+  const int32_t cols[8] = {-1, 0, 0, 1, 1, 2, 2, 3};
+  for (int x = 0; x < 8; ++x) {
+    EXPECT_EQ(lin.work.colOfs[x], cols[x]) << x;
+    EXPECT_EQ(lin.work.rowOfs[x], cols[x] * 10) << x;
+  }
+  const auto* xq = static_cast<const int16_t*>(lin.work.xW);
+  EXPECT_EQ(xq[0], 4096);
+  EXPECT_EQ(xq[1], 12288);
+  EXPECT_EQ(xq[2], 12288);
+  EXPECT_EQ(xq[3], 4096);
+  const auto* yq = static_cast<const int16_t*>(lin.work.yW);
+  EXPECT_EQ(yq[0], 12288);
+  EXPECT_EQ(yq[1], 4096);
+  EXPECT_EQ(lin.counts.left0, 1);
+  EXPECT_EQ(lin.counts.right0, 1);
+  EXPECT_EQ(lin.counts.top0, 1);
+  EXPECT_EQ(lin.counts.bottom0, 1);
+  EXPECT_EQ(lin.counts.left1, 0);  // linear counts level 0 only
+
+  const Built cub = Build(build(), {4, 4}, 4, 0, 0, 8, 8, 0.5, 0.5, 0, 0, InterpCubicCatmullRom, SampleU16);
+  EXPECT_EQ(cub.counts.left0, 1);
+  EXPECT_EQ(cub.counts.right0, 1);
+  EXPECT_EQ(cub.counts.left1, 3);   // c < 1
+  EXPECT_EQ(cub.counts.right1, 3);  // c >= 2
+  EXPECT_EQ(cub.counts.left2, 0);
+  EXPECT_FLOAT_EQ(cub.work.xFrac[0], 0.75f);
+  EXPECT_FLOAT_EQ(cub.work.xFrac[1], 0.25f);
+
+  const Built six = Build(build(), {8, 8}, 8, 0, 0, 16, 16, 0.5, 0.5, 0, 0, InterpLanczos3, SampleF32);
+  // c = -0.25 + 0.5 j: below 0 one, below 1 three, below 2 five; at or above 7, 6, 5 alike.
+  EXPECT_EQ(six.counts.top0, 1);
+  EXPECT_EQ(six.counts.top1, 3);
+  EXPECT_EQ(six.counts.top2, 5);
+  EXPECT_EQ(six.counts.bottom0, 1);
+  EXPECT_EQ(six.counts.bottom1, 3);
+  EXPECT_EQ(six.counts.bottom2, 5);
+}
+
+TEST_P(ResizeTables, WholeCoordinateCountsAtTheEndNotAtTheStart) {
+  // Identity: c = 0 .. 4, fractions 0; c = 4 = size - 1 is a bottom row.
+  const Built b = Build(build(), {5, 5}, 5, 0, 0, 5, 5, 1, 1, 0, 0, InterpLinear, SampleU8);
+  EXPECT_EQ(b.counts.top0, 0);
+  EXPECT_EQ(b.counts.bottom0, 1);
+  EXPECT_EQ(b.counts.left0, 0);
+  EXPECT_EQ(b.counts.right0, 1);
+  const auto* xq = static_cast<const int16_t*>(b.work.xW);
+  for (int x = 0; x < 5; ++x) {
+    EXPECT_EQ(xq[2 * x], 16384);
+    EXPECT_EQ(xq[2 * x + 1], 0);
+  }
+}
+
+TEST_P(ResizeTables, OnePixelSourcePutsEveryColumnInTheSideStrips) {
+  const Built b = Build(build(), {1, 1}, 1, 0, 0, 7, 3, 1.0 / 7, 1.0 / 3, 0, 0, InterpLinear, SampleU8);
+  EXPECT_EQ(b.counts.left0 + b.counts.right0, 7);
+  EXPECT_EQ(b.counts.top0 + b.counts.bottom0, 3);
+}
+
+TEST_P(ResizeTables, NearestIndicesStayInsideTheSource) {
+  // Reductions by two read columns 0 and 2.
+  Built b = Build(build(), {4, 3}, 4, 0, 0, 2, 2, 2, 1.5, 0, 0, InterpNearest, SampleU8);
+  EXPECT_EQ(b.work.colOfs[0], 0);
+  EXPECT_EQ(b.work.colOfs[1], 2);
+  b = Build(build(), {3, 3}, 3, 0, 0, 2, 2, 2, 2, 0, 0, InterpNearest, SampleU8);
+  EXPECT_EQ(b.work.colOfs[0], 0);
+  EXPECT_EQ(b.work.colOfs[1], 2);
+  EXPECT_EQ(b.work.rowOfs[1], 6);
+  // A factor a hair below one half: the last centre would map to index 3 of
+  // a 3-pixel source; the index is clamped to the last pixel.
+  const double factor = 0.49999999997, ratio = 1.0 / factor;
+  b = Build(build(), {3, 3}, 3, 0, 0, 2, 2, ratio, ratio, 0, 0, InterpNearest, SampleU8);
+  EXPECT_EQ(b.work.colOfs[1], 2);
+  EXPECT_EQ(b.work.rowOfs[1], 6);
+}
+
+TEST_P(ResizeTables, InterleavedColumnsScaleByThePixelStrideAndStepsKeepTheirSign) {
+  const Built b = Build(build(), {4, 4}, -16, 0, 0, 8, 8, 0.5, 0.5, 0, 0, InterpLinear, SampleF32, 4);
+  const int32_t cols[8] = {-1, 0, 0, 1, 1, 2, 2, 3};
+  for (int x = 0; x < 8; ++x) {
+    EXPECT_EQ(b.work.colOfs[x], 4 * cols[x]);
+    EXPECT_EQ(b.work.rowOfs[x], -16 * cols[x]);
+  }
+  const auto* xf = static_cast<const float*>(b.work.xW);
+  EXPECT_EQ(xf[0], 0.75f);
+  EXPECT_EQ(xf[1], 0.25f);
+}
+
+// The tables of every build agree with the coordinate formula (BuildAvx2's
+// with its fused multiply-add), entry by entry, for awkward ratios.
+TEST_P(ResizeTables, EntriesFollowTheCoordinateFormula) {
+  const bool fused = build() == 4;
+  const struct {
+    int32_t srcSize, first, count;
+    double ratio, offset;
+  } axes[] = {{7, 0, 33, 7.0 / 33, 0}, {40, 3, 37, 40.0 / 37, -0.3}, {100, 0, 30, 3.3333333, 0.125},
+              {13, 5, 64, 13.0 / 100, 0.61}, {1000, 11, 240, 1000.0 / 240 / 1.7, -2.5}};
+  for (const auto& a : axes) {
+    SCOPED_TRACE(a.ratio);
+    const Built u8 = Build(build(), {a.srcSize, 4}, 1, a.first, 0, a.count, 1, a.ratio, 1, a.offset, 0, InterpLinear, SampleU8);
+    const Built f32 = Build(build(), {a.srcSize, 4}, 1, a.first, 0, a.count, 1, a.ratio, 1, a.offset, 0, InterpLinear, SampleF32);
+    const Built nn = Build(build(), {a.srcSize, 4}, 1, a.first, 0, a.count, 1, a.ratio, 1, a.offset, 0, InterpNearest, SampleU8);
+    int32_t left = 0, right = 0;
+    for (int32_t j = 0; j < a.count; ++j) {
+      const rtest::LinearTap t = rtest::MakeLinearTap(a.first + j, a.ratio, a.offset, a.srcSize, fused);
+      EXPECT_EQ(u8.work.colOfs[j], t.i) << j;
+      EXPECT_EQ(static_cast<const int16_t*>(u8.work.xW)[2 * j + 1], t.q) << j;
+      EXPECT_EQ(static_cast<const int16_t*>(u8.work.xW)[2 * j], 16384 - t.q) << j;
+      EXPECT_EQ(static_cast<const float*>(f32.work.xW)[j], t.f) << j;
+      EXPECT_EQ(nn.work.colOfs[j], rtest::NearestIndex(a.first + j, a.ratio, a.offset, a.srcSize, fused)) << j;
+      left += t.before;
+      right += t.after;
+    }
+    EXPECT_EQ(u8.counts.left0, left);
+    EXPECT_EQ(u8.counts.right0, right);
+  }
+}
+
+// Every mode's carve, with the widest ring rows (no border column), ends
+// within what the size query answers, wherever the buffer starts.
+TEST_P(ResizeTables, CarveEndsWithinTheQueriedSize) {
+  const int32_t sizes[] = {1, 2, 3, 5, 16, 17, 31, 33, 64, 100, 257, 1920};
+  const int32_t modes[] = {1, 2, 4, 5, 6, 7, 8, 16};
+  std::vector<uint8_t> arena(4 << 20);
+  uint8_t* const base = arena.data() + (64 - reinterpret_cast<uintptr_t>(arena.data()) % 64) % 64;
+  for (int32_t mode : modes)
+    for (int32_t w : sizes)
+      for (int32_t h : {1, 7, 64, 1080})
+        for (int32_t n : {1, 3, 4})
+          for (int32_t type : {SampleU8, SampleU16, SampleF32, SampleS16})
+            for (int32_t planar : {0, 1}) {
+              const int32_t channels = planar ? (n == 1 ? 3 : n) : n;
+              int32_t size = 0;
+              ASSERT_EQ(tz_base::CalcResizeWorkSize({0, 0, w, h}, {0, 0, w, h}, planar ? channels : n,
+                                                    static_cast<uint32_t>(mode), &size),
+                        StatusOk);
+              for (uintptr_t offset = 0; offset < 64; ++offset) {
+                uint8_t* buffer = base + offset;
+                ResizeWork work = kCarves[build()](buffer, mode, type, w, h);
+                const ResizeBorderCounts none{};
+                kRings[build()](&work, mode, type, planar, channels, w, h, none);
+                ASSERT_LE(work.end, buffer + size)
+                    << "mode " << mode << " " << w << "x" << h << " n " << n << " type " << type
+                    << " planar " << planar << " offset " << offset;
+                ASSERT_EQ(reinterpret_cast<uintptr_t>(work.colOfs) % 16 + (mode == 8 ? 0 : 0), 0u);
+              }
+            }
+}
+
+TEST_P(ResizeTables, PiecesStartOnTheirBoundaries) {
+  std::vector<uint8_t> arena(1 << 20);
+  for (uintptr_t offset : {0, 16, 32, 48, 5}) {
+    uint8_t* buffer = arena.data() + offset;
+    ResizeBorderCounts counts{};
+    counts.left0 = 3, counts.right0 = 2, counts.left1 = 4, counts.right1 = 4, counts.left2 = 5, counts.right2 = 5;
+    ResizeWork lin = kCarves[build()](buffer, InterpLinear, SampleU8, 37, 11);
+    kRings[build()](&lin, InterpLinear, SampleU8, 0, 3, 37, 11, counts);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(lin.colOfs) % 16, 0u);
+    EXPECT_GE(reinterpret_cast<uint8_t*>(lin.rowOfs), reinterpret_cast<uint8_t*>(lin.colOfs + 37));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(lin.rowOfs) % 16, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(lin.xW) % 32, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(lin.yW) % 32, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(lin.ring[0]) % 32, 0u);
+    // 8-bit interleaved: the second ring row follows on 16 bytes.
+    EXPECT_EQ(static_cast<uint8_t*>(lin.ring[1]),
+              static_cast<uint8_t*>(lin.ring[0]) + (((37 - 5) * 3 * 2 + 15) / 16 * 16));
+    ResizeWork cub = kCarves[build()](buffer, InterpCubicLagrange, SampleU8, 37, 11);
+    kRings[build()](&cub, InterpCubicLagrange, SampleU8, 0, 3, 37, 11, counts);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(cub.xFrac) % 64, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(cub.yFrac) % 64, 0u);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(reinterpret_cast<uintptr_t>(cub.ring[k]) % 64, 0u);
+    EXPECT_GT(static_cast<uint8_t*>(cub.xW), static_cast<uint8_t*>(cub.ring[3]));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(cub.xW) % 32, 0u);
+    ResizeWork six = kCarves[build()](buffer, InterpLanczos3, SampleU8, 37, 11);
+    kRings[build()](&six, InterpLanczos3, SampleU8, 0, 3, 37, 11, counts);
+    EXPECT_EQ(static_cast<uint8_t*>(six.ring[1]), static_cast<uint8_t*>(six.ring[0]) + (27 * 3 * 4 + 31) / 32 * 32);
+  }
+}
+
+// Kernel tables: the slots the driver computes hold the kernel of their
+// sample type and layout; the shared routines are where they should be.
+TEST(ResizeKernelTables, SlotsHoldTheirKernels) {
+  EXPECT_EQ(tz_base::ResizeNearestTable[4], &tz_base::ResizeNearestCopy_U8_1ch);
+  EXPECT_EQ(tz_base::ResizeNearestTable[1], tz_base::ResizeNearestTable[3]);
+  EXPECT_EQ(tz_base::ResizeNearestTable[5], tz_base::ResizeNearestTable[7]);
+  EXPECT_EQ(tz_base::ResizeNearestTable[9], tz_base::ResizeNearestTable[11]);
+  EXPECT_EQ(tz_base::ResizeNearestTable[8], &tz_base::ResizeNearestCopy_U8_4ch);
+  EXPECT_EQ(tz_base::ResizeNearestTable[0], &tz_base::ResizeNearestCopy_U8_3ch);
+  EXPECT_EQ(tz_base::ResizeNearestTable[13], &tz_base::ResizeNearestCopy_F64_3ch);
+  EXPECT_EQ(tz_base::ResizeLinearTable[12], &tz_base::ResizeLinearInterior_U8_1ch);
+  EXPECT_EQ(tz_base::ResizeLinearTable[8], &tz_base::ResizeLinearInterior_U8_3or4ch);
+  EXPECT_EQ(tz_base::ResizeLinearTable[15], &tz_base::ResizeLinearInterior_S16_1ch);
+  EXPECT_EQ(tz_base::ResizeLinearTable[16], &tz_base::ResizeLinearInterior_F64_1ch);
+  // Each build's driver-computed linear slots are its own, but BuildSse41's
+  // float slots, which are the baseline's.
+  EXPECT_EQ(tz_avx2::ResizeLinearTable[12], &tz_avx2::ResizeLinearInterior_U8_1ch);
+  EXPECT_EQ(tz_ssse3::ResizeLinearTable[9], &tz_ssse3::ResizeLinearInterior_U16_3or4ch);
+  EXPECT_EQ(tz_sse41::ResizeLinearTable[14], &tz_base::ResizeLinearInterior_F32_1ch);
+  EXPECT_EQ(tz_sse41::ResizeLinearTable[13], &tz_sse41::ResizeLinearInterior_U16_1ch);
+  // Nearest: BuildSse41 runs the baseline's copies, BuildAvx2 BuildAvx's, and
+  // the one-sample 8-bit copy is the baseline's in all four.
+  EXPECT_EQ(tz_sse41::ResizeNearestTable[9], &tz_base::ResizeNearestCopy_U16_4ch);
+  EXPECT_EQ(tz_avx2::ResizeNearestTable[2], &tz_avx::ResizeNearestCopy_F32_3ch);
+  EXPECT_EQ(tz_avx::ResizeNearestTable[4], &tz_base::ResizeNearestCopy_U8_1ch);
+  EXPECT_EQ(tz_ssse3::ResizeNearestTable[4], &tz_ssse3::ResizeNearestCopy_U8_1ch);
+  // The second linear set has no kernels yet, and no slot rule reaches it.
+  for (int s = 0; s < 8; ++s) EXPECT_EQ(tz_base::ResizeLinearTable[s], nullptr);
+  for (int s = 8; s < kResizeLinearSlots; ++s) EXPECT_NE(tz_avx::ResizeLinearTable[s], nullptr);
+  for (int s = 0; s < kResizeNearestSlots; ++s) EXPECT_NE(tz_ssse3::ResizeNearestTable[s], nullptr);
+}
+
+// Modes the driver has no kernels for write nothing and return StatusOk.
+TEST_P(ResizeTables, ModesWithoutKernelsWriteNothing) {
+  std::vector<uint8_t> src(16 * 16, 9), dst(32 * 32, 0x5A), buffer(1 << 16);
+  for (int32_t mode : {0, 3, 8, 9, 15, 16, 17, -1}) {
+    EXPECT_EQ(kDrivers[build()](src.data(), {16, 16}, 16, dst.data(), 32, 0, 0, 32, 32, 0.5, 0.5,
+                                0, 0, 0, mode, buffer.data(), 1, 1, SampleU8, 0),
+              StatusOk);
+    EXPECT_EQ(dst, std::vector<uint8_t>(32 * 32, 0x5A)) << mode;
+  }
+}
+
+// A rectangle lying wholly above the first source row's centre: every row
+// is a top row, the row move refuses its empty count and nothing but the
+// border pass writes.
+TEST_P(ResizeTables, RectangleAboveTheFirstRowCentreIsAllBorder) {
+  std::vector<uint8_t> src(4 * 4);
+  for (int i = 0; i < 16; ++i) src[i] = static_cast<uint8_t>(i * 16);
+  std::vector<uint8_t> dst(8 * 8, 0), buffer(1 << 14);
+  // Rows 0-1 of an enlargement by 4: c = -0.375, -0.125.
+  EXPECT_EQ(kDrivers[build()](src.data(), {4, 4}, 4, dst.data(), 8, 0, 0, 8, 2, 0.5, 0.25, 0, 0,
+                              0, InterpLinear, buffer.data(), 1, 1, SampleU8, 0),
+            StatusOk);
+  const uint8_t row0[8] = {0, 4, 12, 20, 28, 36, 44, 48};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(dst[y * 8 + x], row0[x]) << x << "," << y;
+  for (int i = 16; i < 64; ++i) EXPECT_EQ(dst[i], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBuilds, ResizeTables, ::testing::Range(0, tz::kBuildCount),
+                         [](const auto& info) { return tztest::BuildName(info.param); });
+
+}  // namespace
