@@ -102,6 +102,23 @@ class CGDIDrawHelper : public CUnknown, public IGDIDrawHelper {
   HRESULT m_fnDrawShadowedEllipse(gdip_ops::GpGraphics* g, gdip_ops::GpPen* pen, float penWidth,
                                   float x, float y, float w, float h);
 
+  // boundary.cpp: the selection-mask pipeline and its helpers. The pipeline
+  // answers S_OK, or E_FAIL on the paths that log an error line.
+  HRESULT m_fnUpdateSelectionMask();
+  static stROI m_fnIntersectROI(stROI a, stROI b);
+  static bool m_fnRangesOverlap(int32_t a, int32_t aLength, int32_t b, int32_t bLength);
+  HRESULT m_fnStretchROIMaskToROIBuffer(const BYTE* source, BYTE* pScaledROIMaskBuffer,
+                                        int32_t dstWidth, int32_t dstHeight, int32_t srcWidth,
+                                        int32_t srcHeight);
+  HRESULT m_fnInverseMask(BYTE* mask, int32_t width, int32_t height);
+  HRESULT m_fnProduceDotMapFromMask(BYTE* pMaskBuffer, BYTE* p_binary_alpha_image, int32_t width,
+                                    int32_t height);
+  HRESULT m_fnBlendBoundaryToImage(const BYTE* pMaskBuffer, int32_t width, int32_t height,
+                                   const BYTE* pBoundaryColorImage, BYTE* pTargetBuffer,
+                                   int32_t phase);
+  HRESULT m_fnDrawControlPointToImage(const POINT* nMaskPointList,
+                                      const BYTE* pMaskControlPointList, int32_t count);
+
   // saving.cpp
   bool m_fnGetEncoderClsid(const wchar_t* pwszFormat, CLSID* pClsid);
 

@@ -2,15 +2,19 @@
 
 int32_t DispatchIndex = 0;
 
-// A primitive's row joins the set when its entries exist in every build.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 const PrimitiveDispatchTableSet PrimitiveDispatchTables = {
     .thresholdGreaterInPlace = TZ_DISPATCH_ROW(ThresholdGreaterInPlace_U8),
     .thresholdLess = TZ_DISPATCH_ROW(ThresholdLess_U8),
+    .fill = TZ_DISPATCH_ROW(Fill_U8),
     .resize = TZ_DISPATCH_ROW(Resize_U8),
     .erode = TZ_DISPATCH_ROW(Erode_U8),
     .resizeWorkSize = TZ_DISPATCH_ROW(ResizeWorkSize),
     .xorInPlace = TZ_DISPATCH_ROW(XorInPlace_U8),
+    // Three entries: the baseline's also serves BuildSse41, BuildAvx's BuildAvx2.
+    .copyMasked = {&tz_base::CopyMasked_U8_4ch, &tz_base::CopyMasked_U8_4ch,
+                   &tz_ssse3::CopyMasked_U8_4ch, &tz_ssse3::CopyMasked_U8_4ch,
+                   &tz_base::CopyMasked_U8_4ch, &tz_avx::CopyMasked_U8_4ch,
+                   &tz_avx::CopyMasked_U8_4ch},
 };
 
 // Each dispatcher only reads the slot index (widened with its sign) and
@@ -54,4 +58,15 @@ PrimStatus ResizeWorkSize(ImageRect srcRoi, ImageRect dstRoi, int32_t nChannel,
                           uint32_t interpolation, int32_t* pBufSize) {
   return PrimitiveDispatchTables.resizeWorkSize[static_cast<ptrdiff_t>(DispatchIndex)](
       srcRoi, dstRoi, nChannel, interpolation, pBufSize);
+}
+
+PrimStatus Fill_U8(uint8_t value, uint8_t* pDst, int32_t dstStep, ImageSize roiSize) {
+  return PrimitiveDispatchTables.fill[static_cast<ptrdiff_t>(DispatchIndex)](value, pDst, dstStep,
+                                                                               roiSize);
+}
+
+PrimStatus CopyMasked_U8_4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
+                             ImageSize roiSize, const uint8_t* pMask, int32_t maskStep) {
+  return PrimitiveDispatchTables.copyMasked[static_cast<ptrdiff_t>(DispatchIndex)](
+      pSrc, srcStep, pDst, dstStep, roiSize, pMask, maskStep);
 }

@@ -1,9 +1,10 @@
 // Grey-scale erosion of 8-bit one-channel images under a byte mask.
 //
 // The mask is expanded to one 16-byte entry per element (0x00 where set,
-// 0xFF where not), so the inner step is one OR and one minimum for up to 16
-// outputs at once, with no test of the mask byte: an element left out ORs
-// its source byte up to 255, which never lowers a minimum.
+// 0xFF where not), so the general inner step is one OR and one minimum for
+// up to 16 outputs at once: an element left out ORs its source byte up to
+// 255, which never lowers a minimum. Masks of up to 64 elements skip the
+// elements left out altogether (see ListSetElements).
 #include "pointops/erode.h"
 
 #include <immintrin.h>

@@ -429,19 +429,11 @@ void Reduce3of4(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height
   if constexpr (kMax) hi.Result(pMax);
 }
 
-// ---------------------------------------------------------------------------
-// Extreme with its first position in row order. The accumulators are never
-// reset between rows, so after each row they hold the extreme of all rows
-// read so far; the first row that improves on the best value holds the
-// region's extreme, and one scan of that row finds its column.
-
-template <bool kIsMin>
-void ExtremeIndex(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height, uint8_t* pValue,
-                  int32_t* pX, int32_t* pY);
-
 }  // namespace
 
 #if TZ_BUILD != 4
+// An 8-byte boundary first, then 8 bytes a step, the first match of a step
+// being its lowest matching lane.
 const uint8_t* FindByteInRow_U8(uint8_t value, const uint8_t* row, uint32_t count) {
   const uint8_t* p = row;
   uint32_t n = count;
@@ -461,6 +453,10 @@ const uint8_t* FindByteInRow_U8(uint8_t value, const uint8_t* row, uint32_t coun
 
 namespace {
 
+// Extreme with its first position in row order. The accumulators are never
+// reset between rows, so after each row they hold the extreme of all rows
+// read so far; the first row that improves on the best value holds the
+// region's extreme, and one scan of that row finds its column.
 template <bool kIsMin>
 void ExtremeIndex(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height, uint8_t* pValue,
                   int32_t* pX, int32_t* pY) {

@@ -3,3 +3,7 @@ list(APPEND TZ_KERNEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/erode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/threshold.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitwise.cpp)
+list(APPEND TZ_KERNEL_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/fill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/masked_copy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/channel_copy.cpp)

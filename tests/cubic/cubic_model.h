@@ -1,5 +1,5 @@
 // Plain scalar models of the cubic passes, one per build's stated order of
-// products and sums (std::fma where the AVX2 build fuses), and the integer
+// products and sums (a fused multiply-add where the AVX2 build fuses), and the integer
 // store rules written out from their definitions.
 #pragma once
 #include <cmath>

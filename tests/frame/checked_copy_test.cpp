@@ -259,6 +259,27 @@ TEST(CheckedCopy, PlainCopyOfNothingCopiesNothing) {
   for (uint8_t v : dst) EXPECT_EQ(v, 9);
 }
 
+// BuildSse41 chooses the direction of an aligned copy from the two page
+// offsets (forward when the source lies 64 bytes further into its page,
+// backward at equal offsets); the bytes are the same either way.
+TEST(CheckedCopy, Sse41AlignedCopyDirectionsGiveTheSameBytes) {
+  if (!BuildSupported(2)) GTEST_SKIP() << "no SSE4.1";
+  std::vector<uint8_t> srcBuf(3 * 4096), dstBuf(3 * 4096);
+  uint8_t* srcPage = srcBuf.data() + ((0 - reinterpret_cast<uintptr_t>(srcBuf.data())) & 4095);
+  uint8_t* dstPage = dstBuf.data() + ((0 - reinterpret_cast<uintptr_t>(dstBuf.data())) & 4095);
+  for (size_t i = 0; i < 4096 + 512; ++i) srcPage[i] = Pattern(i);
+  for (size_t srcOfs : {size_t{64}, size_t{0}, size_t{3968}, size_t{160}, size_t{176}})
+    for (size_t n : {64, 100, 1000, 4000}) {
+      std::fill(dstBuf.begin(), dstBuf.end(), 0xA5);
+      tz_sse41::BlockCopyStreaming(srcPage + srcOfs, dstPage, n);
+      ASSERT_EQ(std::memcmp(dstPage, srcPage + srcOfs, n), 0) << srcOfs << " " << n;
+      ASSERT_EQ(dstPage[n], 0xA5);
+      if (dstPage > dstBuf.data()) {
+        ASSERT_EQ(dstPage[-1], 0xA5);
+      }
+    }
+}
+
 // ---------------------------------------------------------------- streaming
 
 // A processor made of cpuid answers; counts the leaf-2 questions.

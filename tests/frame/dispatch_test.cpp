@@ -44,6 +44,36 @@ TEST(Dispatch, ErodeTableHoldsEachBuildInItsSlots) {
   ExpectSlots<Erode_U8_Fn>(PrimitiveDispatchTables.erode, TZ_EACH_BUILD_OF(Erode_U8));
 }
 
+TEST(Dispatch, FillTableHoldsEachBuildInItsSlots) {
+  ExpectSlots<Fill_U8_Fn>(PrimitiveDispatchTables.fill, TZ_EACH_BUILD_OF(Fill_U8));
+}
+
+// The masked copy has three entries: BuildSse41's slot holds the baseline
+// entry and BuildAvx2's the BuildAvx one.
+TEST(Dispatch, CopyMaskedTableSharesThreeEntries) {
+  const CopyMasked_U8_4ch_Fn expected[7] = {
+      &tz_base::CopyMasked_U8_4ch, &tz_base::CopyMasked_U8_4ch, &tz_ssse3::CopyMasked_U8_4ch,
+      &tz_ssse3::CopyMasked_U8_4ch, &tz_base::CopyMasked_U8_4ch, &tz_avx::CopyMasked_U8_4ch,
+      &tz_avx::CopyMasked_U8_4ch};
+  for (int slot = 0; slot < 7; ++slot)
+    EXPECT_EQ(PrimitiveDispatchTables.copyMasked[slot], expected[slot]) << slot;
+  EXPECT_NE(&tz_base::CopyMasked_U8_4ch, &tz_ssse3::CopyMasked_U8_4ch);
+  EXPECT_NE(&tz_base::CopyMasked_U8_4ch, &tz_avx::CopyMasked_U8_4ch);
+}
+
+// The public names reach the baseline entries.
+TEST(Dispatch, FillAndMaskedCopyDispatchersReachTheirEntries) {
+  uint8_t img[6] = {0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(Fill_U8(9, img, 3, {2, 2}), StatusOk);
+  EXPECT_EQ(img[0] + img[1] + img[2] + img[3] + img[4] + img[5], 4 * 9);
+  EXPECT_EQ(Fill_U8(9, nullptr, 3, {2, 2}), StatusNullPointer);
+  const uint8_t src[8] = {1, 2, 3, 4, 5, 6, 7, 8}, mask[2] = {0, 1};
+  uint8_t dst[8] = {};
+  EXPECT_EQ(CopyMasked_U8_4ch(src, 8, dst, 8, {2, 1}, mask, 2), StatusOk);
+  EXPECT_EQ(dst[0] + dst[3], 0);
+  EXPECT_EQ(dst[4] * 1000 + dst[7], 5008);
+}
+
 TEST(Dispatch, TablesLieInPrimitiveOrder) {
   const auto* base = reinterpret_cast<const char*>(&PrimitiveDispatchTables);
   const size_t row = 7 * sizeof(void*);

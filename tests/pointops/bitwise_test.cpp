@@ -254,6 +254,22 @@ TEST(XorPrimitive, SquareXorErosionLeavesRing) {
   EXPECT_EQ(ring, 16);
 }
 
+TEST(XorPrimitive, BuildsGiveIdenticalBytes) {
+  const std::array<decltype(&tz_base::XorInPlace_U8), 5> entry = TZ_EACH_BUILD_OF(XorInPlace_U8);
+  const int32_t w = 777, h = 9, srcStep = 790, dstStep = 781;
+  std::vector<uint8_t> src(static_cast<size_t>(srcStep) * h + 7), init(static_cast<size_t>(dstStep) * h + 2);
+  std::mt19937 rng(11);
+  for (auto& v : src) v = static_cast<uint8_t>(rng());
+  for (auto& v : init) v = static_cast<uint8_t>(rng());
+  std::vector<uint8_t> first;
+  for (int b : tztest::SupportedBuilds()) {
+    std::vector<uint8_t> dst = init;
+    ASSERT_EQ(entry[b](src.data() + 7, srcStep, dst.data() + 2, dstStep, {w, h}), StatusOk);
+    if (first.empty()) first = dst;
+    else EXPECT_EQ(dst, first) << tztest::BuildName(b);
+  }
+}
+
 TEST(XorPrimitive, ImageWithItselfClears) {
   for (int b : tztest::SupportedBuilds()) {
     const std::array<decltype(&tz_base::XorInPlace_U8), 5> entry = TZ_EACH_BUILD_OF(XorInPlace_U8);

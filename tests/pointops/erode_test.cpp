@@ -400,8 +400,10 @@ TEST(Erode, PipelineMapNarrowerThanThreeIsBadSize) {
     }
 }
 
-// The 5x5 square XOR its erosion under the cross is its 16-pixel ring.
+// The 5x5 square XOR its erosion under the cross is its 16-pixel ring, as
+// the boundary pipeline combines them (the map XORed into the eroded buffer).
 TEST(Erode, CrossOnSquareLeavesRing) {
+  const std::array<XorInPlace_U8_Fn, 5> xorInPlace = TZ_EACH_BUILD_OF(XorInPlace_U8);
   const int w = 9, h = 9;
   std::vector<uint8_t> map(w * h, 0);
   for (int y = 2; y < 7; ++y)
@@ -409,10 +411,11 @@ TEST(Erode, CrossOnSquareLeavesRing) {
   for (int b : tztest::SupportedBuilds()) {
     std::vector<uint8_t> out(map.size(), 0);
     ASSERT_EQ(PipelineErode(b, map, out, w, h), StatusOk);
+    ASSERT_EQ(xorInPlace[b](map.data(), w, out.data(), w, {w, h}), StatusOk);
     int ring = 0;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        const uint8_t boundary = map[y * w + x] ^ out[y * w + x];
+        const uint8_t boundary = out[y * w + x];
         const bool onRing = x >= 2 && x <= 6 && y >= 2 && y <= 6 && (x == 2 || x == 6 || y == 2 || y == 6);
         EXPECT_EQ(boundary, onRing ? 255 : 0) << x << "," << y;
         ring += boundary == 255;

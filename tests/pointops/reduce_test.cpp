@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "placed_region.h"
@@ -318,6 +319,69 @@ TEST(Reduce, FindValueInRowComparesFirstByteOnly) {
             ASSERT_EQ(index, expected);
           }
         }
+}
+
+// Once the extreme is certain no further row is read: the second row of
+// these regions is an unreadable page.
+TEST(Reduce, EarlyStopsReadNoFurtherRow) {
+  const auto max1 = std::array<decltype(&tz_base::Max_U8_1ch), 5> TZ_EACH_BUILD_OF(Max_U8_1ch);
+  for (int width : {1, 3, 8, 16, 37, 64}) {
+    for (int b : tztest::SupportedBuilds()) {
+      tztest::GuardPageBlock block(width);
+      uint8_t* row = block.data();
+      std::memset(row, 7, width);
+      row[width / 2] = 255;
+      uint8_t out = 0;
+      max1[b](row, width, width, 2, &out);
+      EXPECT_EQ(out, 255) << tztest::BuildName(b) << " w" << width;
+    }
+    for (int b = 0; b < 4; ++b) {
+      if (!HasBuild(b)) continue;
+      SCOPED_TRACE(tztest::BuildName(b) + " w" + std::to_string(width));
+      uint8_t lo[4] = {}, hi[4] = {};
+      for (int pixel : {1, 3, 4}) {
+        const int n = width * pixel;
+        tztest::GuardPageBlock block(n);
+        uint8_t* row = block.data();
+        // One extreme everywhere, then both extremes in alternate pixels.
+        std::memset(row, 0, n);
+        if (pixel == 1) {
+          SSE_BUILDS_OF(Min_U8_1ch)[b](row, n, width, 2, lo);
+          uint8_t value = 9;
+          int32_t x = -1, y = -1;
+          SSE_BUILDS_OF(MinIndex_U8_1ch)[b](row, n, width, 2, &value, &x, &y);
+          EXPECT_EQ(value, 0);
+          EXPECT_EQ(x, 0);
+        } else if (pixel == 3) {
+          SSE_BUILDS_OF(Min_U8_3ch)[b](row, n, width, 2, lo);
+        } else {
+          SSE_BUILDS_OF(Min_U8_4ch)[b](row, n, width, 2, lo);
+          SSE_BUILDS_OF(Min_U8_3of4ch)[b](row, n, width, 2, lo);
+        }
+        std::memset(row, 255, n);
+        if (pixel == 1) {
+          uint8_t value = 9;
+          int32_t x = -1, y = -1;
+          SSE_BUILDS_OF(MaxIndex_U8_1ch)[b](row, n, width, 2, &value, &x, &y);
+          EXPECT_EQ(value, 255);
+        } else if (pixel == 3) {
+          SSE_BUILDS_OF(Max_U8_3ch)[b](row, n, width, 2, hi);
+        } else {
+          SSE_BUILDS_OF(Max_U8_4ch)[b](row, n, width, 2, hi);
+          SSE_BUILDS_OF(Max_U8_3of4ch)[b](row, n, width, 2, hi);
+        }
+        if (width < 8) continue;
+        for (int x = 0; x < width; ++x) std::memset(row + x * pixel, x % 2 ? 255 : 0, pixel);
+        if (pixel == 1) SSE_BUILDS_OF(MinMax_U8_1ch)[b](row, n, width, 2, lo, hi);
+        if (pixel == 4) {
+          SSE_BUILDS_OF(MinMax_U8_4ch)[b](row, n, width, 2, lo, hi);
+          SSE_BUILDS_OF(MinMax_U8_3of4ch)[b](row, n, width, 2, lo, hi);
+        }
+        EXPECT_EQ(lo[0], 0);
+        EXPECT_EQ(hi[0], 255);
+      }
+    }
+  }
 }
 
 TEST(Reduce, WorkedCases) {

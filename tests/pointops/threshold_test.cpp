@@ -455,6 +455,7 @@ TEST(ThresholdPrimitives, CheckerTestsInOrderAndWritesNothingOnError) {
 TEST(ThresholdPrimitives, EntriesCheckInOrderAndWriteNothingOnError) {
   for (int b : tztest::SupportedBuilds()) {
     const std::array<decltype(&tz_base::ThresholdLess_U8), 5> less = TZ_EACH_BUILD_OF(ThresholdLess_U8);
+    const std::array<decltype(&tz_base::ThresholdGreater_U8), 5> greater = TZ_EACH_BUILD_OF(ThresholdGreater_U8);
     const std::array<decltype(&tz_base::ThresholdGreaterInPlace_U8), 5> inPlace =
         TZ_EACH_BUILD_OF(ThresholdGreaterInPlace_U8);
     for (const CheckCase& c : kCheckedThresholdCases) {
@@ -463,13 +464,16 @@ TEST(ThresholdPrimitives, EntriesCheckInOrderAndWriteNothingOnError) {
       std::vector<uint8_t> src(64, 50);
       tztest::Guarded dst(64);
       std::memset(dst.data(), 0x11, 64);
-      const PrimStatus st = less[b](c.nullSrc ? nullptr : src.data(), c.srcStep,
+      for (auto* entry : {less[b], greater[b]}) {
+        std::memset(dst.data(), 0x11, 64);
+        const PrimStatus st = entry(c.nullSrc ? nullptr : src.data(), c.srcStep,
                                     c.nullDst ? nullptr : dst.data(), c.dstStep,
                                     {c.width, c.height}, 100, 7);
-      EXPECT_EQ(st, c.expected);
-      EXPECT_TRUE(dst.Intact());
-      if (st != StatusOk) {
-        for (int i = 0; i < 64; ++i) ASSERT_EQ(dst.data()[i], 0x11) << i;
+        EXPECT_EQ(st, c.expected);
+        EXPECT_TRUE(dst.Intact());
+        if (st != StatusOk) {
+          for (int i = 0; i < 64; ++i) ASSERT_EQ(dst.data()[i], 0x11) << i;
+        }
       }
     }
     // The in-place entry: its one image and one step, same order.
@@ -493,6 +497,26 @@ TEST(ThresholdPrimitives, EntriesCheckInOrderAndWriteNothingOnError) {
       EXPECT_EQ(img.data()[0], want);
       EXPECT_EQ(img.data()[63], 201);
     }
+  }
+}
+
+// The builds share one walk and one arithmetic: on a large noisy image
+// with awkward steps every build leaves the same bytes.
+TEST(ThresholdPrimitives, BuildsGiveIdenticalBytes) {
+  const std::array<decltype(&tz_base::ThresholdLess_U8), 5> less = TZ_EACH_BUILD_OF(ThresholdLess_U8);
+  const std::array<decltype(&tz_base::ThresholdGreaterInPlace_U8), 5> inPlace =
+      TZ_EACH_BUILD_OF(ThresholdGreaterInPlace_U8);
+  const int32_t w = 333, h = 17, srcStep = 347, dstStep = 341;
+  std::vector<uint8_t> src(static_cast<size_t>(srcStep) * h + 3);
+  std::mt19937 rng(7);
+  for (auto& v : src) v = static_cast<uint8_t>(rng());
+  std::vector<uint8_t> first;
+  for (int b : tztest::SupportedBuilds()) {
+    std::vector<uint8_t> dst(static_cast<size_t>(dstStep) * h + 5, 0x3C);
+    ASSERT_EQ(less[b](src.data() + 3, srcStep, dst.data() + 5, dstStep, {w, h}, 128, 0), StatusOk);
+    ASSERT_EQ(inPlace[b](dst.data() + 5, dstStep, {w, h}, 127, 255), StatusOk);
+    if (first.empty()) first = dst;
+    else EXPECT_EQ(dst, first) << tztest::BuildName(b);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tz_fma.h"
 #include "frame/dispatch.h"
 #include "resize/front/resize_driver.h"
 #include "resize/front/work_size.h"
@@ -42,7 +43,7 @@ uint8_t ModelBlend(bool toZero, uint8_t e, uint8_t p, double cov, bool fused) {
   const float c = static_cast<float>(cov);
   if (toZero) return Store(static_cast<float>(e) * c);
   const float d = static_cast<float>(e) - static_cast<float>(p);
-  if (fused) return Store(std::fmaf(d, c, static_cast<float>(p)));
+  if (fused) return Store(tztest::Fma(d, c, static_cast<float>(p)));
   const float m = d * c;
   return Store(static_cast<float>(p) + m);
 }

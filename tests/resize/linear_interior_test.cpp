@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "tz_fma.h"
 #include "resize/nearest_linear/linear_interior.h"
 #include "tz_guard_page.h"
 #include "tz_test_builds.h"
@@ -46,28 +47,8 @@ const ResizeLinearInteriorFn kInterleaved[5][5] = {
 
 // ---- the model ----------------------------------------------------------------
 
-// x * y + z rounded once, written here because not every C runtime's fma
-// is exact: the product is exact in binary128, the sum is rounded to odd
-// there, and the final rounding to R is then the correct one.
-template <class R>
-R ExactFma(R x, R y, R z) {
-  using Q = __float128;
-  const Q p = Q(x) * Q(y);
-  const Q s = p + Q(z);
-  const Q bb = s - p;
-  const Q e = (p - (s - bb)) + (Q(z) - bb);
-  Q odd = s;
-  if (e != 0) {
-    unsigned __int128 bits;
-    std::memcpy(&bits, &odd, sizeof bits);
-    if ((bits & 1) == 0) bits += ((e > 0) == (s > 0)) ? 1 : static_cast<unsigned __int128>(-1);
-    std::memcpy(&odd, &bits, sizeof bits);
-  }
-  return static_cast<R>(odd);
-}
-
 template <class R> R Sep(R a, R b, R w) { R d = b - a; R m = d * w; return a + m; }
-template <class R> R Fma(R a, R b, R w) { return ExactFma(b - a, w, a); }
+template <class R> R Fma(R a, R b, R w) { return tztest::Fma(b - a, w, a); }
 
 // How many leading ring values of a row pass the AVX2 build fuses.
 int64_t FusedRowValues(Ty ty, int n, int64_t width) {
@@ -90,7 +71,7 @@ template <class R>
 R ModelCol(Ty ty, int build, bool threeOfFour, int64_t count, int64_t i, R u, R l, R wy) {
   if (ty == Ty::F32 && !threeOfFour && build >= kAvx) {
     const R q = 1 - wy;
-    if (build == kAvx2 && i < count - count % 4) return ExactFma(q, u, wy * l);
+    if (build == kAvx2 && i < count - count % 4) return tztest::Fma(q, u, wy * l);
     const R a = q * u, b = wy * l;
     return a + b;
   }

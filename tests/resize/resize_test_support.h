@@ -9,6 +9,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "tz_fma.h"
+
 #ifdef _WIN32
 #include <malloc.h>
 #endif
@@ -49,7 +51,7 @@ class ExactBuffer {
 // The source coordinate of destination coordinate d; BuildAvx2 rounds the
 // multiply-add once.
 inline double Coordinate(double d, double ratio, double addend, bool fused) {
-  if (fused) return std::fma(d + 0.5, ratio, addend);
+  if (fused) return tztest::Fma(d + 0.5, ratio, addend);
   const double scaled = (d + 0.5) * ratio;
   return scaled + addend;
 }
@@ -101,7 +103,7 @@ T BorderBlend(T a, T b, float f, bool fused) {
   }
   float v;
   if (fused) {
-    v = std::fmaf(diff, f, base);
+    v = tztest::Fma(diff, f, base);
   } else {
     const float m = diff * f;
     v = base + m;
