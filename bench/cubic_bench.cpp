@@ -14,7 +14,7 @@
 
 namespace {
 
-using EntryFn = decltype(&tz_base::Resize_U8);
+using EntryFn = decltype(&Resize_U8);
 
 void RunResize(benchmark::State& state, EntryFn entry) {
   const int sw = static_cast<int>(state.range(0)), sh = static_cast<int>(state.range(1));
@@ -35,7 +35,8 @@ void RunResize(benchmark::State& state, EntryFn entry) {
   state.SetItemsProcessed(state.iterations() * int64_t{dw} * dh);
 }
 
-void BM_Resize_U8_CatmullRom(benchmark::State& state) { RunResize(state, &tz_base::Resize_U8); }
+// Through the dispatcher, which runs the baseline build.
+void BM_Resize_U8_CatmullRom(benchmark::State& state) { RunResize(state, &Resize_U8); }
 void BM_Resize_U8_CatmullRom_Avx2(benchmark::State& state) {
   __builtin_cpu_init();
   if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) {

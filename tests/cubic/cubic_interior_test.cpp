@@ -344,7 +344,7 @@ template <class T, class Fn>
 void CheckStores(const std::vector<Fn>& fns, const std::vector<std::pair<float, double>>& cases) {
   const float w[4] = {0.0f, 1.0f, 0.0f, 0.0f};
   for (int b : tztest::SupportedBuilds()) {
-    for (int32_t count : {1, 4, 8, 13}) {
+    for (int32_t count : {1, 4, 8, 13, 16, 37}) {
       for (const auto& c : cases) {
         std::vector<float> z(count, 0.0f), q(count, c.first);
         std::vector<T> d(count);
