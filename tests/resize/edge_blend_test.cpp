@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tz_fma.h"
 #include "frame/dispatch.h"
+#include "resize_test_support.h"
 #include "resize/front/resize_driver.h"
 #include "resize/front/work_size.h"
 #include "tz_test_builds.h"
@@ -43,7 +43,7 @@ uint8_t ModelBlend(bool toZero, uint8_t e, uint8_t p, double cov, bool fused) {
   const float c = static_cast<float>(cov);
   if (toZero) return Store(static_cast<float>(e) * c);
   const float d = static_cast<float>(e) - static_cast<float>(p);
-  if (fused) return Store(tztest::Fma(d, c, static_cast<float>(p)));
+  if (fused) return Store(rtest::FusedMulAddF(d, c, static_cast<float>(p)));
   const float m = d * c;
   return Store(static_cast<float>(p) + m);
 }
@@ -77,6 +77,7 @@ void Model(std::vector<uint8_t>& canvas, int step, int x0, int y0, int w, int h,
   for (const Put& q : order) {
     const size_t f = static_cast<size_t>((y0 + q.fy) * step + x0 + q.fx);
     const size_t e = static_cast<size_t>((y0 + q.ey) * step + x0 + q.ex);
+
     canvas[f] = ModelBlend(toZero, canvas[e], canvas[f], q.c, fused);
   }
 }
@@ -117,6 +118,31 @@ TEST_P(EdgeBlend, FrameFollowsTheBounds) {
             b.bottom);
       for (int y = 0; y < H; ++y)
         ASSERT_EQ(std::memcmp(&flipped[(H - 1 - y) * W], &want[y * W], W), 0) << "row " << y;
+    }
+}
+
+// Long lines take the aligned vector steps, rows closer than the frame is
+// wide take the pixel-by-pixel order; both give the model's bytes.
+TEST_P(EdgeBlend, LongLinesAndOverlappingRowsMatchTheModel) {
+  const struct {
+    int step, width, height, offset;
+  } shapes[] = {{5200, 5000, 3, 17}, {5200, 2500, 3, 3}, {600, 77, 5, 1}, {10, 30, 3, 12}, {-10, 30, 3, 40}};
+  for (bool toZero : {false, true})
+    for (const auto& sh : shapes) {
+      SCOPED_TRACE(testing::Message() << sh.step << " " << sh.width << (toZero ? " zero" : " dst"));
+      const int rows = sh.height + 2;
+      const int span = std::abs(sh.step) * rows + sh.width + 64;
+      std::vector<uint8_t> canvas(static_cast<size_t>(span));
+      for (int i = 0; i < span; ++i) canvas[i] = static_cast<uint8_t>(i * 131 + 5);
+      // The rectangle's first pixel, one row in from the canvas's first row
+      // (or last, for the negative step).
+      const int origin = sh.step > 0 ? sh.offset + sh.step + 1 : sh.offset + std::abs(sh.step) * (rows - 2) + 1;
+      std::vector<uint8_t> want = canvas;
+      const Bounds b = {1.3, 1.0 + sh.width + 0.6, 0.45, 1.0 + sh.height + 0.7};
+      Model(want, sh.step, origin, 0, sh.width, sh.height, b, toZero, build() == 4);
+      const StageFn stage = toZero ? kToZero[build()] : kToDst[build()];
+      stage(canvas.data() + origin, sh.step, sh.width, sh.height, b.left, b.right, b.top, b.bottom);
+      EXPECT_EQ(canvas, want);
     }
 }
 

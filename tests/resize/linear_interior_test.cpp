@@ -315,9 +315,10 @@ TEST(LinearInterior, U16StoreBiasOfTheEarlyBuildsOnly) {
   const float belowHalf = std::nextafter(1.5f, 0.0f);
   struct { float v; uint16_t early, late; } u16[] = {
       {0.5f, 1, 0}, {2.5f, 3, 2}, {65534.5f, 65535, 65534}, {belowHalf, 2, 1}, {70000.0f, 65535, 65535},
-      {-3.0f, 0, 0}};
+      {-3.0f, 0, 0}, {3e9f, 65535, 65535}, {-3e9f, 0, 0}};
   struct { float v; int16_t all; } s16[] = {{2.5f, 3}, {-2.5f, -3}, {-belowHalf, -2}, {belowHalf, 2},
-                                            {-40000.0f, -32768}, {40000.0f, 32767}};
+                                            {-40000.0f, -32768}, {40000.0f, 32767},
+                                            {3e9f, 32767}, {-3e9f, -32768}};
   for (int b = 0; b < tz::kBuildCount; ++b) {
     if (!BuildSupported(b)) continue;
     for (const auto& t : u16) {
@@ -326,6 +327,15 @@ TEST(LinearInterior, U16StoreBiasOfTheEarlyBuildsOnly) {
       std::vector<uint16_t> out(9);
       col[b](out.data(), 9, 0.0f, ring.data(), ring.data());
       for (uint16_t o : out) EXPECT_EQ(o, b <= 1 ? t.early : t.late) << tztest::BuildName(b) << " v " << t.v;
+    }
+    // Every exact half of the unsigned range: up in the early builds, down
+    // (truncated) in the later ones.
+    {
+      std::vector<float> halves(65535);
+      for (int k = 0; k < 65535; ++k) halves[k] = static_cast<float>(k) + 0.5f;
+      std::vector<uint16_t> out(65535);
+      col[b](out.data(), 65535, 0.0f, halves.data(), halves.data());
+      for (int k = 0; k < 65535; ++k) ASSERT_EQ(out[k], b <= 1 ? k + 1 : k) << tztest::BuildName(b) << " k " << k;
     }
     for (const auto& t : s16) {
       std::vector<float> ring(9, t.v);

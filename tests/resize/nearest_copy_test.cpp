@@ -76,6 +76,13 @@ TEST(NearestCopy, EveryPixelIsItsSourcePixelBitForBit) {
               c.fn[b](src, dst.data(), dstRow, width, height, rowOfs.data(), colOfs.data(), ps);
               ASSERT_EQ(dst, expect) << c.name << " " << tztest::BuildName(b) << " ps " << ps
                                      << " width " << width << " height " << height;
+              // The same rows stored bottom-up.
+              std::vector<int32_t> flipped(rowOfs.rbegin(), rowOfs.rend());
+              dst = canary;
+              c.fn[b](src, dst.data() + static_cast<size_t>(height - 1) * dstRow * c.elemSize, -dstRow, width,
+                      height, flipped.data(), colOfs.data(), ps);
+              ASSERT_EQ(dst, expect) << c.name << " bottom-up " << tztest::BuildName(b) << " ps " << ps
+                                     << " width " << width << " height " << height;
             }
           }
     }

@@ -75,6 +75,11 @@ const StatusCase kStatusCases[] = {
     {"infinite factor", With([](Call& c) { c.yFactor = kInf; }), StatusBadFactor},
     {"NaN shift", With([](Call& c) { c.xShift = kNaN; }), StatusBadFactor},
     {"infinite shift", With([](Call& c) { c.yShift = -kInf; }), StatusBadFactor},
+    {"ratio beyond the double range", With([](Call& c) { c.xFactor = 1e-310; c.xShift = 3.5; }),
+     StatusBadFactor},
+    {"offset beyond the double range",
+     With([](Call& c) { c.srcSize = {1, 16}; c.srcRoi = {0, 0, 1, 16}; c.xFactor = 1e-308; c.xShift = 5.5; }),
+     StatusBadFactor},
     {"mode 3", With([](Call& c) { c.interpolation = 3; }), StatusBadInterpolation},
     {"mode 0", With([](Call& c) { c.interpolation = 0; }), StatusBadInterpolation},
     {"mode 9", With([](Call& c) { c.interpolation = 9; }), StatusBadInterpolation},
@@ -289,6 +294,23 @@ TEST_P(ResizeEntry, DestinationRegionEndFormedIn64Bits) {
   EXPECT_EQ(r.p.dstX, 2147483600);
   EXPECT_EQ(r.p.dstWidth, 16);
   EXPECT_EQ(r.p.dstRight, 2147483616.0);
+}
+
+// With an edge flag the rectangle holds the wholly covered pixels and the
+// post stage writes the partly covered frame around it, nothing beyond.
+TEST_P(ResizeEntry, EdgeFlagWritesTheRectangleThenItsFrame) {
+  std::vector<uint8_t> src(4 * 4, 100), buffer(1 << 14);
+  std::vector<uint8_t> dst(8 * 8, 0xEE);
+  // Bounds 0.25 .. 4.25 across and 0.5 .. 4.5 down.
+  ASSERT_EQ(entry()(src.data(), {4, 4}, 4, {0, 0, 4, 4}, dst.data(), 8, {0, 0, 8, 8}, 1, 1, 0.25,
+                    0.5, InterpLinear | InterpFlagEdgeBlendZero, buffer.data()),
+            StatusOk);
+  const uint8_t want[6][6] = {
+      {38, 50, 50, 50, 13, 0xEE},   {75, 100, 100, 100, 25, 0xEE}, {75, 100, 100, 100, 25, 0xEE},
+      {75, 100, 100, 100, 25, 0xEE}, {38, 50, 50, 50, 13, 0xEE},   {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(dst[y * 8 + x], y < 6 && x < 6 ? want[y][x] : 0xEE) << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBuilds, ResizeEntry, ::testing::Range(0, tz::kBuildCount),

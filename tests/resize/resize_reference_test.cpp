@@ -14,6 +14,7 @@
 #include "resize/front/resize_driver.h"
 #include "resize/front/work_size.h"
 #include "resize_test_support.h"
+#include "tz_guard_page.h"
 #include "tz_test_builds.h"
 
 namespace {
@@ -343,6 +344,42 @@ TEST_P(ResizeReference, DriverU8EveryLayout) { DriverAllLayouts<uint8_t>(GetPara
 TEST_P(ResizeReference, DriverU16EveryLayout) { DriverAllLayouts<uint16_t>(GetParam()); }
 TEST_P(ResizeReference, DriverS16EveryLayout) { DriverAllLayouts<int16_t>(GetParam()); }
 TEST_P(ResizeReference, DriverF32EveryLayout) { DriverAllLayouts<float>(GetParam()); }
+
+// The selection mask's road: the size query, a buffer of exactly that size
+// ending at an inaccessible page, and Resize_U8 through its dispatcher over
+// whole images, in agreement with the reference.
+TEST(ResizePipeline, WholeImagesThroughTheDispatcherStayInTheirBuffer) {
+  const int32_t sizes[][4] = {{1000, 700, 1920, 1080}, {64, 48, 17, 13}, {1, 1, 33, 9}, {37, 5, 1, 1}};
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(testing::Message() << s[0] << "x" << s[1] << " to " << s[2] << "x" << s[3]);
+    int32_t size = 0;
+    ASSERT_EQ(ResizeWorkSize({0, 0, s[0], s[1]}, {0, 0, s[2], s[3]}, 1, InterpLinear, &size), StatusOk);
+    tztest::GuardPageBlock work(static_cast<size_t>(size));
+    std::vector<uint8_t> src(static_cast<size_t>(s[0]) * s[1]), dst(static_cast<size_t>(s[2]) * s[3]);
+    uint32_t state = 5;
+    for (auto& v : src) v = SampleValue<uint8_t>(state);
+    ASSERT_EQ(Resize_U8(src.data(), {s[0], s[1]}, s[0], {0, 0, s[0], s[1]}, dst.data(), s[2],
+                        {0, 0, s[2], s[3]}, double(s[2]) / s[0], double(s[3]) / s[1], 0, 0,
+                        InterpLinear, work.data()),
+              StatusOk);
+    const double xr = 1.0 / (double(s[2]) / s[0]), yr = 1.0 / (double(s[3]) / s[1]);
+    Image<uint8_t> view;
+    view.store = src;
+    view.step = s[0];
+    int failures = 0;
+    for (int32_t y = 0; y < s[3] && failures < 5; ++y) {
+      const rtest::LinearTap ty = rtest::MakeLinearTap(y, yr, 0.0, s[1], false);
+      for (int32_t x = 0; x < s[2] && failures < 5; ++x) {
+        const rtest::LinearTap tx = rtest::MakeLinearTap(x, xr, 0.0, s[0], false);
+        const uint8_t want = LinearReference<uint8_t>(view, 1, s[0], s[1], tx, ty, 0, false).exact;
+        if (dst[static_cast<size_t>(y) * s[2] + x] != want) {
+          ADD_FAILURE() << "pixel (" << x << "," << y << ")";
+          ++failures;
+        }
+      }
+    }
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(AllBuilds, ResizeReference, ::testing::Range(0, tz::kBuildCount),
                          [](const auto& info) { return tztest::BuildName(info.param); });

@@ -109,6 +109,21 @@ TEST_P(ResizeTables, OnePixelSourcePutsEveryColumnInTheSideStrips) {
   EXPECT_EQ(b.counts.top0 + b.counts.bottom0, 3);
 }
 
+// A coordinate that overflows to infinity is a right-strip column with a
+// defined weight, and a nearest index on the last pixel.
+TEST_P(ResizeTables, OverflowingCoordinatesStayInTheBorder) {
+  const Built lin = Build(build(), {3, 3}, 3, 100, 0, 2, 1, 1e308, 1, 0, 0, InterpLinear, SampleU8);
+  EXPECT_EQ(lin.counts.right0, 2);
+  EXPECT_EQ(lin.counts.left0, 0);
+  const auto* xq = static_cast<const int16_t*>(lin.work.xW);
+  EXPECT_EQ(xq[0] + xq[1], 16384);
+  EXPECT_GE(xq[1], 0);
+  const Built f32 = Build(build(), {3, 3}, 3, 100, 0, 2, 1, 1e308, 1, 0, 0, InterpLinear, SampleF32);
+  EXPECT_EQ(static_cast<const float*>(f32.work.xW)[0], 0.0f);
+  const Built nn = Build(build(), {3, 3}, 3, 100, 0, 2, 1, 1e308, 1, 0, 0, InterpNearest, SampleU8);
+  EXPECT_EQ(nn.work.colOfs[0], 2);
+}
+
 TEST_P(ResizeTables, NearestIndicesStayInsideTheSource) {
   // Reductions by two read columns 0 and 2.
   Built b = Build(build(), {4, 3}, 4, 0, 0, 2, 2, 2, 1.5, 0, 0, InterpNearest, SampleU8);

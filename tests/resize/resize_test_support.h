@@ -9,8 +9,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include "tz_fma.h"
-
 #ifdef _WIN32
 #include <malloc.h>
 #endif
@@ -48,10 +46,26 @@ class ExactBuffer {
   uint8_t* data_ = nullptr;
 };
 
+// a * b + c rounded once to single precision, computed exactly from double
+// arithmetic: some C runtimes' fmaf is not correctly rounded. The product is
+// exact in double; the sum's rounding error is recovered exactly and decides
+// only when the double sum falls on a midpoint between two floats.
+inline float FusedMulAddF(float a, float b, float c) {
+  const double p = static_cast<double>(a) * static_cast<double>(b);
+  const double s = p + static_cast<double>(c);
+  const double bv = s - p;
+  const double e = (p - (s - bv)) + (static_cast<double>(c) - bv);
+  const float f = static_cast<float>(s);
+  if (e == 0.0 || static_cast<double>(f) == s) return f;
+  const float g = std::nextafter(f, s > static_cast<double>(f) ? INFINITY : -INFINITY);
+  if (s != (static_cast<double>(f) + static_cast<double>(g)) / 2) return f;
+  return (e > 0) == (g > f) ? g : f;
+}
+
 // The source coordinate of destination coordinate d; BuildAvx2 rounds the
 // multiply-add once.
 inline double Coordinate(double d, double ratio, double addend, bool fused) {
-  if (fused) return tztest::Fma(d + 0.5, ratio, addend);
+  if (fused) return std::fma(d + 0.5, ratio, addend);
   const double scaled = (d + 0.5) * ratio;
   return scaled + addend;
 }
@@ -103,7 +117,7 @@ T BorderBlend(T a, T b, float f, bool fused) {
   }
   float v;
   if (fused) {
-    v = tztest::Fma(diff, f, base);
+    v = FusedMulAddF(diff, f, base);
   } else {
     const float m = diff * f;
     v = base + m;

@@ -1,14 +1,20 @@
+#include <emmintrin.h>
+#if TZ_BUILD == 4
+#include <immintrin.h>
+#endif
+
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "resize/front/resize_driver.h"
 
 namespace TZ_BUILD_NS {
 namespace {
 
-// Fractional part of a bound; the bounds are never negative and lie below
-// 2^31, so truncation is the floor.
-inline double Frac(double v) { return v - static_cast<double>(static_cast<int32_t>(v)); }
+// Fractional part of a bound; the bounds are never negative, so truncation
+// is the floor.
+inline double Frac(double v) { return v - __builtin_trunc(v); }
 
 // A side's coverage, or 0 when it has no frame line. The line exists only
 // where the rectangle, rounded exactly as the entry rounds it with an edge
@@ -23,7 +29,7 @@ double LeadingCoverage(double bound) {
   const double f = Frac(bound);
   if (!(f > 1e-10)) return 0.0;
   const double start = __builtin_ceil(bound - 1e-10);
-  const double partial = static_cast<double>(static_cast<int32_t>(bound));
+  const double partial = __builtin_trunc(bound);
   return start == partial + 1.0 ? 1.0 - f : 0.0;
 }
 
@@ -31,7 +37,7 @@ double TrailingCoverage(double bound) {
   const double f = Frac(bound);
   if (!(f + 1e-10 < 1.0)) return 0.0;
   const double end = __builtin_floor(bound + 1e-10);
-  const double partial = static_cast<double>(static_cast<int32_t>(bound));
+  const double partial = __builtin_trunc(bound);
   return f != 0.0 && end == partial ? f : 0.0;
 }
 
@@ -43,8 +49,35 @@ inline uint8_t Store(float t) {
   return static_cast<uint8_t>(v);
 }
 
+// Four lanes of the single-pixel store: widened to double, 0.5000001
+// added, truncated; the packs clamp to 0..255.
+inline __m128i StoreLanes(__m128 t) {
+  const __m128d half = _mm_set1_pd(0.5000001);
+  const __m128i lo = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(t), half));
+  const __m128i hi = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(t, t)), half));
+  return _mm_unpacklo_epi64(lo, hi);
+}
+
+// Sixteen bytes widened to four groups of four floats.
+inline void WidenBytes(__m128i v, __m128 out[4]) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i w0 = _mm_unpacklo_epi8(v, zero), w1 = _mm_unpackhi_epi8(v, zero);
+  out[0] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(w0, zero));
+  out[1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(w0, zero));
+  out[2] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(w1, zero));
+  out[3] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(w1, zero));
+}
+
 // Toward the frame pixel's own value: p + (e - p) * c.
 struct TowardDst {
+  static __m128 BlendLanes(__m128 e, __m128 p, __m128 c) {
+    const __m128 diff = _mm_sub_ps(e, p);
+#if TZ_BUILD == 4
+    return _mm_fmadd_ps(diff, c, p);  // fused: one rounding
+#else
+    return _mm_add_ps(p, _mm_mul_ps(diff, c));
+#endif
+  }
   static uint8_t Blend(uint8_t e, uint8_t p, float c) {
     const float diff = static_cast<float>(e) - static_cast<float>(p);
     float t;
@@ -60,12 +93,64 @@ struct TowardDst {
 
 // Toward zero: e * c, whatever the frame pixel held.
 struct TowardZero {
+  static __m128 BlendLanes(__m128 e, __m128, __m128 c) { return _mm_mul_ps(e, c); }
   static uint8_t Blend(uint8_t e, uint8_t, float c) { return Store(static_cast<float>(e) * c); }
 };
 
-// Pixels are visited one at a time in the fixed order (top line, its
-// corners, bottom line, its corners, left line, right line), so rows that
-// overlap in memory give the documented result.
+// Sixteen frame pixels from their edge pixels; every lane does exactly the
+// single-pixel arithmetic.
+template <class Rule>
+void BlendSixteen(uint8_t* frame, const uint8_t* edge, float c) {
+  const __m128i e8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(edge));
+  const __m128i p8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(frame));
+  __m128 e[4], p[4];
+  WidenBytes(e8, e);
+  WidenBytes(p8, p);
+  const __m128 cv = _mm_set1_ps(c);
+  __m128i q[4];
+  for (int k = 0; k < 4; ++k) q[k] = StoreLanes(Rule::BlendLanes(e[k], p[k], cv));
+  const __m128i lo = _mm_packs_epi32(q[0], q[1]), hi = _mm_packs_epi32(q[2], q[3]);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(frame), _mm_packus_epi16(lo, hi));
+}
+
+// A top or bottom line. Lines that overlap their edge row in memory go
+// pixel by pixel, so each pixel sees what the ones before it left.
+template <class Rule>
+void BlendLine(uint8_t* frame, const uint8_t* edge, ptrdiff_t w, float c) {
+  constexpr bool kAvx2 = kBuild == tz::Build::Avx2;
+  constexpr ptrdiff_t kMinVector = kAvx2 ? 32 : 16;
+  const bool overlap = frame < edge + w && edge < frame + w;
+  ptrdiff_t x = 0;
+  if (!overlap && w >= kMinVector) {
+    // The SSE builds align the line to 16 bytes; the AVX builds align only
+    // long lines, to 32.
+    uintptr_t alignment = 16;
+    if constexpr (kBuild == tz::Build::Avx)
+      alignment = w >= (std::is_same_v<Rule, TowardZero> ? 2400 : 2164) ? 32 : 1;
+    else if constexpr (kAvx2)
+      alignment = w >= 4800 ? 32 : 1;
+    const uintptr_t mis = reinterpret_cast<uintptr_t>(frame) % alignment;
+    const ptrdiff_t lead = mis ? static_cast<ptrdiff_t>(alignment - mis) : 0;
+    for (; x < lead && x < w; ++x) frame[x] = Rule::Blend(edge[x], frame[x], c);
+    if constexpr (kAvx2) {
+      for (; w - x >= 32; x += 32) {
+        BlendSixteen<Rule>(frame + x, edge + x, c);
+        BlendSixteen<Rule>(frame + x + 16, edge + x + 16, c);
+      }
+      if (w - x >= 16) {
+        BlendSixteen<Rule>(frame + x, edge + x, c);
+        x += 16;
+      }
+    } else {
+      for (; w - x >= 16; x += 16) BlendSixteen<Rule>(frame + x, edge + x, c);
+    }
+  }
+  for (; x < w; ++x) frame[x] = Rule::Blend(edge[x], frame[x], c);
+}
+
+// Frame pixels are visited in the fixed order (top line, its corners,
+// bottom line, its corners, left line, right line), so rows that overlap in
+// memory give the documented result.
 template <class Rule>
 void EdgeBlend(uint8_t* dst, int32_t dstStep, int32_t width, int32_t height, double dstLeft,
                double dstRight, double dstTop, double dstBottom) {
@@ -81,12 +166,12 @@ void EdgeBlend(uint8_t* dst, int32_t dstStep, int32_t width, int32_t height, dou
   };
   const ptrdiff_t w = width, h = height;
   if (top != 0.0) {
-    for (ptrdiff_t x = 0; x < w; ++x) put(x, -1, x, 0, top);
+    BlendLine<Rule>(&at(0, -1), &at(0, 0), w, static_cast<float>(top));
     if (left != 0.0) put(-1, -1, 0, 0, left * top);
     if (right != 0.0) put(w, -1, w - 1, 0, top * right);
   }
   if (bottom != 0.0) {
-    for (ptrdiff_t x = 0; x < w; ++x) put(x, h, x, h - 1, bottom);
+    BlendLine<Rule>(&at(0, h), &at(0, h - 1), w, static_cast<float>(bottom));
     if (left != 0.0) put(-1, h, 0, h - 1, bottom * left);
     if (right != 0.0) put(w, h, w - 1, h - 1, bottom * right);
   }

@@ -11,12 +11,20 @@
 namespace TZ_BUILD_NS {
 namespace {
 
-// BuildAvx2 runs BuildAvx's 8-bit border passes: integer code that gains
-// nothing from the wider build.
+// Border passes that another build's compiler output equals: BuildAvx2
+// runs BuildAvx's 8-bit passes, BuildSse41 the baseline's interleaved 8-bit
+// and float passes.
 #if TZ_BUILD == 4
 namespace border_u8_owner = tz_avx;
 #else
 namespace border_u8_owner = TZ_BUILD_NS;
+#endif
+#if TZ_BUILD == 2
+namespace border_u8_interleaved_owner = tz_base;
+namespace border_f32_interleaved_owner = tz_base;
+#else
+namespace border_u8_interleaved_owner = border_u8_owner;
+namespace border_f32_interleaved_owner = TZ_BUILD_NS;
 #endif
 
 // BuildSse41 runs the baseline's float cubic border passes.
@@ -124,7 +132,12 @@ void InterpolatingAxis(int32_t first, int32_t count, double ratio, double offset
     const double d = static_cast<double>(static_cast<int64_t>(first) + j);
     const double c = MapCoordinate(d, ratio, addend);
     const double i = __builtin_floor(c);
-    const double f = c - i;
+    // In [0, 1] for every finite c; a coordinate that overflowed to infinity
+    // (the entry lets through ratios near the double range) lies in a
+    // border strip, where a zero weight is as good as any.
+    double f = c - i;
+    if (!(f >= 0.0)) f = 0.0;
+    if (f > 1.0) f = 1.0;
     table[j] = Wrap32(static_cast<int64_t>(TruncToInt32(i)) * multiplier);
     store(j, f);
     for (int32_t k = 0; k < levels; ++k) {
@@ -157,7 +170,7 @@ void LinearBorderOf(int32_t sampleType, bool interleaved, const void* src, void*
       const auto* yQ = static_cast<const uint16_t*>(w.yW);
       const auto* xQ = static_cast<const uint16_t*>(w.xW);
       if (interleaved)
-        border_u8_owner::ResizeLinearBorder_U8_3or4ch(
+        border_u8_interleaved_owner::ResizeLinearBorder_U8_3or4ch(
             static_cast<const uint8_t*>(src), static_cast<uint8_t*>(dst), srcStep, dstStep,
             srcSize, width, height, w.rowOfs, w.colOfs, yQ, xQ, n.top0, n.bottom0, n.left0,
             n.right0, pixelStride, channels);
@@ -181,10 +194,10 @@ void LinearBorderOf(int32_t sampleType, bool interleaved, const void* src, void*
       break;
     case SampleF32:
       if (interleaved)
-        ResizeLinearBorder_F32_3or4ch(static_cast<const float*>(src), static_cast<float*>(dst),
-                                      srcStep, dstStep, srcSize, width, height, w.rowOfs,
-                                      w.colOfs, yF, xF, n.top0, n.bottom0, n.left0, n.right0,
-                                      pixelStride, channels);
+        border_f32_interleaved_owner::ResizeLinearBorder_F32_3or4ch(
+            static_cast<const float*>(src), static_cast<float*>(dst), srcStep, dstStep, srcSize,
+            width, height, w.rowOfs, w.colOfs, yF, xF, n.top0, n.bottom0, n.left0, n.right0,
+            pixelStride, channels);
       else
         ResizeLinearBorder_F32_1ch(static_cast<const float*>(src), static_cast<float*>(dst),
                                    srcStep, dstStep, srcSize, width, height, w.rowOfs, w.colOfs,

@@ -134,6 +134,10 @@ PrimStatus ResizePrepare(const uint8_t* src, ImageSize srcSize, ImageRect* srcRo
   p.yRatio = 1.0 / yFactor;
   p.xOffset = 0.0 - xShift / xFactor;
   p.yOffset = 0.0 - yShift / yFactor;
+  // A subnormal factor, or a shift far beyond the factor, overflows the
+  // driver's ratio or offset: its coordinates would not be numbers.
+  if (!IsFinite(p.xRatio) || !IsFinite(p.yRatio) || !IsFinite(p.xOffset) || !IsFinite(p.yOffset))
+    return StatusBadFactor;
   *params = p;
   return StatusOk;
 }

@@ -41,10 +41,12 @@ inline R Blend(R a, R b, R w) {
     return Lerp(a, b, w);
 }
 
-// A float to int32 the way the truncating vector conversion does it:
-// NaN and values outside the int32 range give INT32_MIN.
+// A float truncated to int32, saturating: values past the range give its
+// ends, NaN the lower one, so the clamps below keep their meaning for any
+// input (a plain cast would be undefined there).
 inline int32_t TruncToInt32(float v) {
-  if (v >= -2147483648.0f && v < 2147483648.0f) return static_cast<int32_t>(v);
+  if (v >= 2147483648.0f) return INT32_MAX;
+  if (v >= -2147483648.0f) return static_cast<int32_t>(v);
   return INT32_MIN;
 }
 

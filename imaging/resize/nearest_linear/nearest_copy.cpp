@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace TZ_BUILD_NS {
 namespace {
@@ -17,9 +18,35 @@ void NearestCopy(const void* srcV, void* dstV, int32_t dstStep, int32_t width, i
   E* dst = static_cast<E*>(dstV);
   if (width < 1 || height < 1) return;  // an empty rectangle reads no table
   const ptrdiff_t dstPixel = kSamples == 3 ? pixelStride : kSamples;
-  for (int32_t y = 0; y < height; ++y) {
+  // A row whose pixels are contiguous and whose destination rows do not
+  // overlap can be taken from the row above when both copy the same source
+  // row, as every enlargement has them.
+  const size_t rowBytes = static_cast<size_t>(width) * dstPixel * sizeof(E);
+  const bool reuse = dstPixel == kSamples &&
+                     static_cast<size_t>(dstStep < 0 ? -int64_t{dstStep} : int64_t{dstStep}) *
+                             sizeof(E) >= rowBytes;
+  E* prev = nullptr;
+  for (int32_t y = 0; y < height; ++y, dst += dstStep) {
+    if (reuse && y > 0 && rowOfs[y] == rowOfs[y - 1]) {
+      std::memcpy(dst, prev, rowBytes);
+      prev = dst;
+      continue;
+    }
+    prev = dst;
     const E* row = src + rowOfs[y];
-    if constexpr (kSamples == 1) {
+    if constexpr (kSamples == 1 && sizeof(E) == 1) {
+      // Eight bytes gathered into one store.
+      int32_t x = 0;
+      for (; x + 8 <= width; x += 8) {
+        const int32_t* c = colOfs + x;
+        const uint64_t v = uint64_t{row[c[0]]} | (uint64_t{row[c[1]]} << 8) |
+                           (uint64_t{row[c[2]]} << 16) | (uint64_t{row[c[3]]} << 24) |
+                           (uint64_t{row[c[4]]} << 32) | (uint64_t{row[c[5]]} << 40) |
+                           (uint64_t{row[c[6]]} << 48) | (uint64_t{row[c[7]]} << 56);
+        std::memcpy(dst + x, &v, 8);
+      }
+      for (; x < width; ++x) dst[x] = row[colOfs[x]];
+    } else if constexpr (kSamples == 1) {
       // Two columns per step, then the odd one.
       int32_t x = 0;
       for (; x + 1 < width; x += 2) {
@@ -36,7 +63,6 @@ void NearestCopy(const void* srcV, void* dstV, int32_t dstStep, int32_t width, i
         for (int k = 0; k < kSamples; ++k) out[k] = p[k];
       }
     }
-    dst += dstStep;
   }
 }
 
