@@ -344,7 +344,7 @@ template <class T, class Fn>
 void CheckStores(const std::vector<Fn>& fns, const std::vector<std::pair<float, double>>& cases) {
   const float w[4] = {0.0f, 1.0f, 0.0f, 0.0f};
   for (int b : tztest::SupportedBuilds()) {
-    for (int32_t count : {1, 4, 8, 13}) {
+    for (int32_t count : {1, 4, 8, 13, 16, 37}) {
       for (const auto& c : cases) {
         std::vector<float> z(count, 0.0f), q(count, c.first);
         std::vector<T> d(count);
@@ -397,6 +397,76 @@ TEST(CubicInterior, ThreeOfFourColumnPassesKeepTheFourthSample) {
         EXPECT_EQ(d32[4 * x + 3], -9.0f);
       }
     }
+  }
+}
+
+}  // namespace
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// Source rows 2^29 bytes apart, only their first bytes backed by memory.
+class SparseRows {
+ public:
+  static constexpr int64_t kStep = int64_t{1} << 29;
+  explicit SparseRows(int rows) : size_(size_t(kStep) * (rows - 1) + 4096) {
+#ifdef _WIN32
+    base_ = static_cast<uint8_t*>(VirtualAlloc(nullptr, size_, MEM_RESERVE, PAGE_NOACCESS));
+    for (int r = 0; base_ && r < rows; ++r)
+      VirtualAlloc(base_ + size_t(kStep) * r, 4096, MEM_COMMIT, PAGE_READWRITE);
+#else
+    void* p = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    base_ = p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
+#endif
+  }
+  ~SparseRows() {
+#ifdef _WIN32
+    if (base_) VirtualFree(base_, 0, MEM_RELEASE);
+#else
+    if (base_) munmap(base_, size_);
+#endif
+  }
+  uint8_t* Row(int r) { return base_ + size_t(kStep) * r; }
+  bool ok() const { return base_ != nullptr; }
+
+ private:
+  size_t size_;
+  uint8_t* base_ = nullptr;
+};
+
+// A step so large that four of them pass the int32 range: the ring's
+// advance tests must not overflow (the sanitizer tree traps a signed
+// overflow), and the result is still that of the rows filtered plainly.
+TEST(CubicInterior, HugeStepsKeepTheRingBookkeepingInRange) {
+  SparseRows rows(4);
+  if (!rows.ok()) GTEST_SKIP() << "no address space for the sparse source";
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 8; ++c) rows.Row(r)[c] = uint8_t(17 * r + 5 * c);
+  const int32_t step = int32_t(SparseRows::kStep);
+  const int32_t rowOfs[2] = {step, step};
+  const int32_t colOfs[4] = {1, 2, 3, 4};
+  std::vector<float> xW(16), yW(8);
+  for (int i = 0; i < 16; ++i) xW[i] = 0.125f * float(i % 4 + 1) - 0.05f;
+  for (int i = 0; i < 8; ++i) yW[i] = 0.25f * float(i % 4) + 0.03f;
+  const auto fns = Kernels<uint8_t>::One();
+  for (int b : tztest::SupportedBuilds()) {
+    std::vector<float> ring[4];
+    for (auto& rr : ring) rr.resize(4);
+    uint8_t dst[8] = {};
+    fns[b](rows.Row(0), dst, step, 4, 4, 2, rowOfs, colOfs, yW.data(), xW.data(), ring[0].data(), ring[1].data(),
+           ring[2].data(), ring[3].data(), 0, 0);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x) {
+        float q[4];
+        for (int k = 0; k < 4; ++k) q[k] = ModelRow<uint8_t, float>(b, rows.Row(k), 4, 1, 1, colOfs, xW.data(), x);
+        const float v = ModelColumn<float>(b, false, false, true, yW.data() + 4 * y, q[0], q[1], q[2], q[3]);
+        EXPECT_EQ(dst[4 * y + x], cubicmodel::InteriorStore<uint8_t>(v)) << tztest::BuildName(b);
+      }
   }
 }
 

@@ -22,20 +22,19 @@ using cubic::ToF32;
 // Row passes, f32 rings (8-bit, 16-bit and f32 samples).
 
 // One channel: four columns per step, whose tap vectors are multiplied by
-// their weights and transposed so that the sums run down the lanes as
-// (t0 + t1) + (t2 + t3); the last width mod 4 columns, one at a time, add
-// (t0 + t2) + (t1 + t3). No build fuses here.
+// their weights; three horizontal adds then form (t0 + t1) + (t2 + t3) for
+// the four columns at once. The last width mod 4 columns, one at a time,
+// add (t0 + t2) + (t1 + t3). No build fuses here.
 template <class T>
 void RowPass1(const T* srcRow, int32_t width, const int32_t* colOfs, const float* xW, float* out) {
   const int32_t blocks = width & ~3;
   int32_t x = 0;
   for (; x < blocks; x += 4) {
-    __m128 r0 = _mm_mul_ps(Load4(srcRow + colOfs[x] - 1), _mm_loadu_ps(xW + 4 * x));
-    __m128 r1 = _mm_mul_ps(Load4(srcRow + colOfs[x + 1] - 1), _mm_loadu_ps(xW + 4 * x + 4));
-    __m128 r2 = _mm_mul_ps(Load4(srcRow + colOfs[x + 2] - 1), _mm_loadu_ps(xW + 4 * x + 8));
-    __m128 r3 = _mm_mul_ps(Load4(srcRow + colOfs[x + 3] - 1), _mm_loadu_ps(xW + 4 * x + 12));
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    _mm_storeu_ps(out + x, _mm_add_ps(_mm_add_ps(r0, r1), _mm_add_ps(r2, r3)));
+    const __m128 r0 = _mm_mul_ps(Load4(srcRow + colOfs[x] - 1), _mm_loadu_ps(xW + 4 * x));
+    const __m128 r1 = _mm_mul_ps(Load4(srcRow + colOfs[x + 1] - 1), _mm_loadu_ps(xW + 4 * x + 4));
+    const __m128 r2 = _mm_mul_ps(Load4(srcRow + colOfs[x + 2] - 1), _mm_loadu_ps(xW + 4 * x + 8));
+    const __m128 r3 = _mm_mul_ps(Load4(srcRow + colOfs[x + 3] - 1), _mm_loadu_ps(xW + 4 * x + 12));
+    _mm_storeu_ps(out + x, _mm_hadd_ps(_mm_hadd_ps(r0, r1), _mm_hadd_ps(r2, r3)));
   }
   for (; x < width; ++x) {
     const T* p = srcRow + colOfs[x] - 1;
@@ -100,14 +99,21 @@ void RowPass3(const T* srcRow, int32_t width, int32_t pixelStride, const int32_t
 // ---------------------------------------------------------------------------
 // Column passes, f32 rings.
 
-inline __m128 ColumnSum(__m128 q0, __m128 q1, __m128 q2, __m128 q3, const float* w) {
-  const __m128 w0 = _mm_set1_ps(w[0]), w1 = _mm_set1_ps(w[1]);
-  const __m128 w2 = _mm_set1_ps(w[2]), w3 = _mm_set1_ps(w[3]);
-  const __m128 u1 = _mm_mul_ps(q1, w1), u3 = _mm_mul_ps(q3, w3);
+// The row's four weights, broadcast once per destination row.
+struct RowWeights {
+  __m128 w0, w1, w2, w3;
+  explicit RowWeights(const float* w)
+      : w0(_mm_set1_ps(w[0])), w1(_mm_set1_ps(w[1])), w2(_mm_set1_ps(w[2])), w3(_mm_set1_ps(w[3])) {}
+};
+
+inline __m128 ColumnSum(const float* q0, const float* q1, const float* q2, const float* q3,
+                        const RowWeights& w) {
+  const __m128 u1 = _mm_mul_ps(_mm_loadu_ps(q1), w.w1), u3 = _mm_mul_ps(_mm_loadu_ps(q3), w.w3);
   // The AVX2 build fuses the first product of each pair, in the vector
   // steps only.
-  if constexpr (kFused) return _mm_add_ps(Fma(q0, w0, u1), Fma(q2, w2, u3));
-  return _mm_add_ps(_mm_add_ps(_mm_mul_ps(q0, w0), u1), _mm_add_ps(_mm_mul_ps(q2, w2), u3));
+  if constexpr (kFused) return _mm_add_ps(Fma(_mm_loadu_ps(q0), w.w0, u1), Fma(_mm_loadu_ps(q2), w.w2, u3));
+  return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(q0), w.w0), u1),
+                    _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(q2), w.w2), u3));
 }
 
 inline float ColumnSum1(float q0, float q1, float q2, float q3, const float* w) {
@@ -132,11 +138,21 @@ inline void Store1(T* p, float v) {
 template <class T>
 void ColumnPass(T* dst, int32_t count, const float* w, const float* q0, const float* q1,
                 const float* q2, const float* q3) {
+  const RowWeights wv(w);
   const int32_t blocks = count & ~3;
   int32_t i = 0;
-  for (; i < blocks; i += 4)
-    Store4(dst + i, ColumnSum(_mm_loadu_ps(q0 + i), _mm_loadu_ps(q1 + i), _mm_loadu_ps(q2 + i),
-                              _mm_loadu_ps(q3 + i), w));
+  if constexpr (sizeof(T) == 1) {
+    // Sixteen bytes per store; the values are those of the four-steps.
+    for (; i + 16 <= blocks; i += 16) {
+      const __m128i a = _mm_packs_epi32(cubic::SatRoundToInt32(ColumnSum(q0 + i, q1 + i, q2 + i, q3 + i, wv)),
+                                        cubic::SatRoundToInt32(ColumnSum(q0 + i + 4, q1 + i + 4, q2 + i + 4, q3 + i + 4, wv)));
+      const __m128i b = _mm_packs_epi32(
+          cubic::SatRoundToInt32(ColumnSum(q0 + i + 8, q1 + i + 8, q2 + i + 8, q3 + i + 8, wv)),
+          cubic::SatRoundToInt32(ColumnSum(q0 + i + 12, q1 + i + 12, q2 + i + 12, q3 + i + 12, wv)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(a, b));
+    }
+  }
+  for (; i < blocks; i += 4) Store4(dst + i, ColumnSum(q0 + i, q1 + i, q2 + i, q3 + i, wv));
   for (; i < count; ++i) Store1(dst + i, ColumnSum1(q0[i], q1[i], q2[i], q3[i], w));
 }
 
@@ -145,13 +161,13 @@ void ColumnPass(T* dst, int32_t count, const float* w, const float* q0, const fl
 template <class T>
 void ColumnPass3of4(T* dst, int32_t width, const float* w, const float* q0, const float* q1,
                     const float* q2, const float* q3) {
+  const RowWeights wv(w);
   const int32_t n = 3 * width;
   const int32_t blocks = n & ~3;
   int32_t j = 0;
   for (; j < blocks; j += 4) {
     alignas(16) T v[4];
-    Store4(v, ColumnSum(_mm_loadu_ps(q0 + j), _mm_loadu_ps(q1 + j), _mm_loadu_ps(q2 + j),
-                        _mm_loadu_ps(q3 + j), w));
+    Store4(v, ColumnSum(q0 + j, q1 + j, q2 + j, q3 + j, wv));
     for (int k = 0; k < 4; ++k) dst[4 * ((j + k) / 3) + (j + k) % 3] = v[k];
   }
   for (; j < n; ++j) Store1(dst + 4 * (j / 3) + j % 3, ColumnSum1(q0[j], q1[j], q2[j], q3[j], w));
