@@ -91,7 +91,7 @@ void ExpectCalls(const std::vector<DrawCall>& got, const std::vector<Call>& want
 
 constexpr uint32_t kShadow = 0x30000000;
 
-TEST(DrawingCalls, RedEyeWorkedEllipse) {
+TEST(DrawingCalls, RedEyeCursorOnAWideEllipse) {
   Helper h;
   ASSERT_EQ(h->InitBuffer(1200, 2100, 0, 0), S_OK);
   RecordedCalls rec;
@@ -159,7 +159,7 @@ TEST(DrawingCalls, RedEyeWorkedEllipse) {
   ExpectCalls(rec.calls(), want, "red-eye");
 }
 
-TEST(DrawingCalls, SpotRemovalWorkedCursor) {
+TEST(DrawingCalls, SpotRemovalCursorRingsCrossAndTicks) {
   Helper h;
   ASSERT_EQ(h->InitBuffer(1200, 2200, 0, 0), S_OK);
   RecordedCalls rec;
@@ -240,7 +240,7 @@ TEST(DrawingCalls, EllipseRingsByFlagsAndPenWidth) {
   }
 }
 
-TEST(DrawingCalls, SpotRemovalEllipseWorkedRingsAndCross) {
+TEST(DrawingCalls, SpotRemovalEllipseRingsAndCross) {
   struct Case {
     float x, y, w, h;
     int32_t penWidth;
@@ -317,7 +317,7 @@ TEST(DrawingCalls, SpotRemovalEllipseNegativePenWidthRings) {
   }
 }
 
-TEST(DrawingCalls, ArrowWorkedPoints) {
+TEST(DrawingCalls, ArrowCornerPoints) {
   struct Case {
     int32_t x, y, size;
     std::vector<POINT> points;
@@ -351,7 +351,7 @@ DWORD ColorBytes(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
   return v;
 }
 
-TEST(DrawingCalls, HistogramWorkedBin) {
+TEST(DrawingCalls, HistogramBarsOfOneBinInPenOrder) {
   Helper h;
   ASSERT_EQ(h->InitBuffer(64, 128, 0, 1), S_OK);
   const DWORD fg = 0, bg = ColorBytes(0x80, 0x10, 0x20, 0x30);
