@@ -33,6 +33,33 @@ void SetLastStatusOf(Gdiplus::Image* pImage, Gdiplus::Status status) {
   memcpy(reinterpret_cast<BYTE*>(pImage) + kLastStatusOffset, &value, sizeof(value));
 }
 
+namespace {
+
+DrawRecorder g_recorder = nullptr;
+void* g_recorderContext = nullptr;
+
+void Report(DrawCall::Kind kind, GpGraphics* g, GpPen* pen, GpSolidFill* brush, double x, double y,
+            double w, double h, const POINT* points = nullptr, int32_t count = 0) {
+  if (!g_recorder) return;
+  DrawCall call{kind, x, y, w, h, {}, 0, 0.0f, -1};
+  if (points && count > 0) call.points.assign(points, points + count);
+  ARGB argb = 0;
+  if (pen && DllExports::GdipGetPenColor(pen, &argb) == Ok) call.argb = argb;
+  if (brush && DllExports::GdipGetSolidFillColor(brush, &argb) == Ok) call.argb = argb;
+  REAL width = 0;
+  if (pen && DllExports::GdipGetPenWidth(pen, &width) == Ok) call.penWidth = width;
+  SmoothingMode mode;
+  if (g && DllExports::GdipGetSmoothingMode(g, &mode) == Ok) call.smoothing = mode;
+  g_recorder(call, g_recorderContext);
+}
+
+}  // namespace
+
+void SetDrawRecorderForTesting(DrawRecorder recorder, void* context) {
+  g_recorder = recorder;
+  g_recorderContext = context;
+}
+
 GpGraphics* GraphicsOnBitmap(Gdiplus::Bitmap* pBitmap) {
   if (!pBitmap) return nullptr;
   GpGraphics* g = nullptr;
@@ -84,6 +111,7 @@ void DeleteBrush(GpSolidFill* brush) {
 
 void DrawLine(GpGraphics* g, GpPen* pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   DllExports::GdipDrawLineI(g, pen, x1, y1, x2, y2);
+  Report(DrawCall::Line, g, pen, nullptr, x1, y1, x2, y2);
 }
 
 // POINT and the GDI+ integer point are both two int32.
@@ -91,31 +119,38 @@ static_assert(sizeof(POINT) == sizeof(Gdiplus::Point));
 
 void DrawLines(GpGraphics* g, GpPen* pen, const POINT* points, int32_t count) {
   DllExports::GdipDrawLinesI(g, pen, reinterpret_cast<const GpPoint*>(points), count);
+  Report(DrawCall::Lines, g, pen, nullptr, 0, 0, 0, 0, points, count);
 }
 
 void DrawRectangle(GpGraphics* g, GpPen* pen, int32_t x, int32_t y, int32_t w, int32_t h) {
   DllExports::GdipDrawRectangleI(g, pen, x, y, w, h);
+  Report(DrawCall::Rectangle, g, pen, nullptr, x, y, w, h);
 }
 
 void FillRectangle(GpGraphics* g, GpSolidFill* brush, int32_t x, int32_t y, int32_t w, int32_t h) {
   DllExports::GdipFillRectangleI(g, brush, x, y, w, h);
+  Report(DrawCall::FillRectangle, g, nullptr, brush, x, y, w, h);
 }
 
 void DrawEllipse(GpGraphics* g, GpPen* pen, int32_t x, int32_t y, int32_t w, int32_t h) {
   DllExports::GdipDrawEllipseI(g, pen, x, y, w, h);
+  Report(DrawCall::Ellipse, g, pen, nullptr, x, y, w, h);
 }
 
 void DrawEllipseF(GpGraphics* g, GpPen* pen, float x, float y, float w, float h) {
   DllExports::GdipDrawEllipse(g, pen, x, y, w, h);
+  Report(DrawCall::Ellipse, g, pen, nullptr, x, y, w, h);
 }
 
 void FillPolygon4(GpGraphics* g, GpSolidFill* brush, const POINT points[4]) {
   DllExports::GdipFillPolygonI(g, brush, reinterpret_cast<const GpPoint*>(points), 4,
                                FillModeAlternate);
+  Report(DrawCall::FillPolygon, g, nullptr, brush, 0, 0, 0, 0, points, 4);
 }
 
 void DrawBeziers(GpGraphics* g, GpPen* pen, const POINT* points, int32_t count) {
   DllExports::GdipDrawBeziersI(g, pen, reinterpret_cast<const GpPoint*>(points), count);
+  Report(DrawCall::Beziers, g, pen, nullptr, 0, 0, 0, 0, points, count);
 }
 
 GpImage* LoadImageFromFile(const wchar_t* path) {
@@ -126,6 +161,7 @@ GpImage* LoadImageFromFile(const wchar_t* path) {
 
 void DrawImageRect(GpGraphics* g, GpImage* image, int32_t x, int32_t y, int32_t w, int32_t h) {
   DllExports::GdipDrawImageRectI(g, image, x, y, w, h);
+  Report(DrawCall::Image, g, nullptr, nullptr, x, y, w, h);
 }
 
 void DisposeImage(GpImage* image) {

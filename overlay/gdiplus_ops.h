@@ -9,6 +9,7 @@
 #include <gdiplus.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace gdip_ops {
 
@@ -79,5 +80,19 @@ void GetImageEncoders(UINT count, UINT size, Gdiplus::ImageCodecInfo* encoders);
 // Saves with one parameter: quality, one 32-bit long value.
 Gdiplus::Status SaveImageToFile(GpImage* image, const wchar_t* path, const CLSID* encoder,
                                 int32_t quality);
+
+// Test seam: while a recorder is set, every drawing call above reports its
+// geometry and the state of its pen or brush and graphics, after the call.
+struct DrawCall {
+  enum Kind { Line, Lines, Rectangle, FillRectangle, Ellipse, FillPolygon, Beziers, Image };
+  Kind kind;
+  double x, y, w, h;          // a line's x1, y1, x2, y2; unused for point lists
+  std::vector<POINT> points;  // polylines, polygons and Bezier splines
+  uint32_t argb;              // the pen's or the brush's colour; 0 for images
+  float penWidth;             // 0 for fills and images
+  int smoothing;              // the graphics' smoothing mode, -1 without graphics
+};
+using DrawRecorder = void (*)(const DrawCall& call, void* context);
+void SetDrawRecorderForTesting(DrawRecorder recorder, void* context);
 
 }  // namespace gdip_ops

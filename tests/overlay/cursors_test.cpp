@@ -156,7 +156,7 @@ void ExpectArea(const overlay_ink::Image& img, int32_t x0, int32_t y0, int32_t x
 
 // ---------------------------------------------------------------- red-eye
 
-TEST(RedEyeCursor, WorkedEllipseDrawsCentreRingAndSideBars) {
+TEST(RedEyeCursor, WideEllipseDrawsCentreRingAndSideBars) {
   Helper h;
   ASSERT_EQ(h->InitBuffer(1200, 2100, 0, 0), S_OK);
   overlay_ink::Scribble(h);
@@ -396,7 +396,7 @@ TEST(BrushCursor, OtherBrushTypesAreNotImplemented) {
 
 // ---------------------------------------------------------------- spot removal
 
-TEST(SpotRemovalCursor, WorkedCursorDrawsRingsCrossAndTicks) {
+TEST(SpotRemovalCursor, DrawsRingsCrossAndTicks) {
   Helper h;
   ASSERT_EQ(h->InitBuffer(1200, 2200, 0, 0), S_OK);
   overlay_ink::Scribble(h);

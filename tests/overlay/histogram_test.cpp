@@ -177,7 +177,7 @@ TEST(Histogram, SingleChannelBarsRunFromTheirTopToRow100) {
     int32_t top;  // bars end on row 100; a top below 100 means the bar runs down
   };
   const Case cases[] = {
-      // The worked bin: red 10 of 40, green 40 of 40, blue 5 of 50.
+      // One bin: red 10 of 40, green 40 of 40, blue 5 of 50.
       {"red", 1, 10, 40, 5, 40, 40, 50, 50, 1, 75},
       {"green", 2, 10, 40, 5, 40, 40, 50, 50, 1, 0},
       {"blue", 4, 10, 40, 5, 40, 40, 50, 50, 1, 90},
@@ -213,7 +213,7 @@ TEST(Histogram, SingleChannelBarsRunFromTheirTopToRow100) {
   }
 }
 
-TEST(Histogram, WorkedBinStacksBarsAtTheirTops) {
+TEST(Histogram, OneBinStacksBarsAtTheirTops) {
   Helper h;
   // A translucent foreground makes every stacked bar change the colour.
   Prepare(h, ColorBytes(0x60, 0xFF, 0xFF, 0xFF), kBg, 0x107);

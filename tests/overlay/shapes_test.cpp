@@ -300,10 +300,10 @@ TEST(Arrow, InteriorIsFilledExactlyAndNothingElse) {
   }
 }
 
-TEST(Arrow, WorkedPointsBoundTheInk) {
+TEST(Arrow, CornerPointsBoundTheInk) {
   struct Case {
     int32_t x, y, size;
-    std::vector<overlay_ink::Pt> corners;  // as the worked example gives them
+    std::vector<overlay_ink::Pt> corners;  // worked out by hand
   };
   const Case cases[] = {
       {100, 200, 7, {{103, 200}, {100, 207}, {103, 205}, {107, 207}}},
@@ -315,7 +315,7 @@ TEST(Arrow, WorkedPointsBoundTheInk) {
     ASSERT_EQ(h->DrawArrow(c.x, c.y, c.size, 0xFFFFFFFF), S_FALSE);
     const auto img = overlay_ink::Snapshot(h);
     const auto& p = c.corners;
-    // The plain formula agrees with the example.
+    // The plain formula agrees with the corners worked out by hand.
     const auto computed = ArrowCorners(c.x, c.y, c.size);
     for (size_t i = 0; i < 4; ++i) {
       EXPECT_EQ(computed[i].x, p[i].x) << c.size;

@@ -1,12 +1,27 @@
 // The tone curve with its range band, drawn for real through GDI+.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "overlay_fixture.h"
 #include "overlay_ink.h"
+
+// The tone curve's point arrays come from the non-throwing new[]. While
+// armed, this replacement fails the n-th allocation of one such array (and
+// only that one); otherwise it allocates as the runtime's own does.
+std::atomic<int> g_failPointArrayAt{0};
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  if (size == 256 * sizeof(POINT) && g_failPointArrayAt.load() > 0 &&
+      g_failPointArrayAt.fetch_sub(1) == 1)
+    return nullptr;
+  return malloc(size ? size : 1);
+}
 
 namespace {
 
@@ -222,6 +237,33 @@ TEST(ToneCurve, RangeBandColumns) {
         ASSERT_EQ(img.at(x, y), band ? 0xFF008000u : 0u) << c.name << " at " << x << ", " << y;
       }
     }
+  }
+}
+
+TEST(ToneCurve, FailedArrayAllocationLeavesNothingAndIsRetried) {
+  for (int failing = 1; failing <= 3; ++failing) {
+    ScopedLogSwitch on(true);
+    Helper h;
+    ASSERT_EQ(h->InitBuffer(64, 64, 0, 0), S_OK);
+    overlay_ink::Scribble(h);
+    auto pts = Row(0, 1, 30);
+    DebugOutputCapture capture;
+    g_failPointArrayAt = failing;
+    const HRESULT hr = h->DrawToneCurve(pts.data(), pts.data(), pts.data(), 1);
+    g_failPointArrayAt = 0;
+    EXPECT_EQ(hr, E_POINTER) << failing;
+    // No line after the entry, no arrays kept, and the target not cleared.
+    EXPECT_EQ(capture.Lines(), Lines{Entry("DrawToneCurve")}) << failing;
+    const auto f = h.fields();
+    EXPECT_EQ(f.bToneCurveAllocated, 0) << failing;
+    EXPECT_EQ(f.pToneCurvePoints, nullptr) << failing;
+    EXPECT_EQ(f.pToneCurveUpperPoints, nullptr) << failing;
+    EXPECT_EQ(f.pToneCurveLowerPoints, nullptr) << failing;
+    for (uint32_t v : overlay_ink::Snapshot(h).px) ASSERT_EQ(v, 0xA7A7A7A7u) << failing;
+    // The next call allocates afresh and draws.
+    EXPECT_EQ(h->DrawToneCurve(pts.data(), pts.data(), pts.data(), 1), S_OK) << failing;
+    EXPECT_EQ(h.fields().bToneCurveAllocated, 1) << failing;
+    EXPECT_EQ(overlay_ink::Snapshot(h).at(10, 30), 0xFFFFFFFFu) << failing;
   }
 }
 
