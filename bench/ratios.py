@@ -1,16 +1,45 @@
 #!/usr/bin/env python3
-"""Runs tz_bench and prints each of our timings as a ratio to its peers.
+"""Runs tz_bench and prints each of our timings beside its peers.
 
-Benchmarks are named BM_<Case>_<Impl>[/<args>], Impl being Tz (the baseline
-build through the dispatcher), TzAvx2 (the AVX2 build's entry), OpenCV or
-Memcpy. For every case and argument set the table shows our time and how
-many times faster than each peer it is (above 1: we are faster)."""
+For an OpenCV peer the ratio is the peer's time over ours (above 1: we are
+faster); for memcpy of the same bytes it is our time over memcpy's (how far
+from the bandwidth limit we are)."""
 import json
 import subprocess
 import sys
-from collections import defaultdict
 
-OURS = ("Tz", "TzAvx2")
+SAME = ""  # the peer runs with our arguments
+# (what, ours, [(peer label, peer benchmark, argument suffix, kind)])
+COMPARISONS = [
+    ("ThresholdLess_U8", "BM_ThresholdLess_U8",
+     [("cv::threshold", "BM_CvThresholdToZero", SAME, "peer"),
+      ("memcpy", "BM_MemcpyThresholdBytes", SAME, "limit")]),
+    ("XorInPlace_U8", "BM_XorInPlace_U8",
+     [("cv::bitwise_xor", "BM_CvBitwiseXor", SAME, "peer"),
+      ("memcpy", "BM_MemcpyThresholdBytes", SAME, "limit")]),
+    ("Fill_U8", "BM_Fill_U8",
+     [("Mat::setTo", "BM_OpenCV_SetTo", SAME, "peer"),
+      ("memcpy", "BM_MemcpyFillCopyBytes", "/1", "limit")]),
+    ("CopyMasked_U8_4ch", "BM_CopyMasked_U8_4ch",
+     [("Mat::copyTo", "BM_OpenCV_CopyToMasked", SAME, "peer"),
+      ("memcpy", "BM_MemcpyFillCopyBytes", "/4", "limit")]),
+    ("Erode_U8 3x3 cross", "BM_Erode_U8_Cross3",
+     [("cv::erode", "BM_OpenCV_Erode_Cross3", SAME, "peer")]),
+    ("Resize_U8 linear", "BM_Resize_U8_Linear",
+     [("cv::resize", "BM_OpenCV_Resize_Linear", SAME, "peer")]),
+    ("Resize_U8 linear, AVX2", "BM_Resize_U8_Linear_Avx2",
+     [("cv::resize", "BM_OpenCV_Resize_Linear", SAME, "peer")]),
+    ("Resize_U8 nearest", "BM_Resize_U8_Nearest",
+     [("cv::resize", "BM_OpenCV_Resize_Nearest", SAME, "peer")]),
+    ("Resize_U8 nearest, AVX2", "BM_Resize_U8_Nearest_Avx2",
+     [("cv::resize", "BM_OpenCV_Resize_Nearest", SAME, "peer")]),
+    ("Resize_U8 Catmull-Rom", "BM_Resize_U8_CatmullRom",
+     [("cv::resize", "BM_OpenCV_Resize_Cubic", SAME, "peer")]),
+    ("Resize_U8 Catmull-Rom, AVX2", "BM_Resize_U8_CatmullRom_Avx2",
+     [("cv::resize", "BM_OpenCV_Resize_Cubic", SAME, "peer")]),
+    ("Selection-boundary update", "BM_BoundaryUpdate_Tz",
+     [("OpenCV steps", "BM_BoundaryUpdate_OpenCV", SAME, "peer")]),
+]
 
 
 def main():
@@ -18,24 +47,28 @@ def main():
     extra = sys.argv[2:] or ["--benchmark_min_time=0.2"]
     out = subprocess.run([binary, "--benchmark_format=json", *extra], check=True,
                          capture_output=True, text=True).stdout
-    runs = json.loads(out)["benchmarks"]
-    table = defaultdict(dict)
-    for r in runs:
+    times = {}
+    for r in json.loads(out)["benchmarks"]:
         if r.get("run_type") == "aggregate":
             continue
-        name, _, args = r["name"].partition("/")
-        case, _, impl = name[3:].rpartition("_") if name.startswith("BM_") else (name, "", "")
-        ns = r["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[r["time_unit"]]
-        table[(case, args)][impl] = ns
-    print(f"{'case':<28} {'args':<22} {'impl':<7} {'time':>10}  ratios (peer time / ours)")
-    for (case, args), impls in sorted(table.items()):
-        peers = {k: v for k, v in impls.items() if k not in OURS}
-        for ours in OURS:
-            if ours not in impls:
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[r["time_unit"]]
+        times[r["name"]] = r["real_time"] * scale  # milliseconds
+    print(f"{'primitive':<30} {'arguments':<16} {'ours':>10}   peers")
+    for what, ours, peers in COMPARISONS:
+        for name, t in sorted(times.items()):
+            head, _, args = name.partition("/")
+            if head != ours:
                 continue
-            t = impls[ours]
-            ratios = "  ".join(f"{p}: {v / t:.2f}x" for p, v in sorted(peers.items()))
-            print(f"{case:<28} {args:<22} {ours:<7} {t / 1e6:>8.3f}ms  {ratios}")
+            cells = []
+            for label, peer, suffix, kind in peers:
+                p = times.get(f"{peer}/{args}{suffix}")
+                if p is None:
+                    continue
+                if kind == "peer":
+                    cells.append(f"{label} {p:.3f} ms = {p / t:.2f}x ours")
+                else:
+                    cells.append(f"{t / p:.2f}x of {label} ({p:.3f} ms)")
+            print(f"{what:<30} {args:<16} {t:>7.3f} ms   " + ";  ".join(cells))
 
 
 if __name__ == "__main__":
