@@ -4,19 +4,15 @@
 #include "frame/build.h"
 #include "frame/primitives.h"
 
-using ThresholdGreaterInPlace_U8_Fn = PrimStatus (*)(uint8_t*, int32_t, ImageSize, uint8_t, uint8_t);
-using ThresholdLess_U8_Fn = PrimStatus (*)(const uint8_t*, int32_t, uint8_t*, int32_t, ImageSize,
-                                           uint8_t, uint8_t);
-using Fill_U8_Fn = PrimStatus (*)(uint8_t, uint8_t*, int32_t, ImageSize);
-using Resize_U8_Fn = PrimStatus (*)(const uint8_t*, ImageSize, int32_t, ImageRect, uint8_t*,
-                                    int32_t, ImageRect, double, double, double, double, uint32_t,
-                                    uint8_t*);
-using Erode_U8_Fn = PrimStatus (*)(const uint8_t*, int32_t, uint8_t*, int32_t, ImageSize,
-                                   const uint8_t*, ImageSize, ImagePoint);
-using ResizeWorkSize_Fn = PrimStatus (*)(ImageRect, ImageRect, int32_t, uint32_t, int32_t*);
-using XorInPlace_U8_Fn = PrimStatus (*)(const uint8_t*, int32_t, uint8_t*, int32_t, ImageSize);
-using CopyMasked_U8_4ch_Fn = PrimStatus (*)(const uint8_t*, int32_t, uint8_t*, int32_t, ImageSize,
-                                            const uint8_t*, int32_t);
+// Entry pointer types, one per primitive, taken from the dispatchers.
+using ThresholdGreaterInPlace_U8_Fn = decltype(&::ThresholdGreaterInPlace_U8);
+using ThresholdLess_U8_Fn = decltype(&::ThresholdLess_U8);
+using Fill_U8_Fn = decltype(&::Fill_U8);
+using Resize_U8_Fn = decltype(&::Resize_U8);
+using Erode_U8_Fn = decltype(&::Erode_U8);
+using ResizeWorkSize_Fn = decltype(&::ResizeWorkSize);
+using XorInPlace_U8_Fn = decltype(&::XorInPlace_U8);
+using CopyMasked_U8_4ch_Fn = decltype(&::CopyMasked_U8_4ch);
 
 template <class Fn>
 using DispatchTable = Fn[7];
@@ -39,26 +35,7 @@ extern const PrimitiveDispatchTableSet PrimitiveDispatchTables;
 extern int32_t DispatchIndex;
 
 // Each build's public entries.
-TZ_IN_EACH_BUILD(
-PrimStatus ThresholdGreaterInPlace_U8(uint8_t* pSrcDst, int32_t step, ImageSize roiSize,
-                                      uint8_t threshold, uint8_t value);
-PrimStatus ThresholdLess_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
-                            ImageSize roiSize, uint8_t threshold, uint8_t value);
-PrimStatus Fill_U8(uint8_t value, uint8_t* pDst, int32_t dstStep, ImageSize roiSize);
-PrimStatus Resize_U8(const uint8_t* pSrc, ImageSize srcSize, int32_t srcStep, ImageRect srcRoi,
-                     uint8_t* pDst, int32_t dstStep, ImageRect dstRoi, double xFactor,
-                     double yFactor, double xShift, double yShift, uint32_t interpolation,
-                     uint8_t* pBuffer);
-PrimStatus Erode_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
-                    ImageSize roiSize, const uint8_t* pMask, ImageSize maskSize,
-                    ImagePoint anchor);
-PrimStatus ResizeWorkSize(ImageRect srcRoi, ImageRect dstRoi, int32_t nChannel,
-                          uint32_t interpolation, int32_t* pBufSize);
-PrimStatus XorInPlace_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst,
-                         int32_t srcDstStep, ImageSize roiSize);
-PrimStatus CopyMasked_U8_4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
-                             ImageSize roiSize, const uint8_t* pMask, int32_t maskStep);
-)
+TZ_IN_EACH_BUILD(TZ_PRIMITIVE_ENTRIES)
 
 // Fills one seven-slot table from the builds' entries of one name:
 // slots 0-1 BuildBase, 2-3 BuildSsse3, 4 BuildSse41, 5 BuildAvx, 6 BuildAvx2.
