@@ -114,6 +114,7 @@ struct Case {
   int dstSign;        // +1 or -1
   Layout layout;
   uint32_t seed;
+  int colStep = 0;    // 1 or 2: every column that many source pixels on, from 0
   std::string Name() const {
     return "w" + std::to_string(width) + " h" + std::to_string(height) + " src " +
            std::to_string(srcW) + "x" + std::to_string(srcH) + " step " +
@@ -165,6 +166,7 @@ void RunCase(const Case& c) {
   Tail<int32_t> colOfs(c.width), rowOfs(c.height);
   std::vector<int32_t> col(c.width), row(c.height);
   for (int x = 0, v = static_cast<int>(rng() % (c.srcW - 1)); x < c.width; ++x) {
+    if (c.colStep) v = x * c.colStep;
     col[x] = v;
     colOfs[x] = v * (one ? 1 : ps);
     v = std::min<int>(c.srcW - 2, v + static_cast<int>(rng() % 4 == 0 ? rng() % 3 : 0) + static_cast<int>(rng() % 2));
@@ -273,6 +275,19 @@ void SweepSmall(uint32_t seed) {
 }
 
 TEST(LinearInterior, U8MatchesQ14ModelInEveryBuild) { SweepSmall<Ty::U8>(1000); }
+
+TEST(LinearInterior, U8SameSizeAndHalvingTablesReadOnlyTheirTaps) {
+  // Columns exactly one or two source pixels apart, the last tap the last
+  // byte of the source before an inaccessible page.
+  uint32_t seed = 600;
+  for (int colStep : {1, 2})
+    for (int stepSign : {1, -1})
+      for (int w = 1; w <= 70; ++w) {
+        Case c{w, 3, colStep == 1 ? w + 1 : 2 * w, 4, stepSign, 1, {1, 1}, seed++, colStep};
+        RunCase<Ty::U8>(c);
+        if (HasFailure()) return;
+      }
+}
 TEST(LinearInterior, U16MatchesModelInEveryBuild) { SweepSmall<Ty::U16>(2000); }
 TEST(LinearInterior, S16MatchesModelInEveryBuild) { SweepSmall<Ty::S16>(3000); }
 TEST(LinearInterior, F32MatchesModelInEveryBuild) { SweepSmall<Ty::F32>(4000); }

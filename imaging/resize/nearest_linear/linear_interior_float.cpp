@@ -15,6 +15,7 @@
 namespace TZ_BUILD_NS {
 namespace {
 
+// The AVX2 build fuses the multiply and the add of its vector blocks.
 constexpr bool kFuses = kBuild == tz::Build::Avx2;
 
 // a + (b - a) * w, three roundings.

@@ -78,9 +78,10 @@ inline __m128i WeightPair(uint32_t wy) {
 
 // Both taps of eight columns as byte pairs. kRun 2 (every column two bytes
 // on, as an exact halving gives) and kRun 1 (one byte on) load them
-// directly; any other table shuffles them out of one 16-byte load when the
-// eight columns lie within it and that load stays inside the taps of the
-// row (tapLimit: the last byte any column reads), else gathers them.
+// directly; kRun 3 (a table that advances 14 bytes or less per eight
+// columns on average) shuffles them out of one 16-byte load when the eight
+// columns lie within it and that load stays inside the taps of the row
+// (tapLimit: the last byte any column reads); everything else gathers.
 template <int kRun>
 inline __m128i Pairs8(const uint8_t* srcRow, const int32_t* c, ptrdiff_t tapLimit) {
   const uint8_t* p = srcRow + c[0];
@@ -91,7 +92,7 @@ inline __m128i Pairs8(const uint8_t* srcRow, const int32_t* c, ptrdiff_t tapLimi
                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 1)));
   } else {
 #ifdef __SSSE3__
-    if (ptrdiff_t{c[0]} + 15 <= tapLimit) {
+    if (kRun == 3 && ptrdiff_t{c[0]} + 15 <= tapLimit) {
       const __m128i base = _mm_set1_epi32(c[0]);
       const __m128i d = _mm_packs_epi32(
           _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)), base),
@@ -128,7 +129,7 @@ template <int kRun>
 inline __m128i RowBlock8(const uint8_t* srcRow, const int32_t* c, const int16_t* w,
                          ptrdiff_t tapLimit) {
 #ifndef __SSSE3__
-  if constexpr (kRun == 0) {
+  if constexpr (kRun == 0 || kRun == 3) {
     // Without a byte shuffle the two gather chains feed the blend directly.
     return _mm_packs_epi32(RowBlend4(GatherPairs4(srcRow, c), w),
                            RowBlend4(GatherPairs4(srcRow, c + 4), w + 8));
@@ -231,15 +232,20 @@ inline ptrdiff_t TapLimit(const int32_t* colOfs, uint32_t width) {
 }
 
 // 1 or 2 when every column lies exactly that many bytes after the one
-// before (the same size, an exact halving), else 0. Found once per call,
-// it spares every row pass the gather.
+// before (the same size, an exact halving); 3 where the byte shuffle
+// mostly succeeds (an enlargement or a mild reduction; its test costs more
+// than it saves when most blocks fail it); else 0. Found once per call.
 inline int RunOf(const int32_t* colOfs, uint32_t width) {
   if (width < 2) return 0;
   const int64_t step = int64_t{colOfs[1]} - colOfs[0];
-  if (step != 1 && step != 2) return 0;
-  for (uint32_t x = 2; x < width; ++x)
-    if (int64_t{colOfs[x]} - colOfs[x - 1] != step) return 0;
-  return static_cast<int>(step);
+  bool uniform = step == 1 || step == 2;
+  for (uint32_t x = 2; uniform && x < width; ++x)
+    uniform = int64_t{colOfs[x]} - colOfs[x - 1] == step;
+  if (uniform) return static_cast<int>(step);
+#ifdef __SSSE3__
+  if ((int64_t{colOfs[width - 1]} - colOfs[0]) * 8 <= 12 * int64_t{width}) return 3;
+#endif
+  return 0;
 }
 
 struct OneChannelU8 {
@@ -251,6 +257,8 @@ struct OneChannelU8 {
       RowPassU8<2>(srcRow, width, colOfs, xW, out, tapLimit);
     else if (run == 1)
       RowPassU8<1>(srcRow, width, colOfs, xW, out, tapLimit);
+    else if (run == 3)
+      RowPassU8<3>(srcRow, width, colOfs, xW, out, tapLimit);
     else
       RowPassU8<0>(srcRow, width, colOfs, xW, out, tapLimit);
   }
