@@ -344,12 +344,7 @@ TEST(DrawingCalls, ArrowCornerPoints) {
   }
 }
 
-DWORD ColorBytes(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
-  const BYTE bytes[4] = {a, r, g, b};
-  DWORD v;
-  memcpy(&v, bytes, 4);
-  return v;
-}
+using overlay_test::ColorBytes;
 
 TEST(DrawingCalls, HistogramBarsOfOneBinInPenOrder) {
   Helper h;

@@ -26,13 +26,7 @@ constexpr int32_t kWidth = 64;
 constexpr int32_t kHeight = 128;
 constexpr int32_t kBins = 8;
 
-// Colours as the host hands them: bytes alpha, red, green, blue in memory.
-DWORD ColorBytes(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
-  const BYTE bytes[4] = {a, r, g, b};
-  DWORD v;
-  memcpy(&v, bytes, 4);
-  return v;
-}
+using overlay_test::ColorBytes;
 
 constexpr uint32_t kBgArgb = 0xFF102030;
 const DWORD kBg = ColorBytes(0xFF, 0x10, 0x20, 0x30);

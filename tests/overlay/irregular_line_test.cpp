@@ -40,12 +40,7 @@ std::string FarLine(double d, int x, int y, int px, int py) {
   return Line(s);
 }
 
-DWORD ColorBytes(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
-  const uint8_t bytes[4] = {a, r, g, b};
-  DWORD c = 0;
-  std::memcpy(&c, bytes, 4);
-  return c;
-}
+using overlay_test::ColorBytes;
 
 // Lines in opaque red; the solid boundary colour is opaque teal.
 const DWORD kRed = ColorBytes(0xFF, 0xFF, 0x00, 0x00);

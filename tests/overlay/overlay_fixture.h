@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,14 @@ struct CGDIDrawHelperInspector {
 };
 
 namespace overlay_test {
+
+// A colour as the host hands it over: bytes alpha, red, green, blue in memory.
+inline DWORD ColorBytes(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
+  const BYTE bytes[4] = {a, r, g, b};
+  DWORD v;
+  memcpy(&v, bytes, 4);
+  return v;
+}
 
 // One in-process helper object without an outer unknown, holding one
 // reference through IGDIDrawHelper.

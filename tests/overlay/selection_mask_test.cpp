@@ -170,12 +170,7 @@ stMaskPara Record(FakeMask* m, stROI viewer, stROI traced) {
   return p;
 }
 
-DWORD ColorBytes(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
-  const uint8_t bytes[4] = {a, r, g, b};
-  DWORD c = 0;
-  std::memcpy(&c, bytes, 4);
-  return c;
-}
+using overlay_test::ColorBytes;
 
 // The solid colour of the tests: opaque, red 0x30, green 0x90, blue 0xE0.
 const DWORD kSolid = ColorBytes(0xFF, 0x30, 0x90, 0xE0);

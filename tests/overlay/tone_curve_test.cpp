@@ -38,12 +38,7 @@ constexpr int32_t kPoints = 256;
 constexpr int32_t kWidth = 600;
 constexpr int32_t kHeight = 300;
 
-DWORD ColorBytes(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
-  const BYTE bytes[4] = {a, r, g, b};
-  DWORD v;
-  memcpy(&v, bytes, 4);
-  return v;
-}
+using overlay_test::ColorBytes;
 
 // 256 points x0 + step * i at row y.
 std::vector<POINT> Row(int32_t x0, int32_t step, int32_t y) {
