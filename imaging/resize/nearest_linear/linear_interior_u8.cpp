@@ -144,9 +144,49 @@ inline __m128i RowBlock8(const uint8_t* srcRow, const int32_t* c, const int16_t*
 }
 
 #ifdef __AVX2__
+// Eight ring values (as int32) of eight columns, the taps gathered.
+inline __m256i RowBlend8Gathered(const uint8_t* srcRow, const int32_t* c, const int16_t* w) {
+  const __m256i p = _mm256_cvtepu8_epi16(
+      _mm_unpacklo_epi64(GatherPairs4(srcRow, c), GatherPairs4(srcRow, c + 4)));
+  const __m256i s = _mm256_madd_epi16(p, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)));
+  return _mm256_srai_epi32(_mm256_add_epi32(s, _mm256_set1_epi32(kRowRound)), 8);
+}
+
+// The same from one 16-byte load when the taps of the eight columns lie in
+// it and it stays inside the taps of the row (tapLimit). Both lanes hold the
+// 16 bytes, and each column's shuffle control (tap, zero, tap + 1, zero)
+// makes its two taps the zero-extended words the multiply-add takes.
+inline __m256i RowBlend8Shuffled(const uint8_t* srcRow, const int32_t* c, const int16_t* w,
+                                 ptrdiff_t tapLimit) {
+  if (ptrdiff_t{c[0]} + 15 <= tapLimit) {
+    const __m256i d = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)),
+                                       _mm256_set1_epi32(c[0]));
+    const __m256i top = _mm256_set1_epi32(14);
+    // Unsigned: a column before c[0] counts as far past it.
+    const __m256i inside = _mm256_cmpeq_epi32(_mm256_max_epu32(d, top), top);
+    if (_mm256_movemask_epi8(inside) == -1) {
+      const __m256i control =
+          _mm256_add_epi32(_mm256_add_epi32(d, _mm256_slli_epi32(d, 16)),
+                           _mm256_set1_epi32(static_cast<int32_t>(0x80018000u)));
+      const __m256i bytes = _mm256_broadcastsi128_si256(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcRow + c[0])));
+      const __m256i s = _mm256_madd_epi16(_mm256_shuffle_epi8(bytes, control),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)));
+      return _mm256_srai_epi32(_mm256_add_epi32(s, _mm256_set1_epi32(kRowRound)), 8);
+    }
+  }
+  return RowBlend8Gathered(srcRow, c, w);
+}
+
 template <int kRun>
 inline __m256i RowBlend16(const uint8_t* srcRow, const int32_t* c, const int16_t* w,
                           ptrdiff_t tapLimit) {
+  if constexpr (kRun == 3) {
+    const __m256i lo = RowBlend8Shuffled(srcRow, c, w, tapLimit);
+    const __m256i hi = RowBlend8Shuffled(srcRow, c + 8, w + 16, tapLimit);
+    // The in-lane pack leaves columns as 0-3 8-11 4-7 12-15.
+    return _mm256_permute4x64_epi64(_mm256_packs_epi32(lo, hi), _MM_SHUFFLE(3, 1, 2, 0));
+  }
   const __m256i round = _mm256_set1_epi32(kRowRound);
   const __m256i p0 = _mm256_cvtepu8_epi16(Pairs8<kRun>(srcRow, c, tapLimit));
   const __m256i p1 = _mm256_cvtepu8_epi16(Pairs8<kRun>(srcRow, c + 8, tapLimit));
@@ -497,6 +537,15 @@ struct OneChannelU8 {
   bool Pair(const uint8_t* lowerRow, int16_t* lower, const uint8_t* upperRow, int16_t* upper,
             uint32_t width, const int32_t* colOfs, const int16_t* xW, uint8_t* dst,
             uint32_t wy, bool keep) const {
+    if (!keep && (wy == 0 || wy == 16384)) {
+      // A weight of 0 or 16384 takes one tap row alone (the formula does
+      // not look at the other), and no later row reads the ring: the other
+      // row is never filtered.
+      int16_t* ring = wy == 0 ? upper : lower;
+      Row(wy == 0 ? upperRow : lowerRow, width, colOfs, xW, ring);
+      Col(dst, width, 0, ring, ring);
+      return true;
+    }
     if (halves && wy < 16384) {
       if (keep)
         HalvingPair<true>(upperRow, upper, lowerRow, lower, width, colOfs, dst, wy);
