@@ -20,7 +20,7 @@ constexpr int32_t kColRound = 1 << 19;   // half of the >> 20 of the column pass
 // How far ahead of its loads a streaming row pass asks for the source: a
 // row pass is too short for the out-of-order window alone to keep enough
 // lines in flight.
-constexpr ptrdiff_t kPrefetchAhead = 512;
+constexpr ptrdiff_t kPrefetchAhead = 1024;
 
 inline int16_t SatI16(int32_t v) {
   return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
@@ -425,22 +425,27 @@ void HalvingPair(const uint8_t* upperRow, int16_t* upper, const uint8_t* lowerRo
 // An exact halving of both axes with ring rows nobody reads: ring values
 // (a + b) x 32 and (c + d) x 32 of one 2 x 2 block, blended with 8192 each,
 // give ((a + b + c + d) x 32 x 8192 + 2^19) >> 20 = (a + b + c + d + 2) >> 2.
+// The sums of neighbouring byte pairs as words: one multiply-add by ones
+// where the byte form exists.
+inline __m128i PairSums8(__m128i v) {
+#ifdef __SSSE3__
+  return _mm_maddubs_epi16(v, _mm_set1_epi8(1));
+#else
+  return _mm_add_epi16(_mm_and_si128(v, _mm_set1_epi16(0x00FF)), _mm_srli_epi16(v, 8));
+#endif
+}
 inline __m128i QuarterSums8(const uint8_t* pu, const uint8_t* pl) {
-  const __m128i m = _mm_set1_epi16(0x00FF);
-  const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pu));
-  const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pl));
-  const __m128i s = _mm_add_epi16(_mm_add_epi16(_mm_and_si128(u, m), _mm_srli_epi16(u, 8)),
-                                  _mm_add_epi16(_mm_and_si128(l, m), _mm_srli_epi16(l, 8)));
+  const __m128i s =
+      _mm_add_epi16(PairSums8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pu))),
+                    PairSums8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pl))));
   return _mm_srli_epi16(_mm_add_epi16(s, _mm_set1_epi16(2)), 2);
 }
 #ifdef __AVX2__
 inline __m256i QuarterSums16(const uint8_t* pu, const uint8_t* pl) {
-  const __m256i m = _mm256_set1_epi16(0x00FF);
-  const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pu));
-  const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pl));
-  const __m256i s =
-      _mm256_add_epi16(_mm256_add_epi16(_mm256_and_si256(u, m), _mm256_srli_epi16(u, 8)),
-                       _mm256_add_epi16(_mm256_and_si256(l, m), _mm256_srli_epi16(l, 8)));
+  const __m256i ones = _mm256_set1_epi8(1);
+  const __m256i s = _mm256_add_epi16(
+      _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pu)), ones),
+      _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pl)), ones));
   return _mm256_srli_epi16(_mm256_add_epi16(s, _mm256_set1_epi16(2)), 2);
 }
 #endif
@@ -459,9 +464,17 @@ void HalvingQuarter(const uint8_t* pu, const uint8_t* pl, uint32_t width, uint8_
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), v);
   }
 #endif
-  for (; x + 16 <= width; x += 16) {
+  // One prefetch of each row per 64-byte line.
+  for (; x + 32 <= width; x += 32) {
     _mm_prefetch(reinterpret_cast<const char*>(pu + 2 * x + kPrefetchAhead), _MM_HINT_T0);
     _mm_prefetch(reinterpret_cast<const char*>(pl + 2 * x + kPrefetchAhead), _MM_HINT_T0);
+    for (uint32_t k = 0; k < 32; k += 16) {
+      const __m128i v = _mm_packus_epi16(QuarterSums8(pu + 2 * (x + k), pl + 2 * (x + k)),
+                                         QuarterSums8(pu + 2 * (x + k) + 16, pl + 2 * (x + k) + 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + k), v);
+    }
+  }
+  for (; x + 16 <= width; x += 16) {
     const __m128i v = _mm_packus_epi16(QuarterSums8(pu + 2 * x, pl + 2 * x),
                                        QuarterSums8(pu + 2 * x + 16, pl + 2 * x + 16));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), v);
