@@ -20,7 +20,7 @@ constexpr int32_t kColRound = 1 << 19;   // half of the >> 20 of the column pass
 // How far ahead of its loads a streaming row pass asks for the source: a
 // row pass is too short for the out-of-order window alone to keep enough
 // lines in flight.
-constexpr ptrdiff_t kPrefetchAhead = 1024;
+constexpr ptrdiff_t kPrefetchAhead = 512;
 
 inline int16_t SatI16(int32_t v) {
   return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
