@@ -45,14 +45,13 @@ inline int TapPair(const uint8_t* p) {
 }
 
 // Both taps of four columns, as byte pairs in the low half of a register.
+// Two such chains per block of eight run side by side: each insert waits
+// for the one before it.
 inline __m128i GatherPairs4(const uint8_t* srcRow, const int32_t* c) {
-  // Merged in general registers by a tree of shifts and ORs: a chain of
-  // word inserts would wait on each other and on one vector port.
-  const uint64_t lo = static_cast<uint64_t>(TapPair(srcRow + c[0])) |
-                      (static_cast<uint64_t>(TapPair(srcRow + c[1])) << 16);
-  const uint64_t hi = static_cast<uint64_t>(TapPair(srcRow + c[2])) |
-                      (static_cast<uint64_t>(TapPair(srcRow + c[3])) << 16);
-  return _mm_cvtsi64_si128(static_cast<long long>(lo | (hi << 32)));
+  __m128i g = _mm_cvtsi32_si128(TapPair(srcRow + c[0]));
+  g = _mm_insert_epi16(g, TapPair(srcRow + c[1]), 1);
+  g = _mm_insert_epi16(g, TapPair(srcRow + c[2]), 2);
+  return _mm_insert_epi16(g, TapPair(srcRow + c[3]), 3);
 }
 
 // Four ring values (as int32) from four gathered pairs and their weights.
