@@ -451,35 +451,36 @@ inline __m256i QuarterSums16(const uint8_t* pu, const uint8_t* pl) {
 
 // pu and pl: the first tap of the upper and lower source rows.
 void HalvingQuarter(const uint8_t* pu, const uint8_t* pl, uint32_t width, uint8_t* dst) {
-  uint32_t x = 0;
+  const uint8_t* const end = dst + width;
 #ifdef __AVX2__
-  for (; x + 32 <= width; x += 32) {
-    _mm_prefetch(reinterpret_cast<const char*>(pu + 2 * x + kPrefetchAhead), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(pl + 2 * x + kPrefetchAhead), _MM_HINT_T0);
-    const __m256i a = QuarterSums16(pu + 2 * x, pl + 2 * x);
-    const __m256i b = QuarterSums16(pu + 2 * x + 32, pl + 2 * x + 32);
+  for (; end - dst >= 32; dst += 32, pu += 64, pl += 64) {
+    _mm_prefetch(reinterpret_cast<const char*>(pu + kPrefetchAhead), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(pl + kPrefetchAhead), _MM_HINT_T0);
+    const __m256i a = QuarterSums16(pu, pl);
+    const __m256i b = QuarterSums16(pu + 32, pl + 32);
     // The in-lane pack leaves samples as 0-7 16-23 8-15 24-31.
     const __m256i v = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), _MM_SHUFFLE(3, 1, 2, 0));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), v);
   }
 #endif
   // One prefetch of each row per 64-byte line.
-  for (; x + 32 <= width; x += 32) {
-    _mm_prefetch(reinterpret_cast<const char*>(pu + 2 * x + kPrefetchAhead), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(pl + 2 * x + kPrefetchAhead), _MM_HINT_T0);
-    for (uint32_t k = 0; k < 32; k += 16) {
-      const __m128i v = _mm_packus_epi16(QuarterSums8(pu + 2 * (x + k), pl + 2 * (x + k)),
-                                         QuarterSums8(pu + 2 * (x + k) + 16, pl + 2 * (x + k) + 16));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + k), v);
-    }
+  for (; end - dst >= 32; dst += 32, pu += 64, pl += 64) {
+    _mm_prefetch(reinterpret_cast<const char*>(pu + kPrefetchAhead), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(pl + kPrefetchAhead), _MM_HINT_T0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                     _mm_packus_epi16(QuarterSums8(pu, pl), QuarterSums8(pu + 16, pl + 16)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16),
+                     _mm_packus_epi16(QuarterSums8(pu + 32, pl + 32), QuarterSums8(pu + 48, pl + 48)));
   }
-  for (; x + 16 <= width; x += 16) {
-    const __m128i v = _mm_packus_epi16(QuarterSums8(pu + 2 * x, pl + 2 * x),
-                                       QuarterSums8(pu + 2 * x + 16, pl + 2 * x + 16));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), v);
+  if (end - dst >= 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                     _mm_packus_epi16(QuarterSums8(pu, pl), QuarterSums8(pu + 16, pl + 16)));
+    dst += 16;
+    pu += 32;
+    pl += 32;
   }
-  for (; x < width; ++x)
-    dst[x] = static_cast<uint8_t>((pu[2 * x] + pu[2 * x + 1] + pl[2 * x] + pl[2 * x + 1] + 2) >> 2);
+  for (; dst < end; ++dst, pu += 2, pl += 2)
+    *dst = static_cast<uint8_t>((pu[0] + pu[1] + pl[0] + pl[1] + 2) >> 2);
 }
 
 // Column pass for ring values in 0 .. 255 x 64 (see ColBlend8InRange); the
