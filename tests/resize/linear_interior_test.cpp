@@ -115,6 +115,9 @@ struct Case {
   Layout layout;
   uint32_t seed;
   int colStep = 0;    // 1 or 2: every column that many source pixels on, from 0
+  int rowStep = 0;    // > 0: every tap row that many source rows on, from 0
+  int fixedWx = -1;   // >= 0: every column's Q14 weight
+  int fixedWy = -1;   // >= 0: every row's Q14 weight
   std::string Name() const {
     return "w" + std::to_string(width) + " h" + std::to_string(height) + " src " +
            std::to_string(srcW) + "x" + std::to_string(srcH) + " step " +
@@ -173,6 +176,7 @@ void RunCase(const Case& c) {
   }
   const int lastRow = c.stepSign == 0 ? 0 : c.srcH - 2;
   for (int y = 0, v = static_cast<int>(rng() % (lastRow + 1)); y < c.height; ++y) {
+    if (c.rowStep) v = std::min(lastRow, y * c.rowStep);
     row[y] = v;
     rowOfs[y] = v * srcStep;
     const uint32_t r = rng() % 5;
@@ -188,11 +192,11 @@ void RunCase(const Case& c) {
   auto q14 = [&] { const uint32_t r = rng(); return r % 6 == 0 ? 0 : r % 6 == 1 ? 16384 : static_cast<int32_t>(r % 16385); };
   auto frac = [&] { const uint32_t r = rng(); return r % 6 == 0 ? R(0) : r % 6 == 1 ? R(1) : static_cast<R>((r % 1000003) / 1000003.0); };
   for (int x = 0; x < c.width; ++x) {
-    if constexpr (kU8) { wx8[x] = q14(); xW8[2 * x] = static_cast<int16_t>(16384 - wx8[x]); xW8[2 * x + 1] = static_cast<int16_t>(wx8[x]); }
+    if constexpr (kU8) { wx8[x] = c.fixedWx >= 0 ? c.fixedWx : q14(); xW8[2 * x] = static_cast<int16_t>(16384 - wx8[x]); xW8[2 * x + 1] = static_cast<int16_t>(wx8[x]); }
     else { wxf[x] = frac(); xWf[x] = wxf[x]; }
   }
   for (int y = 0; y < c.height; ++y) {
-    if constexpr (kU8) { wy8[y] = q14(); yW8[y] = static_cast<uint16_t>(wy8[y]); }
+    if constexpr (kU8) { wy8[y] = c.fixedWy >= 0 ? c.fixedWy : q14(); yW8[y] = static_cast<uint16_t>(wy8[y]); }
     else { wyf[y] = frac(); yWf[y] = wyf[y]; }
   }
 
@@ -287,6 +291,26 @@ TEST(LinearInterior, U8SameSizeAndHalvingTablesReadOnlyTheirTaps) {
         RunCase<Ty::U8>(c);
         if (HasFailure()) return;
       }
+}
+TEST(LinearInterior, U8ExactHalvingMatchesModelInEveryBuild) {
+  // Taps 2x and 2x + 1 with both weights 8192, the taps of the last column
+  // the last bytes before an inaccessible page; tap rows two apart (every
+  // destination row refills both ring rows), one apart, three apart or
+  // anywhere, with row weights 8192, the ends, or anything between.
+  uint32_t seed = 700;
+  for (int rowStep : {2, 1, 3, 0})
+    for (int wy : {8192, 0, 16384, 12000, -1})
+      for (int stepSign : {1, 0, -1})
+        for (int w : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 64, 65, 100}) {
+          const int h = 7;
+          Case c{w, h, 2 * w, rowStep ? rowStep * (h - 1) + 2 : 9, stepSign, w % 2 ? -1 : 1,
+                 {1, 1}, seed++, 2, rowStep, 8192, wy};
+          RunCase<Ty::U8>(c);
+          if (HasFailure()) {
+            ADD_FAILURE() << "row step " << rowStep << " row weight " << wy;
+            return;
+          }
+        }
 }
 TEST(LinearInterior, U16MatchesModelInEveryBuild) { SweepSmall<Ty::U16>(2000); }
 TEST(LinearInterior, S16MatchesModelInEveryBuild) { SweepSmall<Ty::S16>(3000); }

@@ -20,9 +20,18 @@ namespace TZ_BUILD_NS {
 // bookkeeping runs in 64 bits: rowOfs[0] -/+ 1 and lastOfs + srcStep can
 // leave the 32-bit range for offsets near it, and a wrapped sum would turn
 // the advance tests around.
-template <class Ring, class RowPass, class ColPass>
+//
+// pairPass(y, lowerOffset, lower, upperOffset, upper, keep) refills both rows
+// at once (a reduction by two or more does at every destination row): the
+// same values as two row passes, with both rows streaming together. It
+// returns true when it wrote destination row y from them as well, which
+// then needs no column pass. keep is false when the next destination row
+// refills both rows again (or there is none): the ring rows it would fill
+// are never read, and a pass that writes row y may leave them unwritten.
+template <class Ring, class RowPass, class PairPass, class ColPass>
 inline void RunLinearRing(int32_t srcStep, int32_t width, int32_t height, const int32_t* rowOfs,
-                          Ring* ring0, Ring* ring1, RowPass rowPass, ColPass colPass) {
+                          Ring* ring0, Ring* ring1, RowPass rowPass, PairPass pairPass,
+                          ColPass colPass) {
   if (width < 1 || height < 1) return;
   const int64_t s = srcStep;
   // A zero step compares like a negative one: r "is past" q when r < q.
@@ -35,18 +44,36 @@ inline void RunLinearRing(int32_t srcStep, int32_t width, int32_t height, const 
   Ring* lower = ring1;
   for (int32_t y = 0; y < height; ++y) {
     const int64_t r = rowOfs[y];
+    bool written = false;
     if (past(r, lastOfs)) {
       // The old lower row becomes the upper one; a move by more than one
-      // source row (or a zero step) refills the upper row too, lower first.
+      // source row (or a zero step) refills the upper row too.
       Ring* t = upper;
       upper = lower;
       lower = t;
-      rowPass(r + s, lower);
-      if (past(r, lastOfs + s)) rowPass(r, upper);
+      if (past(r, lastOfs + s)) {
+        const bool keep = y + 1 < height && !past(rowOfs[y + 1], r + s);
+        written = pairPass(y, r + s, lower, r, upper, keep);
+      } else {
+        rowPass(r + s, lower);
+      }
       lastOfs = r;
     }
-    colPass(y, static_cast<const Ring*>(upper), static_cast<const Ring*>(lower));
+    if (!written) colPass(y, static_cast<const Ring*>(upper), static_cast<const Ring*>(lower));
   }
+}
+
+template <class Ring, class RowPass, class ColPass>
+inline void RunLinearRing(int32_t srcStep, int32_t width, int32_t height, const int32_t* rowOfs,
+                          Ring* ring0, Ring* ring1, RowPass rowPass, ColPass colPass) {
+  RunLinearRing(
+      srcStep, width, height, rowOfs, ring0, ring1, rowPass,
+      [&](int32_t, int64_t lowerOfs, Ring* lower, int64_t upperOfs, Ring* upper, bool) {
+        rowPass(lowerOfs, lower);
+        rowPass(upperOfs, upper);
+        return false;
+      },
+      colPass);
 }
 
 }  // namespace TZ_BUILD_NS
