@@ -16,7 +16,7 @@ std::atomic<int32_t> CacheSizeBytes{0};
 constexpr uint32_t KB = 1024, MB = 1024 * 1024;
 }  // namespace
 
-const CacheLeaf2Entry CacheLeaf2SizeTable[55] = {
+const CacheLeaf2Entry CacheLeaf2SizeTable[56] = {
     {0xEC, 24 * MB}, {0xEB, 18 * MB}, {0x4D, 16 * MB}, {0xEA, 12 * MB}, {0x4C, 12 * MB},
     {0xE4, 8 * MB},  {0xDE, 8 * MB},  {0x4B, 8 * MB},  {0x47, 8 * MB},  {0x4E, 6 * MB},
     {0x4A, 6 * MB},  {0xE3, 4 * MB},  {0xDD, 4 * MB},  {0xD8, 4 * MB},  {0x49, 4 * MB},
@@ -27,9 +27,10 @@ const CacheLeaf2Entry CacheLeaf2SizeTable[55] = {
     {0x22, 512 * KB}, {0x7B, 512 * KB}, {0x80, 512 * KB}, {0x86, 512 * KB}, {0x3E, 512 * KB},
     {0x7F, 512 * KB}, {0x83, 512 * KB}, {0x43, 512 * KB}, {0x3D, 384 * KB}, {0x21, 256 * KB},
     {0x7A, 256 * KB}, {0x82, 256 * KB}, {0x3C, 256 * KB}, {0x3F, 256 * KB}, {0x42, 256 * KB},
-    {0x3A, 192 * KB}, {0x79, 128 * KB}, {0x39, 128 * KB}, {0x3B, 128 * KB}, {0x00, 0},
+    {0x3A, 192 * KB}, {0x79, 128 * KB}, {0x39, 128 * KB}, {0x3B, 128 * KB}, {0x41, 128 * KB},
+    {0x00, 0},
 };
-static_assert(sizeof(CacheLeaf2SizeTable) / sizeof(CacheLeaf2SizeTable[0]) == 55);
+static_assert(sizeof(CacheLeaf2SizeTable) / sizeof(CacheLeaf2SizeTable[0]) == 56);
 
 CpuidHook SetCpuidHookForTesting(CpuidHook hook) { return g_cpuidHook.exchange(hook); }
 

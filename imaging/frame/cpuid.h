@@ -19,8 +19,8 @@ struct CacheLeaf2Entry {
 };
 
 // Leaf-2 descriptors of data or unified caches of at least 128 KB, largest
-// first, ended by {0, 0}.
-extern const CacheLeaf2Entry CacheLeaf2SizeTable[55];
+// first: 55 descriptors ended by {0, 0}.
+extern const CacheLeaf2Entry CacheLeaf2SizeTable[56];
 
 // Size of the first table entry whose descriptor leaf 2 reports, or -1.
 int32_t QueryCacheSizeLeaf2(const CacheLeaf2Entry* table);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <thread>
 #include <utility>
@@ -112,6 +113,57 @@ TEST_F(CacheSize, Leaf2UnlistedDescriptorsHaveNoSize) {
   FakeCpu::Vendor(2, true);
   FakeCpu::answers[{2, 0}] = {0x2C300001u, 0x01020304u, 0, 0};
   EXPECT_EQ(Query(), std::make_pair(StatusCacheNoSize, 0));
+}
+
+// The published descriptors of data or unified caches of 128 KB or more,
+// largest first, as the processor maker lists them.
+struct PublishedDescriptor {
+  uint8_t descriptor;
+  int32_t kilobytes;
+};
+constexpr PublishedDescriptor kPublished[] = {
+    {0xEC, 24576}, {0xEB, 18432}, {0x4D, 16384}, {0xEA, 12288}, {0x4C, 12288}, {0xE4, 8192},
+    {0xDE, 8192},  {0x4B, 8192},  {0x47, 8192},  {0x4E, 6144},  {0x4A, 6144},  {0xE3, 4096},
+    {0xDD, 4096},  {0xD8, 4096},  {0x49, 4096},  {0x29, 4096},  {0x46, 4096},  {0x48, 3072},
+    {0xE2, 2048},  {0xDC, 2048},  {0xD7, 2048},  {0xD2, 2048},  {0x25, 2048},  {0x7D, 2048},
+    {0x85, 2048},  {0x45, 2048},  {0xD6, 1024},  {0xD1, 1024},  {0x23, 1024},  {0x87, 1024},
+    {0x7C, 1024},  {0x78, 1024},  {0x84, 1024},  {0x44, 1024},  {0xD0, 512},   {0x22, 512},
+    {0x7B, 512},   {0x80, 512},   {0x86, 512},   {0x3E, 512},   {0x7F, 512},   {0x83, 512},
+    {0x43, 512},   {0x3D, 384},   {0x21, 256},   {0x7A, 256},   {0x82, 256},   {0x3C, 256},
+    {0x3F, 256},   {0x42, 256},   {0x3A, 192},   {0x79, 128},   {0x39, 128},   {0x3B, 128},
+    {0x41, 128},
+};
+
+// A processor reporting one listed descriptor alone gets that cache's size,
+// wherever among the descriptor bytes it stands.
+TEST_F(CacheSize, Leaf2EveryListedDescriptorAloneGivesItsSize) {
+  FakeCpu::Vendor(2, true);
+  int index = 0;
+  for (const PublishedDescriptor& p : kPublished) {
+    // Register index % 4; in eax the descriptor may not take the low byte,
+    // and the top byte only when it leaves bit 31 clear.
+    const int reg = index % 4;
+    int byte = reg == 0 ? 1 + index % 3 : index % 4;
+    if (byte == 3 && p.descriptor >= 0x80) byte = 2;
+    std::array<uint32_t, 4> leaf2 = {0x00000001u, 0, 0, 0};
+    leaf2[reg] |= uint32_t{p.descriptor} << (8 * byte);
+    FakeCpu::answers[{2, 0}] = leaf2;
+    ResetCacheSizeForTesting();
+    EXPECT_EQ(Query(), std::make_pair(StatusOk, p.kilobytes * 1024)) << std::hex << int(p.descriptor);
+    ++index;
+  }
+}
+
+// The table is the published list, in its order, with its end marker.
+TEST(CacheLeaf2Table, HoldsEveryPublishedDescriptorInOrder) {
+  constexpr size_t kCount = sizeof(kPublished) / sizeof(kPublished[0]);
+  ASSERT_EQ(kCount, 55u);
+  for (size_t i = 0; i < kCount; ++i) {
+    EXPECT_EQ(CacheLeaf2SizeTable[i].descriptor, kPublished[i].descriptor) << i;
+    EXPECT_EQ(CacheLeaf2SizeTable[i].size, uint32_t(kPublished[i].kilobytes) * 1024) << i;
+  }
+  EXPECT_EQ(CacheLeaf2SizeTable[kCount].descriptor, 0u);
+  EXPECT_EQ(CacheLeaf2SizeTable[kCount].size, 0u);
 }
 
 TEST_F(CacheSize, Leaf2RegisterWithBit31HoldsNoDescriptors) {
