@@ -9,35 +9,13 @@
 #include <type_traits>
 
 #include "resize/cubic/cubic.h"
-#include "resize/cubic/cubic_arith.h"
+#include "resize/resize_arith.h"
 
 namespace TZ_BUILD_NS {
 namespace {
 
-using cubic::Fma;
-using cubic::kFused;
-using cubic::ToF32;
-
-// The stores round in double with a bias a hair above a half, so that a sum
-// rounding left just short of a half still rounds away from zero.
-constexpr double kHalfUp = 0.5000001;
-constexpr double kTiny = 1e-7;
-
-inline void BorderStore(uint8_t* p, float v) {
-  const int32_t t = cubic::SatTruncToInt32(static_cast<double>(v) + kHalfUp);
-  *p = static_cast<uint8_t>(t < 0 ? 0 : t >= 255 ? 255 : t);
-}
-inline void BorderStore(uint16_t* p, float v) {
-  const int32_t t = cubic::SatTruncToInt32(static_cast<double>(v) + kHalfUp);
-  *p = static_cast<uint16_t>(t < 0 ? 0 : t >= 65535 ? 65535 : t);
-}
-inline void BorderStore(int16_t* p, float v) {
-  // Symmetric about zero; zero, negative zero and NaN take the lower branch.
-  const double d = v;
-  const int32_t t = cubic::SatTruncToInt32(v > 0.0f ? d + kHalfUp : (d - kTiny) - 0.5);
-  *p = static_cast<int16_t>(t < -32768 ? -32768 : t >= 32767 ? 32767 : t);
-}
-inline void BorderStore(float* p, float v) { *p = v; }
+using arith::Fma;
+using arith::ToF32;
 
 // Element offsets, within a row, of the taps that weights 0..3 apply to.
 struct Taps {
@@ -82,12 +60,12 @@ struct BorderPass {
   // Across, with every product formed (a repeated tap once per weight).
   static float H(const T* r, const Taps& t, const float* x) {
     const float pa = ToF32(r[t.a]), pb = ToF32(r[t.b]), pc = ToF32(r[t.c]), pd = ToF32(r[t.d]);
-    if constexpr (kFused) return Fma(pb, x[1], pd * x[3]) + Fma(pc, x[2], pa * x[0]);
+    if constexpr (kHasFma) return Fma(pb, x[1], pd * x[3]) + Fma(pc, x[2], pa * x[0]);
     return ((pb * x[1] + pc * x[2]) + pd * x[3]) + pa * x[0];
   }
   static float HRising(const T* r, const Taps& t, const float* x) {
     const float pa = ToF32(r[t.a]), pb = ToF32(r[t.b]), pc = ToF32(r[t.c]), pd = ToF32(r[t.d]);
-    if constexpr (kFused) return Fma(pb, x[1], pc * x[2]) + Fma(pa, x[0], pd * x[3]);
+    if constexpr (kHasFma) return Fma(pb, x[1], pc * x[2]) + Fma(pa, x[0], pd * x[3]);
     return ((pa * x[0] + pb * x[1]) + pc * x[2]) + pd * x[3];
   }
 
@@ -97,7 +75,7 @@ struct BorderPass {
 
   // Top rows above the source: rows 0, 0, 0, 1 with merged weights.
   float TopOuter(float h0, float h1, const float* y, int32_t k) const {
-    if constexpr (kFused) {
+    if constexpr (kHasFma) {
       if (SignedFirst(k)) return Fma(h1, y[3], Fma(h0, y[1] + y[2], h0 * y[0]));
       return Fma(h0, y[1] + y[2], Fma(h0, y[0], h1 * y[3]));
     }
@@ -105,7 +83,7 @@ struct BorderPass {
   }
   // Top rows in the first source row: rows 0, 0, 1, 2.
   float TopInner(float h0, float h1, float h2, const float* y, int32_t k) const {
-    if constexpr (kFused) {
+    if constexpr (kHasFma) {
       if (kS16 && !SignedFirst(k)) return Fma(h1, y[2], Fma(h0, y[0] + y[1], h2 * y[3]));
       return Fma(h2, y[3], Fma(h0, y[0] + y[1], h1 * y[2]));
     }
@@ -114,7 +92,7 @@ struct BorderPass {
   }
   // Bottom rows: four row sums, a repeated row formed again for each weight.
   float Bottom(float ha, float hb, float hc, float hd, const float* y, int32_t k) const {
-    if constexpr (kFused) {
+    if constexpr (kHasFma) {
       if (SignedFirst(k)) return Fma(hd, y[3], Fma(ha, y[0], Fma(hc, y[2], hb * y[1])));
       if (kS16) return Fma(hb, y[1], Fma(hc, y[2], Fma(ha, y[0], hd * y[3])));
       return Fma(hd, y[3], Fma(hc, y[2], Fma(ha, y[0], hb * y[1])));
@@ -140,7 +118,7 @@ struct BorderPass {
         auto h = [&](const T* r) { return rising ? HRising(r, tk, xw) : H(r, tk, xw); };
         v = Bottom(h(rows[0]), h(rows[1]), h(rows[2]), h(rows[3]), yw, k);
       }
-      BorderStore(out + k, v);
+      out[k] = arith::RoundBiased<T>(v);
     }
   }
 
@@ -153,22 +131,22 @@ struct BorderPass {
     switch (side) {
       case kLeftOuter: {
         const float p0 = ToF32(r[k]), p1 = ToF32(r[s + k]);
-        if constexpr (kFused) return Fma(p0, (x[0] + x[1]) + x[2], p1 * x[3]);
+        if constexpr (kHasFma) return Fma(p0, (x[0] + x[1]) + x[2], p1 * x[3]);
         return ((x[0] + x[1]) + x[2]) * p0 + x[3] * p1;
       }
       case kLeftInner: {
         const float p0 = ToF32(r[k]), p1 = ToF32(r[s + k]), p2 = ToF32(r[2 * s + k]);
-        if constexpr (kFused) return Fma(p1, x[2], Fma(p0, x[0] + x[1], p2 * x[3]));
+        if constexpr (kHasFma) return Fma(p1, x[2], Fma(p0, x[0] + x[1], p2 * x[3]));
         return ((x[0] + x[1]) * p0 + x[2] * p1) + x[3] * p2;
       }
       case kRightInner: {
         const float pa = ToF32(r[e - 2 * s]), pb = ToF32(r[e - s]), pc = ToF32(r[e]);
-        if constexpr (kFused) return Fma(pb, x[1], Fma(pa, x[0], (x[2] + x[3]) * pc));
+        if constexpr (kHasFma) return Fma(pb, x[1], Fma(pa, x[0], (x[2] + x[3]) * pc));
         return (x[0] * pa + x[1] * pb) + (x[2] + x[3]) * pc;
       }
       default: {
         const float pb = ToF32(r[e - s]), pc = ToF32(r[e]);
-        if constexpr (kFused) return Fma(pb, x[0], ((x[1] + x[2]) + x[3]) * pc);
+        if constexpr (kHasFma) return Fma(pb, x[0], ((x[1] + x[2]) + x[3]) * pc);
         return x[0] * pb + ((x[1] + x[2]) + x[3]) * pc;
       }
     }
@@ -197,7 +175,7 @@ struct BorderPass {
     const bool inner = side == kLeftInner || side == kRightInner;
     for (int32_t k = 0; k < lrSamples; ++k) {
       float v;
-      if constexpr (kFused) {
+      if constexpr (kHasFma) {
         // The term added first: the row of weight 1 (weight 3 for 16-bit
         // signed samples), split at the inner levels.
         const int32_t first = kS16 ? 3 : 1;
@@ -214,7 +192,7 @@ struct BorderPass {
         else
           v = ((g0 * yw[0] + g1 * yw[1]) + g2 * yw[2]) + g3 * yw[3];
       }
-      BorderStore(out + k, v);
+      out[k] = arith::RoundBiased<T>(v);
     }
   }
 

@@ -7,16 +7,15 @@
 #include <cstddef>
 
 #include "resize/cubic/cubic.h"
-#include "resize/cubic/cubic_arith.h"
+#include "resize/resize_arith.h"
 
 namespace TZ_BUILD_NS {
 namespace {
 
-using cubic::Fma;
-using cubic::kFused;
-using cubic::Load3;
-using cubic::Load4;
-using cubic::ToF32;
+using arith::Fma;
+using arith::Load3;
+using arith::Load4;
+using arith::ToF32;
 
 // ---------------------------------------------------------------------------
 // Row passes, f32 rings (8-bit, 16-bit and f32 samples).
@@ -55,7 +54,7 @@ __m128 RowSum4(__m128 p0, __m128 p1, __m128 p2, __m128 p3, const float* w) {
   const __m128 w2 = _mm_set1_ps(w[2]), w3 = _mm_set1_ps(w[3]);
   const __m128 t2 = _mm_mul_ps(p2, w2), t3 = _mm_mul_ps(p3, w3);
   constexpr bool kF32 = sizeof(T) == 4;
-  if constexpr (kFused) {
+  if constexpr (kHasFma) {
     // f32 samples pair their products otherwise, and packed three-sample
     // pixels run one chain.
     if constexpr (kF32 && kTap == Tap::Four) return _mm_add_ps(Fma(p0, w0, t2), Fma(p1, w1, t3));
@@ -111,7 +110,7 @@ inline __m128 ColumnSum(const float* q0, const float* q1, const float* q2, const
   const __m128 u1 = _mm_mul_ps(_mm_loadu_ps(q1), w.w1), u3 = _mm_mul_ps(_mm_loadu_ps(q3), w.w3);
   // The AVX2 build fuses the first product of each pair, in the vector
   // steps only.
-  if constexpr (kFused) return _mm_add_ps(Fma(_mm_loadu_ps(q0), w.w0, u1), Fma(_mm_loadu_ps(q2), w.w2, u3));
+  if constexpr (kHasFma) return _mm_add_ps(Fma(_mm_loadu_ps(q0), w.w0, u1), Fma(_mm_loadu_ps(q2), w.w2, u3));
   return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(q0), w.w0), u1),
                     _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(q2), w.w2), u3));
 }
@@ -125,14 +124,14 @@ inline void Store4(T* p, __m128 v) {
   if constexpr (sizeof(T) == 4)
     _mm_storeu_ps(reinterpret_cast<float*>(p), v);
   else
-    cubic::StoreSat4(p, cubic::SatRoundToInt32(v));
+    arith::StoreSat4(p, arith::SatRoundI32(v));
 }
 template <class T>
 inline void Store1(T* p, float v) {
   if constexpr (sizeof(T) == 4)
     *p = v;
   else
-    cubic::StoreSat1(p, cubic::SatRoundToInt32(v));
+    *p = arith::SatRound<T>(v);
 }
 
 template <class T>
@@ -144,11 +143,11 @@ void ColumnPass(T* dst, int32_t count, const float* w, const float* q0, const fl
   if constexpr (sizeof(T) == 1) {
     // Sixteen bytes per store; the values are those of the four-steps.
     for (; i + 16 <= blocks; i += 16) {
-      const __m128i a = _mm_packs_epi32(cubic::SatRoundToInt32(ColumnSum(q0 + i, q1 + i, q2 + i, q3 + i, wv)),
-                                        cubic::SatRoundToInt32(ColumnSum(q0 + i + 4, q1 + i + 4, q2 + i + 4, q3 + i + 4, wv)));
+      const __m128i a = _mm_packs_epi32(arith::SatRoundI32(ColumnSum(q0 + i, q1 + i, q2 + i, q3 + i, wv)),
+                                        arith::SatRoundI32(ColumnSum(q0 + i + 4, q1 + i + 4, q2 + i + 4, q3 + i + 4, wv)));
       const __m128i b = _mm_packs_epi32(
-          cubic::SatRoundToInt32(ColumnSum(q0 + i + 8, q1 + i + 8, q2 + i + 8, q3 + i + 8, wv)),
-          cubic::SatRoundToInt32(ColumnSum(q0 + i + 12, q1 + i + 12, q2 + i + 12, q3 + i + 12, wv)));
+          arith::SatRoundI32(ColumnSum(q0 + i + 8, q1 + i + 8, q2 + i + 8, q3 + i + 8, wv)),
+          arith::SatRoundI32(ColumnSum(q0 + i + 12, q1 + i + 12, q2 + i + 12, q3 + i + 12, wv)));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(a, b));
     }
   }
@@ -187,7 +186,7 @@ void RowPass1F64(const double* srcRow, int32_t width, const int32_t* colOfs, con
       out[x] = (t0 + t2) + (t1 + t3);  // every column
     } else if (x < pairs) {
       out[x] = (t0 + t1) + (t2 + t3);  // horizontal adds of column pairs
-    } else if constexpr (kFused) {
+    } else if constexpr (kHasFma) {
       out[x] = Fma(p[0], w[0], t2) + Fma(p[1], w[1], t3);
     } else {
       out[x] = (t0 + t2) + (t1 + t3);
@@ -197,7 +196,7 @@ void RowPass1F64(const double* srcRow, int32_t width, const int32_t* colOfs, con
 
 inline double RowChainF64(const double* p0, const double* p1, const double* p2, const double* p3,
                           const double* w, bool fuse) {
-  if (kFused && fuse) return Fma(*p3, w[3], Fma(*p2, w[2], Fma(*p0, w[0], *p1 * w[1])));
+  if (kHasFma && fuse) return Fma(*p3, w[3], Fma(*p2, w[2], Fma(*p0, w[0], *p1 * w[1])));
   return ((*p0 * w[0] + *p1 * w[1]) + *p2 * w[2]) + *p3 * w[3];
 }
 
@@ -226,7 +225,7 @@ void ColumnPassF64(double* dst, int32_t count, const double* w, const double* q0
   const int32_t pairs = count & ~1;
   for (int32_t i = 0; i < count; ++i) {
     const double u1 = q1[i] * w[1], u3 = q3[i] * w[3];
-    if (kFused && i < pairs)
+    if (kHasFma && i < pairs)
       dst[i] = Fma(q0[i], w[0], u1) + Fma(q2[i], w[2], u3);
     else
       dst[i] = (q0[i] * w[0] + u1) + (q2[i] * w[2] + u3);
@@ -238,7 +237,7 @@ void ColumnPass3of4F64(double* dst, int32_t width, const double* w, const double
   for (int32_t x = 0; x < width; ++x) {
     for (int s = 0; s < 3; ++s) {
       const int32_t i = 3 * x + s;
-      if constexpr (kFused)
+      if constexpr (kHasFma)
         dst[4 * x + s] = Fma(q1[i], w[1], q2[i] * w[2]) + Fma(q0[i], w[0], q3[i] * w[3]);
       else
         dst[4 * x + s] = ((q0[i] * w[0] + q1[i] * w[1]) + q2[i] * w[2]) + q3[i] * w[3];

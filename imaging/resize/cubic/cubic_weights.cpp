@@ -5,13 +5,12 @@
 #include <cmath>
 
 #include "resize/cubic/cubic.h"
-#include "resize/cubic/cubic_arith.h"
+#include "resize/resize_arith.h"
 
 namespace TZ_BUILD_NS {
 namespace {
 
-using cubic::Fma;
-using cubic::kFused;
+using arith::Fma;
 
 // Quotients in double are correctly rounded, so these are the doubles
 // nearest to the fractions.
@@ -25,22 +24,22 @@ constexpr double k28Fifteenths = 28.0 / 15.0;
 
 struct Lagrange {
   static double Near(double d) {
-    if constexpr (kFused) return Fma(Fma(Fma(d, 0.5, -1.0), d, -0.5), d, 1.0);
+    if constexpr (kHasFma) return Fma(Fma(Fma(d, 0.5, -1.0), d, -0.5), d, 1.0);
     return (d * 0.5 * d - d - 0.5) * d + 1.0;
   }
   static double Far(double d) {
-    if constexpr (kFused) return Fma(Fma(Fma(kMinusSixth, d, 1.0), d, -kElevenSixths), d, 1.0);
+    if constexpr (kHasFma) return Fma(Fma(Fma(kMinusSixth, d, 1.0), d, -kElevenSixths), d, 1.0);
     return (kMinusSixth * d * d + d - kElevenSixths) * d + 1.0;
   }
 };
 
 struct BSpline {
   static double Near(double d) {
-    if constexpr (kFused) return Fma(Fma(d, 0.5, -1.0), d * d, kTwoThirds);
+    if constexpr (kHasFma) return Fma(Fma(d, 0.5, -1.0), d * d, kTwoThirds);
     return (d * 0.5 * d - d) * d + kTwoThirds;
   }
   static double Far(double d) {
-    if constexpr (kFused) return Fma(Fma(Fma(kMinusSixth, d, 1.0), d, -1.0), d, -(d - kFourThirds));
+    if constexpr (kHasFma) return Fma(Fma(Fma(kMinusSixth, d, 1.0), d, -1.0), d, -(d - kFourThirds));
     // The bracket is formed on its own and added last.
     const double tail = kFourThirds - d - d;
     return (kMinusSixth * d * d + d) * d + tail;
@@ -49,22 +48,22 @@ struct BSpline {
 
 struct CatmullRom {
   static double Near(double d) {
-    if constexpr (kFused) return Fma(Fma(d, 1.5, -2.5), d * d, 1.0);
+    if constexpr (kHasFma) return Fma(Fma(d, 1.5, -2.5), d * d, 1.0);
     return (d * 1.5 - 2.5) * d * d + 1.0;
   }
   static double Far(double d) {
-    if constexpr (kFused) return Fma(Fma(Fma(-0.5, d, 2.5), d, -4.0), d, 2.0);
+    if constexpr (kHasFma) return Fma(Fma(Fma(-0.5, d, 2.5), d, -4.0), d, 2.0);
     return ((-0.5 * d + 2.5) * d - 4.0) * d + 2.0;
   }
 };
 
 struct MitchellNetravali {
   static double Near(double d) {
-    if constexpr (kFused) return Fma(Fma(d, 0.95, -1.7), d * d, kFiveSixths);
+    if constexpr (kHasFma) return Fma(Fma(d, 0.95, -1.7), d * d, kFiveSixths);
     return (d * 0.95 - 1.7) * d * d + kFiveSixths;
   }
   static double Far(double d) {
-    if constexpr (kFused) return Fma(Fma(Fma(kMinus23Sixtieths, d, 2.0), d, -3.4), d, k28Fifteenths);
+    if constexpr (kHasFma) return Fma(Fma(Fma(kMinus23Sixtieths, d, 2.0), d, -3.4), d, k28Fifteenths);
     return ((kMinus23Sixtieths * d + 2.0) * d - 3.4) * d + k28Fifteenths;
   }
 };

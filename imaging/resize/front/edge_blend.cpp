@@ -1,13 +1,9 @@
-#include <emmintrin.h>
-#if TZ_BUILD == 4
-#include <immintrin.h>
-#endif
-
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
 #include "resize/front/resize_driver.h"
+#include "resize/resize_arith.h"
 
 namespace TZ_BUILD_NS {
 namespace {
@@ -41,18 +37,12 @@ double TrailingCoverage(double bound) {
   return f != 0.0 && end == partial ? f : 0.0;
 }
 
-inline uint8_t Store(float t) {
-  const double r = static_cast<double>(t) + 0.5000001;
-  int32_t v = static_cast<int32_t>(r);
-  if (v < 0) v = 0;
-  if (v > 255) v = 255;
-  return static_cast<uint8_t>(v);
-}
+inline uint8_t Store(float t) { return arith::RoundBiased<uint8_t>(t); }
 
 // Four lanes of the single-pixel store: widened to double, 0.5000001
 // added, truncated; the packs clamp to 0..255.
 inline __m128i StoreLanes(__m128 t) {
-  const __m128d half = _mm_set1_pd(0.5000001);
+  const __m128d half = _mm_set1_pd(arith::kRoundBias);
   const __m128i lo = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(t), half));
   const __m128i hi = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(t, t)), half));
   return _mm_unpacklo_epi64(lo, hi);
@@ -71,23 +61,12 @@ inline void WidenBytes(__m128i v, __m128 out[4]) {
 // Toward the frame pixel's own value: p + (e - p) * c.
 struct TowardDst {
   static __m128 BlendLanes(__m128 e, __m128 p, __m128 c) {
-    const __m128 diff = _mm_sub_ps(e, p);
-#if TZ_BUILD == 4
-    return _mm_fmadd_ps(diff, c, p);  // fused: one rounding
-#else
-    return _mm_add_ps(p, _mm_mul_ps(diff, c));
-#endif
+    // Fused in the AVX2 build: one rounding.
+    return arith::MulAdd(_mm_sub_ps(e, p), c, p);
   }
   static uint8_t Blend(uint8_t e, uint8_t p, float c) {
     const float diff = static_cast<float>(e) - static_cast<float>(p);
-    float t;
-    if constexpr (kBuild == tz::Build::Avx2) {
-      t = __builtin_fmaf(diff, c, static_cast<float>(p));  // fused: one rounding
-    } else {
-      const float product = diff * c;
-      t = static_cast<float>(p) + product;
-    }
-    return Store(t);
+    return Store(arith::MulAdd(diff, c, static_cast<float>(p)));  // fused in the AVX2 build
   }
 };
 

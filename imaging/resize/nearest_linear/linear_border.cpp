@@ -1,4 +1,5 @@
 #include "resize/nearest_linear/linear_border.h"
+#include "resize/resize_arith.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +15,8 @@ inline uint8_t BlendQ14(uint32_t a, uint32_t b, uint32_t w0, uint32_t w1) {
 }
 
 // Other types: a + (b - a) * f in single precision, the difference exact
-// for integer samples; then rounded in double with 0.5000001 (signed
-// samples symmetrically about zero) and clamped.
+// for integer samples; then the biased store (in double with 0.5000001,
+// signed samples symmetrically about zero), saturated.
 template <class T>
 inline T BlendFrac(T a, T b, float f) {
   float base, diff;
@@ -26,30 +27,8 @@ inline T BlendFrac(T a, T b, float f) {
     base = static_cast<float>(a);
     diff = static_cast<float>(static_cast<int32_t>(b) - static_cast<int32_t>(a));
   }
-  float v;
-  if constexpr (kBuild == tz::Build::Avx2) {
-    v = __builtin_fmaf(diff, f, base);  // fused: one rounding instead of two
-  } else {
-    const float product = diff * f;
-    v = base + product;
-  }
-  if constexpr (std::is_same_v<T, float>) {
-    return v;
-  } else {
-    // v lies between the taps, so the truncations below stay in range.
-    const double d = static_cast<double>(v);
-    int32_t r;
-    if constexpr (std::is_same_v<T, int16_t>) {
-      r = v > 0.0f ? static_cast<int32_t>(d + 0.5000001) : static_cast<int32_t>((d - 1e-7) - 0.5);
-      if (r < -32768) r = -32768;
-      if (r > 32767) r = 32767;
-    } else {
-      r = static_cast<int32_t>(d + 0.5000001);
-      if (r < 0) r = 0;
-      if (r > 65535) r = 65535;
-    }
-    return static_cast<T>(r);
-  }
+  // Fused in the AVX2 build: one rounding instead of two.
+  return arith::RoundBiased<T>(arith::MulAdd(diff, f, base));
 }
 
 template <class T>

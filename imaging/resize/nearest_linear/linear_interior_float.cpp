@@ -11,12 +11,13 @@
 
 #include "resize/nearest_linear/linear_interior.h"
 #include "resize/nearest_linear/linear_ring.h"
+#include "resize/resize_arith.h"
 
 namespace TZ_BUILD_NS {
 namespace {
 
 // The AVX2 build fuses the multiply and the add of its vector blocks.
-constexpr bool kFuses = kBuild == tz::Build::Avx2;
+constexpr bool kFuses = kHasFma;
 
 // a + (b - a) * w, three roundings.
 template <class R>
@@ -29,10 +30,7 @@ inline R Lerp(R a, R b, R w) {
 template <class R>
 inline R LerpFused(R a, R b, R w) {
   const R d = b - a;
-  if constexpr (sizeof(R) == 4)
-    return __builtin_fmaf(d, w, a);
-  else
-    return __builtin_fma(d, w, a);
+  return arith::Fma(d, w, a);
 }
 template <bool kFused, class R>
 inline R Blend(R a, R b, R w) {
@@ -42,31 +40,19 @@ inline R Blend(R a, R b, R w) {
     return Lerp(a, b, w);
 }
 
-// A float truncated to int32, saturating: values past the range give its
-// ends, NaN the lower one, so the clamps below keep their meaning for any
-// input (a plain cast would be undefined there).
-inline int32_t TruncToInt32(float v) {
-  if (v >= 2147483648.0f) return INT32_MAX;
-  if (v >= -2147483648.0f) return static_cast<int32_t>(v);
-  return INT32_MIN;
-}
-
-constexpr float kStoreBias = 0.50000012f;  // 0.5 + 2^-23
+constexpr float kStoreBias = arith::kRoundBiasF;  // 0.5 + 2^-23
 
 // Conversion of a column-pass value to the destination sample.
 template <class T>
 inline T StoreSample(float v) {
   if constexpr (sizeof(T) == 2 && static_cast<T>(-1) > 0) {
-    int32_t t;
     if constexpr (kBuild == tz::Build::Base || kBuild == tz::Build::Ssse3)
-      t = TruncToInt32(v + kStoreBias);  // biased: halves round up
+      return arith::SatTrunc<T>(v + kStoreBias);  // biased: halves round up
     else
-      t = TruncToInt32(v);  // SSE4.1 and later truncate with no bias
-    return static_cast<T>(t < 0 ? 0 : (t > 65535 ? 65535 : t));
+      return arith::SatTrunc<T>(v);  // SSE4.1 and later truncate with no bias
   } else if constexpr (sizeof(T) == 2) {
     // Halves round away from zero in every build.
-    const int32_t t = TruncToInt32(v + (v < 0.0f ? -kStoreBias : kStoreBias));
-    return static_cast<T>(t < -32768 ? -32768 : (t > 32767 ? 32767 : t));
+    return arith::SatTrunc<T>(v + (v < 0.0f ? -kStoreBias : kStoreBias));
   } else {
     return v;
   }
@@ -132,7 +118,7 @@ void ColumnPassOneMinus(float* dst, int32_t count, float wy, const float* upper,
   int32_t i = 0;
   if constexpr (kFuses) {
     for (const int32_t f = count - count % 4; i < f; ++i)
-      dst[i] = __builtin_fmaf(q, upper[i], wy * lower[i]);
+      dst[i] = arith::Fma(q, upper[i], wy * lower[i]);
   }
   for (; i < count; ++i) {
     const float a = q * upper[i];

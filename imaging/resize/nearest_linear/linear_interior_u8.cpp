@@ -11,6 +11,7 @@
 
 #include "resize/nearest_linear/linear_interior.h"
 #include "resize/nearest_linear/linear_ring.h"
+#include "resize/resize_arith.h"
 
 namespace TZ_BUILD_NS {
 namespace {
@@ -22,20 +23,15 @@ constexpr int32_t kColRound = 1 << 19;   // half of the >> 20 of the column pass
 // lines in flight.
 constexpr ptrdiff_t kPrefetchAhead = 512;
 
-inline int16_t SatI16(int32_t v) {
-  return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
-}
-inline uint8_t SatU8(int32_t v) {
-  return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
+using arith::Sat;
 
 // One ring value from two taps and a weight pair.
 inline int16_t RowValue(int32_t p0, int32_t p1, int32_t a, int32_t b) {
-  return SatI16((p0 * a + p1 * b + kRowRound) >> 8);
+  return Sat<int16_t>((p0 * a + p1 * b + kRowRound) >> 8);
 }
 // One destination sample from two ring values; wu + wl = 16384.
 inline uint8_t ColValue(int32_t u, int32_t l, int32_t wu, int32_t wl) {
-  return SatU8(SatI16((u * wu + l * wl + kColRound) >> 20));
+  return Sat<uint8_t>(Sat<int16_t>((u * wu + l * wl + kColRound) >> 20));
 }
 
 inline int TapPair(const uint8_t* p) {

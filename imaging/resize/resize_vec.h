@@ -1,0 +1,233 @@
+// One vocabulary of vector operations over 16-byte and 32-byte registers, so
+// that a loop is written once as a template over its width. Included only by
+// kernel sources, inside their build (everything lands in TZ_BUILD_NS::vec).
+//
+// How a kernel family uses it:
+// - `vec::I<W>` is the integer vocabulary (W = 16 or 32 bytes), `vec::F32<W>`
+//   the f32 one; each names its register type `V` and the same operations
+//   at both widths (Load, Store, Set1..., Add16, Madd16, PacksI32, ...).
+//   Write a block as `template <int W> ... { using X = vec::I<W>; ... }` and
+//   instantiate it at the widths the build has.
+// - Operations that work within 16-byte lanes (unpacks, packs, byte
+//   shuffles) keep that name at 32 bytes too, exactly like the instructions;
+//   the few that restore whole-register order say so (`PackUs16Ordered`).
+// - `vec::Ladder<kMaxBytes, kPer16>(i, n, step)` is the loop ladder: it calls
+//   step(width, i) with 32-byte blocks while the build has them
+//   (kMaxBytes = kIntVectorBytes or kFloatVectorBytes from frame/target.h)
+//   and a whole block fits, then with 16-byte blocks, and returns where the
+//   scalar tail starts. A 16-byte step takes kPer16 elements, a 32-byte step
+//   twice as many; `width` is a std::integral_constant the step reads with
+//   `decltype(width)::value`.
+// - The 32-byte members are instantiated only where a build uses them (the
+//   class templates are partial specialisations for that reason), so no
+//   build ever holds an instruction above its level; an operation a build
+//   lacks (MaddUbs, Shuffle8 before SSSE3) simply must not be called there.
+#pragma once
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "frame/target.h"
+
+namespace TZ_BUILD_NS {
+namespace vec {
+
+template <int W, class = void>
+struct I;
+
+template <class D>
+struct I<16, D> {
+  using V = __m128i;
+  static constexpr int kBytes = 16;
+  static V Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+  static void Store(void* p, V v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+  // The low half (8 bytes).
+  static void StoreLow(void* p, V v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
+  static V Zero() { return _mm_setzero_si128(); }
+  static V Set1I8(int8_t v) { return _mm_set1_epi8(v); }
+  static V Set1I16(int16_t v) { return _mm_set1_epi16(v); }
+  static V Set1I32(int32_t v) { return _mm_set1_epi32(v); }
+  static V And(V a, V b) { return _mm_and_si128(a, b); }
+  static V Or(V a, V b) { return _mm_or_si128(a, b); }
+  static V Add8(V a, V b) { return _mm_add_epi8(a, b); }
+  static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
+  static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+  static V Add32(V a, V b) { return _mm_add_epi32(a, b); }
+  static V Sub32(V a, V b) { return _mm_sub_epi32(a, b); }
+  template <int k>
+  static V Slli16(V a) { return _mm_slli_epi16(a, k); }
+  template <int k>
+  static V Srli16(V a) { return _mm_srli_epi16(a, k); }
+  template <int k>
+  static V Srai16(V a) { return _mm_srai_epi16(a, k); }
+  template <int k>
+  static V Slli32(V a) { return _mm_slli_epi32(a, k); }
+  template <int k>
+  static V Srai32(V a) { return _mm_srai_epi32(a, k); }
+  static V MulHi16(V a, V b) { return _mm_mulhi_epi16(a, b); }
+  // Pairs of int16 products summed into int32.
+  static V Madd16(V a, V b) { return _mm_madd_epi16(a, b); }
+  // Unsigned bytes of a times signed bytes of b, pairs summed into int16
+  // with saturation (SSSE3 and later).
+  static V MaddUbs(V a, V b) { return _mm_maddubs_epi16(a, b); }
+  static V UnpackLo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
+  static V UnpackHi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
+  static V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
+  static V UnpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
+  static V PacksI32(V a, V b) { return _mm_packs_epi32(a, b); }
+  static V PackUs16(V a, V b) { return _mm_packus_epi16(a, b); }
+  // a's bytes then b's, in order.
+  static V PackUs16Ordered(V a, V b) { return _mm_packus_epi16(a, b); }
+  static V CmpGt16(V a, V b) { return _mm_cmpgt_epi16(a, b); }
+  static V CmpLt16(V a, V b) { return _mm_cmplt_epi16(a, b); }
+  static V CmpEq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
+  static int32_t MoveMask8(V a) { return _mm_movemask_epi8(a); }
+  // Bytes of a picked by the control bytes of b (SSSE3 and later).
+  static V Shuffle8(V a, V b) { return _mm_shuffle_epi8(a, b); }
+};
+
+template <class D>
+struct I<32, D> {
+  using V = __m256i;
+  static constexpr int kBytes = 32;
+  static V Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+  static void Store(void* p, V v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+  static void StoreLow(void* p, V v) {
+    _mm_storeu_si128(static_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+  }
+  static V Zero() { return _mm256_setzero_si256(); }
+  static V Set1I8(int8_t v) { return _mm256_set1_epi8(v); }
+  static V Set1I16(int16_t v) { return _mm256_set1_epi16(v); }
+  static V Set1I32(int32_t v) { return _mm256_set1_epi32(v); }
+  static V And(V a, V b) { return _mm256_and_si256(a, b); }
+  static V Or(V a, V b) { return _mm256_or_si256(a, b); }
+  static V Add8(V a, V b) { return _mm256_add_epi8(a, b); }
+  static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
+  static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
+  static V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
+  static V Sub32(V a, V b) { return _mm256_sub_epi32(a, b); }
+  template <int k>
+  static V Slli16(V a) { return _mm256_slli_epi16(a, k); }
+  template <int k>
+  static V Srli16(V a) { return _mm256_srli_epi16(a, k); }
+  template <int k>
+  static V Srai16(V a) { return _mm256_srai_epi16(a, k); }
+  template <int k>
+  static V Slli32(V a) { return _mm256_slli_epi32(a, k); }
+  template <int k>
+  static V Srai32(V a) { return _mm256_srai_epi32(a, k); }
+  static V MulHi16(V a, V b) { return _mm256_mulhi_epi16(a, b); }
+  static V Madd16(V a, V b) { return _mm256_madd_epi16(a, b); }
+  static V MaddUbs(V a, V b) { return _mm256_maddubs_epi16(a, b); }
+  static V UnpackLo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
+  static V UnpackHi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
+  static V UnpackLo16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }
+  static V UnpackHi16(V a, V b) { return _mm256_unpackhi_epi16(a, b); }
+  static V PacksI32(V a, V b) { return _mm256_packs_epi32(a, b); }
+  static V PackUs16(V a, V b) { return _mm256_packus_epi16(a, b); }
+  // The in-lane pack leaves the quarters as a0 b0 a1 b1; one permute puts
+  // them back in order.
+  static V PackUs16Ordered(V a, V b) {
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+  }
+  static V CmpGt16(V a, V b) { return _mm256_cmpgt_epi16(a, b); }
+  static V CmpLt16(V a, V b) { return _mm256_cmpgt_epi16(b, a); }
+  static V CmpEq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
+  static int32_t MoveMask8(V a) { return _mm256_movemask_epi8(a); }
+  static V Shuffle8(V a, V b) { return _mm256_shuffle_epi8(a, b); }
+};
+
+template <int W, class = void>
+struct F32;
+
+template <class D>
+struct F32<16, D> {
+  using V = __m128;
+  static constexpr int kLanes = 4;
+  static V Load(const float* p) { return _mm_loadu_ps(p); }
+  static V LoadAligned(const float* p) { return _mm_load_ps(p); }
+  static void Store(float* p, V v) { _mm_storeu_ps(p, v); }
+  static void StoreAligned(float* p, V v) { _mm_store_ps(p, v); }
+  static V Zero() { return _mm_setzero_ps(); }
+  static V Set1(float v) { return _mm_set1_ps(v); }
+  static V Add(V a, V b) { return _mm_add_ps(a, b); }
+  static V Sub(V a, V b) { return _mm_sub_ps(a, b); }
+  static V Mul(V a, V b) { return _mm_mul_ps(a, b); }
+  static V Min(V a, V b) { return _mm_min_ps(a, b); }
+  static V Max(V a, V b) { return _mm_max_ps(a, b); }
+  // a * b + c rounded once; see arith::Fma for where a kernel may call it.
+  static V Fma(V a, V b, V c) {
+    if constexpr (kHasFma) {
+      return _mm_fmadd_ps(a, b, c);
+    } else {
+      alignas(16) float x[4], y[4], z[4];
+      _mm_store_ps(x, a);
+      _mm_store_ps(y, b);
+      _mm_store_ps(z, c);
+      for (int i = 0; i < 4; ++i) x[i] = __builtin_fmaf(x[i], y[i], z[i]);
+      return _mm_load_ps(x);
+    }
+  }
+  // c + a * b as the build computes it: fused only where it fuses.
+  static V MulAdd(V a, V b, V c) {
+    if constexpr (kHasFma) return _mm_fmadd_ps(a, b, c);
+    return _mm_add_ps(c, _mm_mul_ps(a, b));
+  }
+};
+
+template <class D>
+struct F32<32, D> {
+  using V = __m256;
+  static constexpr int kLanes = 8;
+  static V Load(const float* p) { return _mm256_loadu_ps(p); }
+  static V LoadAligned(const float* p) { return _mm256_load_ps(p); }
+  static void Store(float* p, V v) { _mm256_storeu_ps(p, v); }
+  static void StoreAligned(float* p, V v) { _mm256_store_ps(p, v); }
+  static V Zero() { return _mm256_setzero_ps(); }
+  static V Set1(float v) { return _mm256_set1_ps(v); }
+  static V Add(V a, V b) { return _mm256_add_ps(a, b); }
+  static V Sub(V a, V b) { return _mm256_sub_ps(a, b); }
+  static V Mul(V a, V b) { return _mm256_mul_ps(a, b); }
+  static V Min(V a, V b) { return _mm256_min_ps(a, b); }
+  static V Max(V a, V b) { return _mm256_max_ps(a, b); }
+  static V Fma(V a, V b, V c) {
+    if constexpr (kHasFma) {
+      return _mm256_fmadd_ps(a, b, c);
+    } else {
+      alignas(32) float x[8], y[8], z[8];
+      _mm256_store_ps(x, a);
+      _mm256_store_ps(y, b);
+      _mm256_store_ps(z, c);
+      for (int i = 0; i < 8; ++i) x[i] = __builtin_fmaf(x[i], y[i], z[i]);
+      return _mm256_load_ps(x);
+    }
+  }
+  static V MulAdd(V a, V b, V c) {
+    if constexpr (kHasFma) return _mm256_fmadd_ps(a, b, c);
+    return _mm256_add_ps(c, _mm256_mul_ps(a, b));
+  }
+};
+
+// Asks for the line at p ahead of the loads that need it.
+inline void Prefetch(const void* p) { _mm_prefetch(static_cast<const char*>(p), _MM_HINT_T0); }
+
+template <int W>
+using Width = std::integral_constant<int, W>;
+
+// The AVX2 -> SSE -> scalar ladder: step(Width<32>{}, i) while the build has
+// 32-byte vectors of this kind and 2 * kPer16 elements remain, then
+// step(Width<16>{}, i) while kPer16 remain. Returns the first element the
+// scalar tail takes.
+template <int kMaxBytes, int kPer16, class Idx, class Step>
+inline Idx Ladder(Idx i, Idx n, Step step) {
+  static_assert(kMaxBytes == 16 || kMaxBytes == 32);
+  if constexpr (kMaxBytes == 32)
+    for (; n - i >= 2 * kPer16; i += 2 * kPer16) step(Width<32>{}, i);
+  for (; n - i >= kPer16; i += kPer16) step(Width<16>{}, i);
+  return i;
+}
+
+}  // namespace vec
+}  // namespace TZ_BUILD_NS
