@@ -10,11 +10,7 @@ const PrimitiveDispatchTableSet PrimitiveDispatchTables = {
     .erode = TZ_DISPATCH_ROW(Erode_U8),
     .resizeWorkSize = TZ_DISPATCH_ROW(ResizeWorkSize),
     .xorInPlace = TZ_DISPATCH_ROW(XorInPlace_U8),
-    // Three entries: the baseline's also serves BuildSse41, BuildAvx's BuildAvx2.
-    .copyMasked = {&tz_base::CopyMasked_U8_4ch, &tz_base::CopyMasked_U8_4ch,
-                   &tz_ssse3::CopyMasked_U8_4ch, &tz_ssse3::CopyMasked_U8_4ch,
-                   &tz_base::CopyMasked_U8_4ch, &tz_avx::CopyMasked_U8_4ch,
-                   &tz_avx::CopyMasked_U8_4ch},
+    .copyMasked = TZ_DISPATCH_ROW(CopyMasked_U8_4ch),
 };
 
 // Each dispatcher only reads the slot index (widened with its sign) and

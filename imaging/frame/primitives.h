@@ -57,31 +57,46 @@ inline constexpr uint32_t InterpFlagSeparable = 1u << 29;
 inline constexpr uint32_t InterpFlagEdgeBlendZero = 1u << 30;
 inline constexpr uint32_t InterpFlagEdgeBlendDst = 1u << 31;
 
-// The eight public primitives, in the order of their dispatch tables. The
-// same declarations name each build's entries (frame/dispatch.h).
-#define TZ_PRIMITIVE_ENTRIES \
-  PrimStatus ThresholdGreaterInPlace_U8(uint8_t* pSrcDst, int32_t step, ImageSize roiSize, \
-                                        uint8_t threshold, uint8_t value); \
-  PrimStatus ThresholdLess_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep, \
-                              ImageSize roiSize, uint8_t threshold, uint8_t value); \
-  PrimStatus Fill_U8(uint8_t value, uint8_t* pDst, int32_t dstStep, ImageSize roiSize); \
-  PrimStatus Resize_U8(const uint8_t* pSrc, ImageSize srcSize, int32_t srcStep, ImageRect srcRoi, \
-                       uint8_t* pDst, int32_t dstStep, ImageRect dstRoi, double xFactor, \
-                       double yFactor, double xShift, double yShift, uint32_t interpolation, \
-                       uint8_t* pBuffer); \
-  PrimStatus Erode_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep, \
-                      ImageSize roiSize, const uint8_t* pMask, ImageSize maskSize, \
-                      ImagePoint anchor); \
-  PrimStatus ResizeWorkSize(ImageRect srcRoi, ImageRect dstRoi, int32_t nChannel, \
-                            uint32_t interpolation, int32_t* pBufSize); \
-  PrimStatus XorInPlace_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst, \
-                           int32_t srcDstStep, ImageSize roiSize); \
-  PrimStatus CopyMasked_U8_4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep, \
-                               ImageSize roiSize, const uint8_t* pMask, int32_t maskStep);
+// The parameters of the eight public primitives, written once; the same
+// lists declare the dispatchers below and each build's entries
+// (frame/entries.h).
+#define TZ_PRIMITIVE_PARAMS_ThresholdGreaterInPlace_U8 \
+  (uint8_t* pSrcDst, int32_t step, ImageSize roiSize, uint8_t threshold, uint8_t value)
+#define TZ_PRIMITIVE_PARAMS_ThresholdLess_U8                                                 \
+  (const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep, ImageSize roiSize, \
+   uint8_t threshold, uint8_t value)
+#define TZ_PRIMITIVE_PARAMS_Fill_U8 (uint8_t value, uint8_t* pDst, int32_t dstStep, ImageSize roiSize)
+#define TZ_PRIMITIVE_PARAMS_Resize_U8                                                          \
+  (const uint8_t* pSrc, ImageSize srcSize, int32_t srcStep, ImageRect srcRoi, uint8_t* pDst,   \
+   int32_t dstStep, ImageRect dstRoi, double xFactor, double yFactor, double xShift,           \
+   double yShift, uint32_t interpolation, uint8_t* pBuffer)
+#define TZ_PRIMITIVE_PARAMS_Erode_U8                                                         \
+  (const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep, ImageSize roiSize, \
+   const uint8_t* pMask, ImageSize maskSize, ImagePoint anchor)
+#define TZ_PRIMITIVE_PARAMS_ResizeWorkSize \
+  (ImageRect srcRoi, ImageRect dstRoi, int32_t nChannel, uint32_t interpolation, int32_t* pBufSize)
+#define TZ_PRIMITIVE_PARAMS_XorInPlace_U8 \
+  (const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst, int32_t srcDstStep, ImageSize roiSize)
+#define TZ_PRIMITIVE_PARAMS_CopyMasked_U8_4ch                                                \
+  (const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep, ImageSize roiSize, \
+   const uint8_t* pMask, int32_t maskStep)
+
+// The eight public primitives, in the order of their dispatch tables.
+#define TZ_PRIMITIVE_LIST(M) \
+  M(ThresholdGreaterInPlace_U8) \
+  M(ThresholdLess_U8)           \
+  M(Fill_U8)                    \
+  M(Resize_U8)                  \
+  M(Erode_U8)                   \
+  M(ResizeWorkSize)             \
+  M(XorInPlace_U8)              \
+  M(CopyMasked_U8_4ch)
+
+#define TZ_PRIMITIVE_DECL(name) PrimStatus name TZ_PRIMITIVE_PARAMS_##name;
 
 // Each name is a dispatcher that jumps to the entry of the build selected by
 // DispatchIndex.
-TZ_PRIMITIVE_ENTRIES
+TZ_PRIMITIVE_LIST(TZ_PRIMITIVE_DECL)
 
 // 64-byte aligned blocks; null for a request below 1 byte.
 void* AlignedAlloc(int32_t n);

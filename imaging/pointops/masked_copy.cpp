@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "frame/dispatch.h"
+#include "frame/entries.h"
 #include "frame/primitives.h"
 
 namespace TZ_BUILD_NS {
@@ -95,7 +95,7 @@ void SetMaskedRow24(const void* pattern, void* dst, uint32_t n, const uint8_t* m
 void CopyMaskedRow8(const void* src, void* dst, uint32_t n, const uint8_t* mask) { MaskedRow<1, true, false>(src, dst, n, mask); }
 void CopyMaskedRow24(const void* src, void* dst, uint32_t n, const uint8_t* mask) { MaskedRow<3, true, false>(src, dst, n, mask); }
 
-#if TZ_BUILD == 0
+#if TZ_BUILD_IS(Base)
 void SetMaskedRow16(const void* pattern, void* dst, uint32_t n, const uint8_t* mask) { MaskedRow<2, false, true>(pattern, dst, n, mask); }
 void SetMaskedRow32(const void* pattern, void* dst, uint32_t n, const uint8_t* mask) { MaskedRow<4, false, true>(pattern, dst, n, mask); }
 void SetMaskedRow48(const void* pattern, void* dst, uint32_t n, const uint8_t* mask) { MaskedRow<6, false, true>(pattern, dst, n, mask); }
@@ -106,7 +106,8 @@ void CopyMaskedRow48(const void* src, void* dst, uint32_t n, const uint8_t* mask
 void CopyMaskedRow96(const void* src, void* dst, uint32_t n, const uint8_t* mask) { MaskedRow<12, true, true>(src, dst, n, mask); }
 #endif
 
-#if TZ_BUILD == 0 || TZ_BUILD == 1 || TZ_BUILD == 3
+// Builds that share another build's entry define none (frame/entries.h).
+#if TZ_BUILD_IS(Base) || TZ_BUILD_IS(Ssse3) || TZ_BUILD_IS(Avx)
 // Pixel by pixel, left to right, writing only selected pixels. Runs of
 // unselected pixels are passed over 16 mask bytes at a time, so a sparse
 // mask (the boundary of a selection) costs little more than reading it.

@@ -10,19 +10,30 @@
 
 namespace tztest {
 
-inline constexpr std::array<const char*, tz::kBuildCount> kBuildNames = {"Base", "Ssse3", "Sse41",
-                                                                         "Avx", "Avx2"};
+inline constexpr std::array<const char*, tz::kBuildCount> kBuildNames = [] {
+  std::array<const char*, tz::kBuildCount> names{};
+  for (int b = 0; b < tz::kBuildCount; ++b) names[static_cast<size_t>(b)] = tz::kBuildNames[b];
+  return names;
+}();
+
+// Indices of the builds that models of the kernels single out by name.
+inline constexpr int kBase = tz::BuildIndex(tz::Build::Base);
+inline constexpr int kSsse3 = tz::BuildIndex(tz::Build::Ssse3);
+inline constexpr int kSse41 = tz::BuildIndex(tz::Build::Sse41);
+inline constexpr int kAvx = tz::BuildIndex(tz::Build::Avx);
+inline constexpr int kAvx2 = tz::BuildIndex(tz::Build::Avx2);
 
 // Whether this processor can run a build's code (tests of the others are
 // skipped, never failed).
 inline bool BuildSupported(int build) {
+  if (build < 0 || build >= tz::kBuildCount) return false;
   __builtin_cpu_init();
-  switch (build) {
-    case 0: return __builtin_cpu_supports("sse3");
-    case 1: return __builtin_cpu_supports("ssse3");
-    case 2: return __builtin_cpu_supports("sse4.1");
-    case 3: return __builtin_cpu_supports("avx");
-    case 4: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  switch (tz::kBuilds[build]) {
+    case tz::Build::Base: return __builtin_cpu_supports("sse3");
+    case tz::Build::Ssse3: return __builtin_cpu_supports("ssse3");
+    case tz::Build::Sse41: return __builtin_cpu_supports("sse4.1");
+    case tz::Build::Avx: return __builtin_cpu_supports("avx");
+    case tz::Build::Avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   }
   return false;
 }
