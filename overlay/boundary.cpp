@@ -96,7 +96,7 @@ HRESULT CGDIDrawHelper::m_fnUpdateSelectionMask() {
   const stROI I = m_fnIntersectROI(m_stMaskPara.stMaskROI, V);
   auto fail = [&](const char* line) {
     LeaveCriticalSection(&m_csMask);
-    DebugLogA("%s", line);
+    if (line) DebugLogA("%s", line);
     DebugLogA(kEntryFormat, kName, kEnd);
     return E_FAIL;
   };
@@ -120,14 +120,21 @@ HRESULT CGDIDrawHelper::m_fnUpdateSelectionMask() {
   if (boundary::RoiOutsideMask(ToRoi(I), maskWidth, maskHeight) || V.nWidth < 0 || V.nHeight < 0 ||
       m_stMaskPara.stMaskROI.nWidth < 0 || m_stMaskPara.stMaskROI.nHeight < 0)
     return fail("[ERR] roiIntersection out of range !");
-  if (!m_stMaskPara.pdwStrideTable) return fail("[ERR] pdwStrideTable is NULL !");
+  const auto* rows = reinterpret_cast<const uint8_t* const*>(m_stMaskPara.pdwStrideTable);
+  // A table that lacks one of the rows to copy is as good as no table: the
+  // check comes before anything is copied.
+  if (!rows || !boundary::IntersectedRowsPresent(rows, ToRoi(I)))
+    return fail("[ERR] pdwStrideTable is NULL !");
 
+  // The scaling addresses the viewer buffer with 32-bit offsets, so a byte
+  // count beyond int32 is a buffer that cannot be had.
+  if (!boundary::ViewerBufferFits(V.nWidth, V.nHeight))
+    return fail("[ERR] pViewerROIMaskBuffer is NULL !");
   const size_t viewerBytes = static_cast<size_t>(V.nWidth) * static_cast<size_t>(V.nHeight);
   BYTE* pViewerROIMaskBuffer = new (std::nothrow) BYTE[viewerBytes ? viewerBytes : 1];
   if (!pViewerROIMaskBuffer) return fail("[ERR] pViewerROIMaskBuffer is NULL !");
   memset(pViewerROIMaskBuffer, 0, viewerBytes);
-  boundary::CopyIntersectedRows(reinterpret_cast<const uint8_t* const*>(m_stMaskPara.pdwStrideTable),
-                                ToRoi(I), ToRoi(V), pViewerROIMaskBuffer);
+  boundary::CopyIntersectedRows(rows, ToRoi(I), ToRoi(V), pViewerROIMaskBuffer);
 
   const boundary::PaintOutcome outcome = boundary::PaintBoundaryFromViewer(
       &DebugLogA, pViewerROIMaskBuffer, V.nWidth, V.nHeight, W, H, m_bInverseMask != 0,
@@ -136,6 +143,9 @@ HRESULT CGDIDrawHelper::m_fnUpdateSelectionMask() {
   switch (outcome) {
     case boundary::PaintOutcome::NoScaledBuffer:
       return fail("[ERR] pScaledROIMaskBuffer is NULL !");
+    case boundary::PaintOutcome::NoWorkBuffer:
+      // The scaling's work buffer has no line of its own: the run just ends.
+      return fail(nullptr);
     case boundary::PaintOutcome::NoBinaryBuffer:
       return fail("[ERR] p_binary_alpha_image is NULL !");
     case boundary::PaintOutcome::NoTarget:
@@ -160,8 +170,10 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::MaskHitTest(int16_t x, int16_t y) {
   uint8_t** rows = mask->m_ppRows;
   const int32_t bytesPerPixel = mask->lpVtbl->GetBytesPerPixel(mask);
   HRESULT hr = E_FAIL;
-  // Signed comparisons; a mask without size, pixels or rows selects nothing.
-  if (width >= 1 && height >= 1 && bytesPerPixel >= 1 && rows && x >= 0 && x < width && y >= 0 &&
+  // Signed comparisons; a mask without size or rows selects nothing. Pixels
+  // of 0 bytes all read byte 0 of their row, a read inside the row; only a
+  // negative count would reach before it.
+  if (width >= 1 && height >= 1 && bytesPerPixel >= 0 && rows && x >= 0 && x < width && y >= 0 &&
       y < height) {
     const uint8_t* row = rows[y];
     if (row && row[static_cast<ptrdiff_t>(x) * bytesPerPixel] != 0) hr = S_OK;

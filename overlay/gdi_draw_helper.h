@@ -103,7 +103,10 @@ class CGDIDrawHelper : public CUnknown, public IGDIDrawHelper {
                                   float x, float y, float w, float h);
 
   // boundary.cpp: the selection-mask pipeline and its helpers. The pipeline
-  // answers S_OK, or E_FAIL on the paths that log an error line.
+  // answers S_OK when it painted the boundary or cleared the overlay for a
+  // region without intersection, and E_FAIL on every other path: those leave
+  // the overlay as it was (no mask object, a region out of range, a missing
+  // row table or row, a buffer that cannot be had, no overlay buffer).
   HRESULT m_fnUpdateSelectionMask();
   static stROI m_fnIntersectROI(stROI a, stROI b);
   static bool m_fnRangesOverlap(int32_t a, int32_t aLength, int32_t b, int32_t bLength);

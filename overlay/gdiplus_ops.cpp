@@ -168,12 +168,20 @@ void DisposeImage(GpImage* image) {
   if (image) DllExports::GdipDisposeImage(image);
 }
 
-void GetImageEncodersSize(UINT* count, UINT* size) {
-  DllExports::GdipGetImageEncodersSize(count, size);
+namespace {
+const EncoderQuery* g_encoderQuery = nullptr;
+}  // namespace
+
+void SetEncoderQueryForTesting(const EncoderQuery* query) { g_encoderQuery = query; }
+
+Gdiplus::Status GetImageEncodersSize(UINT* count, UINT* size) {
+  if (g_encoderQuery) return g_encoderQuery->getSize(count, size);
+  return DllExports::GdipGetImageEncodersSize(count, size);
 }
 
-void GetImageEncoders(UINT count, UINT size, Gdiplus::ImageCodecInfo* encoders) {
-  DllExports::GdipGetImageEncoders(count, size, encoders);
+Gdiplus::Status GetImageEncoders(UINT count, UINT size, Gdiplus::ImageCodecInfo* encoders) {
+  if (g_encoderQuery) return g_encoderQuery->getEncoders(count, size, encoders);
+  return DllExports::GdipGetImageEncoders(count, size, encoders);
 }
 
 Gdiplus::Status SaveImageToFile(GpImage* image, const wchar_t* path, const CLSID* encoder,

@@ -75,8 +75,16 @@ void DrawImageRect(GpGraphics* g, GpImage* image, int32_t x, int32_t y, int32_t 
 void DisposeImage(GpImage* image);
 
 // The encoder records, as GDI+ reports them.
-void GetImageEncodersSize(UINT* count, UINT* size);
-void GetImageEncoders(UINT count, UINT size, Gdiplus::ImageCodecInfo* encoders);
+Gdiplus::Status GetImageEncodersSize(UINT* count, UINT* size);
+Gdiplus::Status GetImageEncoders(UINT count, UINT size, Gdiplus::ImageCodecInfo* encoders);
+
+// Test seam: while set, the two encoder queries above go to these instead of
+// GDI+ (null restores GDI+).
+struct EncoderQuery {
+  Gdiplus::Status (*getSize)(UINT* count, UINT* size);
+  Gdiplus::Status (*getEncoders)(UINT count, UINT size, Gdiplus::ImageCodecInfo* encoders);
+};
+void SetEncoderQueryForTesting(const EncoderQuery* query);
 // Saves with one parameter: quality, one 32-bit long value.
 Gdiplus::Status SaveImageToFile(GpImage* image, const wchar_t* path, const CLSID* encoder,
                                 int32_t quality);

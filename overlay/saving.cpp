@@ -30,11 +30,19 @@ bool CGDIDrawHelper::m_fnGetEncoderClsid(const wchar_t* pwszFormat, CLSID* pClsi
   if (!pwszFormat || !pClsid) return false;
   UINT nCount = 0;
   UINT nSize = 0;
-  gdip_ops::GetImageEncodersSize(&nCount, &nSize);
+  if (gdip_ops::GetImageEncodersSize(&nCount, &nSize) != Gdiplus::Ok) return false;
   if (nSize == 0) return false;
   auto* pEncoders = static_cast<Gdiplus::ImageCodecInfo*>(malloc(nSize));
   if (!pEncoders) return false;
-  gdip_ops::GetImageEncoders(nCount, nSize, pEncoders);
+  if (gdip_ops::GetImageEncoders(nCount, nSize, pEncoders) != Gdiplus::Ok) {
+    // The block holds nothing that was written: no record to trust.
+    free(pEncoders);
+    return false;
+  }
+  // Only the records that lie wholly inside the block are read, whatever
+  // count came with it.
+  const UINT nRecords = nSize / sizeof(Gdiplus::ImageCodecInfo);
+  if (nCount > nRecords) nCount = nRecords;
   // Exact, case-sensitive match: no aliases, no parameters.
   for (UINT i = 0; i < nCount; ++i) {
     const wchar_t* pwszMime = pEncoders[i].MimeType;

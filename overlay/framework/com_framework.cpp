@@ -240,11 +240,13 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID) {
 extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid, void** pv) {
   if (!pv) return E_POINTER;
   *pv = nullptr;
-  if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IClassFactory)) {
-    return E_NOINTERFACE;
-  }
+  // The class decides first: a class this module does not serve is
+  // unavailable whatever interface is asked of it.
   for (int i = 0; i < g_cTemplates; ++i) {
     if (!g_Templates[i].IsClassID(rclsid)) continue;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IClassFactory)) {
+      return E_NOINTERFACE;
+    }
     CClassFactory* pFactory = new (std::nothrow) CClassFactory(&g_Templates[i]);
     if (!pFactory) return E_OUTOFMEMORY;
     pFactory->AddRef();

@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -79,6 +80,17 @@ bool RoiOutsideMask(const Roi& r, int32_t maskWidth, int32_t maskHeight) {
          int64_t{r.nX} + r.nWidth > maskWidth || int64_t{r.nY} + r.nHeight > maskHeight;
 }
 
+bool IntersectedRowsPresent(const uint8_t* const* rows, const Roi& intersection) {
+  if (intersection.nWidth < 1) return true;
+  for (int32_t r = 0; r < intersection.nHeight; ++r)
+    if (!rows[int64_t{intersection.nY} + r]) return false;
+  return true;
+}
+
+bool ViewerBufferFits(int32_t width, int32_t height) {
+  return int64_t{width} * int64_t{height} <= INT32_MAX;
+}
+
 void CopyIntersectedRows(const uint8_t* const* rows, const Roi& intersection, const Roi& viewer,
                          uint8_t* viewerBuffer) {
   if (intersection.nWidth < 1) return;
@@ -100,12 +112,16 @@ int32_t StretchRoiMaskToRoiBuffer(LogFn log, const uint8_t* source, uint8_t* sca
     return kPointer;
   }
   std::memset(scaled, 0, Area(dstWidth, dstHeight));
+  // Without pixels on either side the resize has nothing to do (it would
+  // refuse the rectangles): the mask stays zero.
+  if (srcWidth < 1 || srcHeight < 1 || dstWidth < 1 || dstHeight < 1) return kOk;
   const ImageRect src = {0, 0, srcWidth, srcHeight}, dst = {0, 0, dstWidth, dstHeight};
   int32_t workSize = 0;
-  ResizeWorkSize(src, dst, 1, InterpLinear, &workSize);
-  // An error leaves the size at 0, which yields no block: the mask stays zero.
+  // Both rectangles are sound, so only a size beyond 31 bits is refused; that
+  // and a failed allocation alike leave no mask to paint.
+  if (ResizeWorkSize(src, dst, 1, InterpLinear, &workSize) != StatusOk) return kFail;
   auto* work = static_cast<uint8_t*>(AlignedAlloc(workSize));
-  if (!work) return kOk;
+  if (!work) return kFail;
   Resize_U8(source, {srcWidth, srcHeight}, srcWidth, src, scaled, dstWidth, dst,
             static_cast<double>(dstWidth) / static_cast<double>(srcWidth),
             static_cast<double>(dstHeight) / static_cast<double>(srcHeight), 0.0, 0.0, InterpLinear,
@@ -183,7 +199,11 @@ PaintOutcome PaintBoundaryFromViewer(LogFn log, const uint8_t* viewer, int32_t v
   const size_t area = Area(width, height);
   uint8_t* scaled = new (std::nothrow) uint8_t[area ? area : 1];
   if (!scaled) return PaintOutcome::NoScaledBuffer;
-  StretchRoiMaskToRoiBuffer(log, viewer, scaled, width, height, viewerWidth, viewerHeight);
+  if (StretchRoiMaskToRoiBuffer(log, viewer, scaled, width, height, viewerWidth, viewerHeight) !=
+      kOk) {
+    delete[] scaled;
+    return PaintOutcome::NoWorkBuffer;
+  }
   if (inverse) InverseMask(log, scaled, width, height);
   uint8_t* binary = new (std::nothrow) uint8_t[area ? area : 1];
   if (!binary) {

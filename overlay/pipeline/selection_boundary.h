@@ -36,13 +36,23 @@ Roi IntersectRoi(const Roi& a, const Roi& b);
 // given size.
 bool RoiOutsideMask(const Roi& r, int32_t maskWidth, int32_t maskHeight);
 
+// Whether the row table holds a row for every row the intersection copies
+// (none is copied when the intersection has no width).
+bool IntersectedRowsPresent(const uint8_t* const* rows, const Roi& intersection);
+
+// Whether a viewer buffer of width x height bytes can be had: a byte count
+// that does not fit int32 is beyond what the scaling addresses.
+bool ViewerBufferFits(int32_t width, int32_t height);
+
 // Copies the intersected rows of the mask (row pointers indexed by mask row)
 // into the zeroed viewer-sized buffer at their place in the viewer region.
 void CopyIntersectedRows(const uint8_t* const* rows, const Roi& intersection, const Roi& viewer,
                          uint8_t* viewerBuffer);
 
-// Scales the viewer region to the overlay size with linear interpolation; the
-// destination stays zero when no work buffer can be had.
+// Scales the viewer region to the overlay size with linear interpolation.
+// An empty source or destination leaves the destination zero (there is
+// nothing to scale); when both have pixels but no work buffer can be had,
+// the destination is zero and the result kFail.
 int32_t StretchRoiMaskToRoiBuffer(LogFn log, const uint8_t* source, uint8_t* scaled,
                                   int32_t dstWidth, int32_t dstHeight, int32_t srcWidth,
                                   int32_t srcHeight);
@@ -65,12 +75,14 @@ int32_t BlendBoundaryToImage(LogFn log, const uint8_t* map, int32_t width, int32
 enum class PaintOutcome {
   Painted,           // the overlay holds the new boundary
   NoScaledBuffer,    // the scaled-mask buffer could not be had
+  NoWorkBuffer,      // the scaling's work buffer could not be had
   NoBinaryBuffer,    // the 0/255 map could not be had
   NoTarget,          // there is no overlay buffer
 };
 
 // The whole image work after the viewer buffer is filled: scale, optionally
-// invert, extract the boundary, clear the overlay and paint.
+// invert, extract the boundary, clear the overlay and paint. The overlay is
+// written only when the outcome is Painted.
 PaintOutcome PaintBoundaryFromViewer(LogFn log, const uint8_t* viewer, int32_t viewerWidth,
                                      int32_t viewerHeight, int32_t width, int32_t height,
                                      bool inverse, uint8_t* target, int64_t targetBytes,

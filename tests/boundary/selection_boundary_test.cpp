@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "frame/memory.h"
 #include "tz_boundary_reference.h"
 
 namespace {
@@ -233,6 +236,93 @@ TEST(SelectionBoundary, WithoutTargetNothingIsPainted) {
   const auto viewer = MakeViewer(s);
   EXPECT_EQ(boundary::PaintBoundaryFromViewer(nullptr, viewer.data(), 8, 8, 8, 8, false, nullptr, 0, nullptr, 0),
             boundary::PaintOutcome::NoTarget);
+}
+
+TEST(SelectionBoundary, RowsOfTheIntersectionMustBePresent) {
+  std::vector<uint8_t> row(16, 1);
+  std::vector<const uint8_t*> rows(10, row.data());
+  struct {
+    Roi inter;
+    std::vector<int> nullRows;
+    bool present;
+  } cases[] = {
+      {{0, 0, 16, 10, 0}, {}, true},
+      {{0, 0, 16, 10, 0}, {9}, false},
+      {{0, 2, 16, 5, 0}, {2}, false},
+      {{0, 2, 16, 5, 0}, {6}, false},
+      {{0, 2, 16, 5, 0}, {0, 1, 7, 8, 9}, true},   // only rows 2 to 6 are copied
+      {{4, 0, 0, 10, 0}, {0, 3, 9}, true},         // no width: no row is copied
+      {{0, 5, 16, 0, 0}, {5}, true},               // no height
+  };
+  for (const auto& c : cases) {
+    std::vector<const uint8_t*> table = rows;
+    for (int r : c.nullRows) table[r] = nullptr;
+    EXPECT_EQ(boundary::IntersectedRowsPresent(table.data(), c.inter), c.present)
+        << c.inter.nY << "+" << c.inter.nHeight;
+  }
+}
+
+// The viewer buffer's byte count must fit int32; the sides alone decide.
+TEST(SelectionBoundary, ViewerBufferFitsUpToInt32) {
+  struct { int32_t w, h; bool fits; } cases[] = {
+      {0, 0, true},          {1, INT32_MAX, true},   {INT32_MAX, 1, true},
+      {2, 1073741823, true}, {2, 1073741824, false}, {65536, 32767, true},
+      {65536, 32768, false}, {46340, 46341, true},   {46341, 46341, false},
+      {50000, 50000, false}, {40000, 40000, true},   {INT32_MAX, INT32_MAX, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(boundary::ViewerBufferFits(c.w, c.h), c.fits) << c.w << " x " << c.h;
+}
+
+// The allocator in force refuses every block.
+struct NoMemory {
+  static void* Malloc(size_t) { ++calls; return nullptr; }
+  static void* Calloc(size_t, size_t) { ++calls; return nullptr; }
+  static void* Realloc(void*, size_t) { ++calls; return nullptr; }
+  static void Free(void*) {}
+  static inline int calls = 0;
+  static constexpr MemoryFunctionTable kTable = {&Malloc, &Calloc, &Realloc, &Free};
+};
+
+class WithoutMemory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NoMemory::calls = 0;
+    previous_ = SetMemoryFunctionTableForTesting(&NoMemory::kTable);
+  }
+  void TearDown() override { SetMemoryFunctionTableForTesting(previous_); }
+  const MemoryFunctionTable* previous_ = nullptr;
+};
+
+// A scaling that has pixels on both sides but no work buffer fails, with the
+// destination cleared; without pixels there is nothing to scale and nothing
+// is asked of the allocator.
+TEST_F(WithoutMemory, ScalingWithoutWorkBufferFails) {
+  std::vector<uint8_t> source(6 * 5, 255), scaled(8 * 7, 0xEE);
+  EXPECT_EQ(boundary::StretchRoiMaskToRoiBuffer(&Record, source.data(), scaled.data(), 8, 7, 6, 5),
+            boundary::kFail);
+  EXPECT_GE(NoMemory::calls, 1);
+  EXPECT_EQ(scaled, std::vector<uint8_t>(scaled.size(), 0));
+  NoMemory::calls = 0;
+  std::fill(scaled.begin(), scaled.end(), 0xEE);
+  EXPECT_EQ(boundary::StretchRoiMaskToRoiBuffer(&Record, source.data(), scaled.data(), 8, 7, 0, 5),
+            boundary::kOk);
+  EXPECT_EQ(NoMemory::calls, 0);
+  EXPECT_EQ(scaled, std::vector<uint8_t>(scaled.size(), 0));
+}
+
+TEST_F(WithoutMemory, ImageWorkWithoutWorkBufferLeavesTheTarget) {
+  g_lines.clear();
+  const Scene s = {8, 8, 8, 8, false, false, 0, 0};
+  const auto viewer = MakeViewer(s);
+  const uint8_t black[4] = {0, 0, 0, 0xFF};
+  const auto colors = tztest::ReferenceColorImage(8, 8, false, black);
+  std::vector<uint8_t> target(8 * 8 * 4, 0x6A);
+  EXPECT_EQ(boundary::PaintBoundaryFromViewer(&Record, viewer.data(), 8, 8, 8, 8, false,
+                                              target.data(), 256, colors.data(), 0),
+            boundary::PaintOutcome::NoWorkBuffer);
+  EXPECT_EQ(target, std::vector<uint8_t>(target.size(), 0x6A));
+  EXPECT_TRUE(g_lines.empty());
 }
 
 }  // namespace

@@ -290,6 +290,10 @@ TEST(ComClassObject, HandsOutFactoriesForItsClassOnly) {
       {&CLSID_CGDIDrawHelper, &IID_IGDIDrawHelper, E_NOINTERFACE},
       {&other, &IID_IClassFactory, CLASS_E_CLASSNOTAVAILABLE},
       {&IID_IGDIDrawHelper, &IID_IClassFactory, CLASS_E_CLASSNOTAVAILABLE},
+      // The class is looked at before the interface.
+      {&other, &IID_IGDIDrawHelper, CLASS_E_CLASSNOTAVAILABLE},
+      {&other, &IID_IUnknown, CLASS_E_CLASSNOTAVAILABLE},
+      {&other, &IID_NULL, CLASS_E_CLASSNOTAVAILABLE},
   };
   for (const Case& c : cases) {
     void* pv = reinterpret_cast<void*>(1);

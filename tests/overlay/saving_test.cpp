@@ -310,4 +310,89 @@ TEST(SaveGraph, SavingLogsNothingOnItsWay) {
   DeleteFileW(path.c_str());
 }
 
+// ---------------------------------------------------------------------------
+// The encoder query as GDI+ might answer it: failing statuses, and a count
+// that promises more records than the reported size holds.
+
+struct FakeEncoders {
+  Gdiplus::Status sizeStatus = Gdiplus::Ok;
+  Gdiplus::Status listStatus = Gdiplus::Ok;
+  UINT count = 0;    // as reported
+  UINT records = 0;  // records the reported size holds
+  std::vector<Encoder> list;  // written into the block, as many as fit
+};
+FakeEncoders g_fake;
+
+Gdiplus::Status FakeSize(UINT* count, UINT* size) {
+  *count = g_fake.count;
+  *size = g_fake.records * static_cast<UINT>(sizeof(Gdiplus::ImageCodecInfo));
+  return g_fake.sizeStatus;
+}
+
+Gdiplus::Status FakeList(UINT, UINT size, Gdiplus::ImageCodecInfo* block) {
+  const UINT fits = size / static_cast<UINT>(sizeof(Gdiplus::ImageCodecInfo));
+  for (UINT i = 0; i < fits && i < g_fake.list.size(); ++i) {
+    block[i] = {};
+    block[i].Clsid = g_fake.list[i].clsid;
+    block[i].MimeType = const_cast<WCHAR*>(g_fake.list[i].mime.c_str());
+  }
+  return g_fake.listStatus;
+}
+
+class ScopedFakeEncoders {
+ public:
+  explicit ScopedFakeEncoders(FakeEncoders f) {
+    g_fake = std::move(f);
+    gdip_ops::SetEncoderQueryForTesting(&kQuery);
+  }
+  ~ScopedFakeEncoders() { gdip_ops::SetEncoderQueryForTesting(nullptr); }
+
+ private:
+  static constexpr gdip_ops::EncoderQuery kQuery = {&FakeSize, &FakeList};
+};
+
+// A failing query yields no encoder, even when the records it left behind
+// would match; a count beyond the reported size is cut to the records that
+// size holds, and those records are still searched.
+TEST(SaveGraph, EncoderQueryIsTrustedOnlyAsFarAsItsStatusAndSize) {
+  CLSID png = {};
+  bool found = false;
+  for (const Encoder& e : SystemEncoders())
+    if (e.mime == L"image/png") {
+      png = e.clsid;
+      found = true;
+    }
+  ASSERT_TRUE(found);
+  const Encoder other = {L"image/x-other", png};
+  const Encoder match = {L"image/png", png};
+  struct Case {
+    const char* name;
+    FakeEncoders query;
+    HRESULT result;
+  };
+  const Case cases[] = {
+      {"sound", {Gdiplus::Ok, Gdiplus::Ok, 2, 2, {other, match}}, S_OK},
+      {"size query fails", {Gdiplus::GenericError, Gdiplus::Ok, 2, 2, {other, match}}, E_FAIL},
+      {"list query fails", {Gdiplus::Ok, Gdiplus::OutOfMemory, 2, 2, {other, match}}, E_FAIL},
+      {"no records", {Gdiplus::Ok, Gdiplus::Ok, 3, 0, {match}}, E_FAIL},
+      // The match lies within the size; the count promises far more.
+      {"count beyond the size, match inside", {Gdiplus::Ok, Gdiplus::Ok, 50, 2, {other, match}},
+       S_OK},
+      // Reading every promised record would run far past the block.
+      {"count beyond the size, no match", {Gdiplus::Ok, Gdiplus::Ok, 0xFFFFFFFFu, 1, {other}},
+       E_FAIL},
+  };
+  for (const Case& c : cases) {
+    Helper h;
+    FillOverlay(h);
+    const std::wstring path = TempFilePath(L".png");
+    {
+      ScopedFakeEncoders fake(c.query);
+      EXPECT_EQ(h->SaveGraphToImage(path.c_str(), L"image/png"), c.result) << c.name;
+    }
+    EXPECT_EQ(FileExists(path), c.result == S_OK) << c.name;
+    DeleteFileW(path.c_str());
+  }
+}
+
 }  // namespace

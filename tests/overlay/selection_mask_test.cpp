@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "frame/memory.h"
 #include "overlay_fixture.h"
 #include "tz_boundary_reference.h"
 
@@ -469,6 +470,21 @@ TEST(SelectionMaskPaths, ResultsLinesAndOverlay) {
       {"viewer too large to hold", {0, 0, INT32_MAX, INT32_MAX, 0}, all, true, true, E_FAIL,
        OverlayAfter::Kept, 1,
        {Line("[ERR] pViewerROIMaskBuffer is NULL !"), End("m_fnUpdateSelectionMask")}},
+      // A byte count of 2^31 or more does not fit the 32-bit offsets the
+      // scaling takes: refused as the buffer it cannot address, before any
+      // allocation, whatever the sides.
+      {"viewer of 2^31 bytes, two columns", {0, 0, 2, 1 << 30, 0}, all, true, true, E_FAIL,
+       OverlayAfter::Kept, 1,
+       {Line("[ERR] pViewerROIMaskBuffer is NULL !"), End("m_fnUpdateSelectionMask")}},
+      {"viewer of 2^31 bytes, square-ish", {0, 0, 65536, 32768, 0}, all, true, true, E_FAIL,
+       OverlayAfter::Kept, 1,
+       {Line("[ERR] pViewerROIMaskBuffer is NULL !"), End("m_fnUpdateSelectionMask")}},
+      {"viewer just past int32", {0, 0, 46341, 46341, 0}, all, true, true, E_FAIL,
+       OverlayAfter::Kept, 1,
+       {Line("[ERR] pViewerROIMaskBuffer is NULL !"), End("m_fnUpdateSelectionMask")}},
+      {"viewer of 2.5e9 bytes", {0, 0, 50000, 50000, 0}, all, true, true, E_FAIL,
+       OverlayAfter::Kept, 1,
+       {Line("[ERR] pViewerROIMaskBuffer is NULL !"), End("m_fnUpdateSelectionMask")}},
       {"no row table", all, all, true, false, E_FAIL, OverlayAfter::Kept, 1,
        {Line("[ERR] pdwStrideTable is NULL !"), End("m_fnUpdateSelectionMask")}},
       // Out of range is decided before the row table is looked at.
@@ -641,6 +657,101 @@ TEST(SelectionMaskPaths, WithoutColourImageTheOverlayIsCleared) {
   EXPECT_EQ(o, std::vector<uint8_t>(o.size(), 0));
 }
 
+// A row the intersection copies must be in the table: a null one refuses the
+// run as a missing table does, before anything is copied; null rows the
+// intersection does not reach are never looked at.
+TEST(SelectionMaskPaths, NullRowOfTheIntersectionIsAMissingTable) {
+  const stROI all = {0, 0, 16, 12, 0};
+  const Lines refused = {Line("[ERR] pdwStrideTable is NULL !"), End("m_fnUpdateSelectionMask")};
+  const Lines painted = {Entry("m_fnProduceDotMapFromMask"), End("m_fnProduceDotMapFromMask"),
+                         Entry("m_fnBlendBoundaryToImage"), End("m_fnBlendBoundaryToImage"),
+                         End("m_fnUpdateSelectionMask")};
+  struct Case {
+    const char* name;
+    stROI viewer, traced;
+    std::vector<int> nullRows;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a middle row", all, all, {5}, true},
+      {"the first row copied", all, {0, 3, 16, 9, 0}, {3}, true},
+      {"the last row copied", {0, 0, 16, 8, 0}, all, {7}, true},
+      {"rows outside the intersection", all, {0, 2, 16, 8, 0}, {0, 1, 10, 11}, false},
+      // An intersection without width copies no row at all.
+      {"no column copied", {5, 0, 0, 12, 0}, all, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, false},
+  };
+  for (const Case& c : cases) {
+    FakeMask mask(16, 12, 1);
+    PaintSelection(mask, 5);
+    std::vector<uint8_t*> table(mask.rowTable(), mask.rowTable() + 12);
+    for (int r : c.nullRows) table[r] = nullptr;
+    ScopedLogSwitch on(true);
+    Helper h;
+    ASSERT_EQ(h->InitBuffer(16, 12, 1, 0), S_OK);
+    ASSERT_EQ(h->SetIrregularLineStyle(0, &kSolid, 0), S_OK);
+    Scribble(h, 0x5C);
+    const auto before = Overlay(h);
+    stMaskPara p = Record(&mask, c.viewer, c.traced);
+    p.pdwStrideTable = reinterpret_cast<decltype(p.pdwStrideTable)>(table.data());
+    DebugOutputCapture capture;
+    EXPECT_EQ(Update(h, p), c.refused ? E_FAIL : S_OK) << c.name;
+    Lines want = {Entry("UpdateSelectionMask"), Entry("m_fnUpdateSelectionMask")};
+    const Lines& middle = c.refused ? refused : painted;
+    want.insert(want.end(), middle.begin(), middle.end());
+    want.push_back(End("UpdateSelectionMask"));
+    EXPECT_EQ(capture.Lines(), want) << c.name;
+    if (c.refused)
+      EXPECT_EQ(Overlay(h), before) << c.name;
+    else
+      EXPECT_EQ(FirstDifference(Overlay(h),
+                                Expected(mask, c.viewer, c.traced, 16, 12, false, false, 0), 16),
+                "")
+          << c.name;
+  }
+}
+
+// The scaling's work buffer that cannot be had fails the run like every other
+// buffer of it: E_FAIL, and the overlay keeps what it showed.
+struct FailingMemory {
+  static void* Malloc(size_t) {
+    ++calls;
+    return nullptr;
+  }
+  static void* Calloc(size_t, size_t) { return nullptr; }
+  static void* Realloc(void*, size_t) { return nullptr; }
+  static void Free(void*) {}
+  static inline int calls = 0;
+};
+
+TEST(SelectionMaskPaths, WorkBufferNotObtainedKeepsTheOverlay) {
+  static const MemoryFunctionTable kFailing = {&FailingMemory::Malloc, &FailingMemory::Calloc,
+                                               &FailingMemory::Realloc, &FailingMemory::Free};
+  FakeMask mask(16, 12, 1);
+  PaintSelection(mask, 9);
+  const stROI all = {0, 0, 16, 12, 0};
+  ScopedLogSwitch on(true);
+  Helper h;
+  ASSERT_EQ(h->InitBuffer(16, 12, 1, 0), S_OK);
+  ASSERT_EQ(h->SetIrregularLineStyle(1, &kSolid, 0), S_OK);
+  Scribble(h, 0x3B);
+  const auto before = Overlay(h);
+  {
+    DebugOutputCapture capture;
+    const MemoryFunctionTable* previous = SetMemoryFunctionTableForTesting(&kFailing);
+    const HRESULT hr = Update(h, Record(&mask, all, all));
+    SetMemoryFunctionTableForTesting(previous);
+    EXPECT_EQ(hr, E_FAIL);
+    EXPECT_GE(FailingMemory::calls, 1);
+    EXPECT_EQ(capture.Lines(),
+              (Lines{Entry("UpdateSelectionMask"), Entry("m_fnUpdateSelectionMask"),
+                     End("m_fnUpdateSelectionMask"), End("UpdateSelectionMask")}));
+    EXPECT_EQ(Overlay(h), before);
+  }
+  // With memory again the same record paints.
+  EXPECT_EQ(Update(h, Record(&mask, all, all)), S_OK);
+  EXPECT_EQ(FirstDifference(Overlay(h), Expected(mask, all, all, 16, 12, true, false, 0), 16), "");
+}
+
 // Every path leaves the object's lock: an update from another thread still
 // gets through afterwards.
 TEST(SelectionMaskPaths, EveryPathLeavesTheLock) {
@@ -760,7 +871,7 @@ TEST(MaskHitTest, DegenerateMasksSelectNothing) {
   } cases[] = {
       {"sound", 4, 4, 1, true},       {"width 0", 0, 4, 1, true},
       {"height 0", 4, 0, 1, true},    {"negative width", -3, 4, 1, true},
-      {"negative height", 4, -1, 1, true}, {"0 bytes per pixel", 4, 4, 0, true},
+      {"negative height", 4, -1, 1, true},
       {"negative bytes per pixel", 4, 4, -4, true}, {"no rows", 4, 4, 1, false},
   };
   for (const Case& c : cases) {
@@ -781,6 +892,28 @@ TEST(MaskHitTest, DegenerateMasksSelectNothing) {
     EXPECT_EQ(n.unlock, 2) << c.name;
     EXPECT_FALSE(mask.unbalanced()) << c.name;
   }
+}
+
+// Pixels of 0 bytes are all the first byte of their row: a safe read, so
+// the answer is that byte's, for every x inside the locked width.
+TEST(MaskHitTest, ZeroBytesPerPixelReadsTheFirstByteOfTheRow) {
+  FakeMask mask(4, 3, 1);
+  mask.at(0, 1) = 0x40;  // row 1 selected at byte 0 only
+  mask.at(2, 2) = 0xFF;  // a byte that x x 1 would read in row 2
+  Helper h;
+  ASSERT_EQ(h->InitBuffer(4, 3, 1, 0), S_OK);
+  ASSERT_EQ(Update(h, Record(&mask, {0, 0, 4, 3, 0}, {0, 0, 4, 3, 0})), S_OK);
+  mask.SetBytesPerPixel(0);
+  mask.ResetCounts();
+  for (int16_t y = 0; y < 3; ++y)
+    for (int16_t x = 0; x < 4; ++x)
+      EXPECT_EQ(h->MaskHitTest(x, y), y == 1 ? S_OK : E_FAIL) << x << "," << y;
+  EXPECT_EQ(h->MaskHitTest(4, 1), E_FAIL);
+  EXPECT_EQ(h->MaskHitTest(-1, 1), E_FAIL);
+  const auto n = mask.counts();
+  EXPECT_EQ(n.lock, 14);
+  EXPECT_EQ(n.unlock, 14);
+  EXPECT_FALSE(mask.unbalanced());
 }
 
 TEST(MaskHitTest, WithoutMaskObjectMissesWithoutEndLine) {
