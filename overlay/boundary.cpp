@@ -2,17 +2,13 @@
 // The image work lives in the plain pipeline library; this file wraps it
 // with the object's lock, its log and the host's mask object.
 #include <cmath>
-#include <new>
 
 #include "debug_log.h"
 #include "gdi_draw_helper.h"
+#include "scoped.h"
 #include "selection_boundary.h"
 
 namespace {
-
-constexpr const char* kEntryFormat = "FUNCTION : %s%s";
-constexpr const char* kEntry = "() entry";
-constexpr const char* kEnd = "() end";
 
 boundary::Roi ToRoi(const stROI& r) { return {r.nX, r.nY, r.nWidth, r.nHeight, r.nReserved}; }
 stROI FromRoi(const boundary::Roi& r) { return {r.nX, r.nY, r.nWidth, r.nHeight, r.nReserved}; }
@@ -56,114 +52,105 @@ HRESULT CGDIDrawHelper::m_fnBlendBoundaryToImage(const BYTE* pMaskBuffer, int32_
 
 HRESULT STDMETHODCALLTYPE CGDIDrawHelper::UpdateSelectionMask(void*, int32_t* nScaledArraySize,
                                                               stMaskPara* pMaskPara) {
-  static constexpr const char* kName = "CGDIDrawHelper::UpdateSelectionMask";
-  DebugLogA(kEntryFormat, kName, kEntry);
+  ScopedCallLog log("CGDIDrawHelper::UpdateSelectionMask");
   if (!nScaledArraySize) {
-    DebugLogA("[Assert]FUNCTION : %s , Null Pointer : nScaledArraySize", kName);
-    return E_POINTER;
+    DebugLogA("[Assert]FUNCTION : %s , Null Pointer : nScaledArraySize",
+              "CGDIDrawHelper::UpdateSelectionMask");
+    return log.Abort(E_POINTER);
   }
   if (!pMaskPara) {
-    DebugLogA("[Assert]FUNCTION : %s , Null Pointer : stMaskPara", kName);
-    return E_POINTER;
+    DebugLogA("[Assert]FUNCTION : %s , Null Pointer : stMaskPara",
+              "CGDIDrawHelper::UpdateSelectionMask");
+    return log.Abort(E_POINTER);
   }
-  HRESULT hr = E_FAIL;
-  if (*nScaledArraySize == 0) {
-    // The record is copied under the pipeline's lock, so a concurrent update
-    // can never change the regions or the row table under a running
-    // pipeline (the lock is re-entered by the pipeline itself).
-    EnterCriticalSection(&m_csMask);
-    m_stMaskPara.qwReserved = pMaskPara->qwReserved;
-    m_stMaskPara.stViewerROI = pMaskPara->stViewerROI;
-    m_stMaskPara.stMaskROI = pMaskPara->stMaskROI;
-    for (int i = 0; i < 4; ++i) m_stMaskPara.anReserved[i] = pMaskPara->anReserved[i];
-    m_stMaskPara.bReserved1 = pMaskPara->bReserved1;
-    m_stMaskPara.bReserved2 = pMaskPara->bReserved2;
-    __atomic_store_n(&m_stMaskPara.pMaskImage, pMaskPara->pMaskImage, __ATOMIC_RELEASE);
-    m_stMaskPara.pdwStrideTable = pMaskPara->pdwStrideTable;
-    hr = m_fnUpdateSelectionMask();
-    LeaveCriticalSection(&m_csMask);
-  }
-  DebugLogA(kEntryFormat, kName, kEnd);
-  return hr;
+  if (*nScaledArraySize != 0) return E_FAIL;
+  // The record is copied under the pipeline's lock, so a concurrent update
+  // can never change the regions or the row table under a running pipeline
+  // (the lock is re-entered by the pipeline itself).
+  ScopedLock lock(m_csMask);
+  m_stMaskPara.qwReserved = pMaskPara->qwReserved;
+  m_stMaskPara.stViewerROI = pMaskPara->stViewerROI;
+  m_stMaskPara.stMaskROI = pMaskPara->stMaskROI;
+  for (int i = 0; i < 4; ++i) m_stMaskPara.anReserved[i] = pMaskPara->anReserved[i];
+  m_stMaskPara.bReserved1 = pMaskPara->bReserved1;
+  m_stMaskPara.bReserved2 = pMaskPara->bReserved2;
+  __atomic_store_n(&m_stMaskPara.pMaskImage, pMaskPara->pMaskImage, __ATOMIC_RELEASE);
+  m_stMaskPara.pdwStrideTable = pMaskPara->pdwStrideTable;
+  return m_fnUpdateSelectionMask();
 }
 
 HRESULT CGDIDrawHelper::m_fnUpdateSelectionMask() {
-  static constexpr const char* kName = "CGDIDrawHelper::m_fnUpdateSelectionMask";
-  DebugLogA(kEntryFormat, kName, kEntry);
-  EnterCriticalSection(&m_csMask);
+  // Every return leaves the lock before the end line is written.
+  ScopedCallLog log("CGDIDrawHelper::m_fnUpdateSelectionMask");
+  ScopedLock lock(m_csMask);
   const int32_t W = m_nWidth, H = m_nHeight;
   const stROI& V = m_stMaskPara.stViewerROI;
   const stROI I = m_fnIntersectROI(m_stMaskPara.stMaskROI, V);
-  auto fail = [&](const char* line) {
-    LeaveCriticalSection(&m_csMask);
-    if (line) DebugLogA("%s", line);
-    DebugLogA(kEntryFormat, kName, kEnd);
-    return E_FAIL;
-  };
 
   if (I.nX == 0 && I.nY == 0 && I.nWidth == 0 && I.nHeight == 0) {
     if (m_lpTargetBuffer && m_nBufferSize > 0) memset(m_lpTargetBuffer, 0, m_nBufferSize);
-    LeaveCriticalSection(&m_csMask);
     DebugLogA("Don't draw mask since there is no ROI intersected !");
-    DebugLogA(kEntryFormat, kName, kEnd);
     return S_OK;
   }
   IMaskImage* mask = m_stMaskPara.pMaskImage;
-  if (!mask) {
-    LeaveCriticalSection(&m_csMask);
-    return E_FAIL;
-  }
+  if (!mask) return log.Abort(E_FAIL);
   const int32_t maskWidth = mask->lpVtbl->GetMaskWidth(mask);
   const int32_t maskHeight = mask->lpVtbl->GetMaskHeight(mask);
   // A negative region size counts as out of range, as a region past the
   // mask's edge does; the sums are formed in 64 bits.
   if (boundary::RoiOutsideMask(ToRoi(I), maskWidth, maskHeight) || V.nWidth < 0 || V.nHeight < 0 ||
-      m_stMaskPara.stMaskROI.nWidth < 0 || m_stMaskPara.stMaskROI.nHeight < 0)
-    return fail("[ERR] roiIntersection out of range !");
+      m_stMaskPara.stMaskROI.nWidth < 0 || m_stMaskPara.stMaskROI.nHeight < 0) {
+    DebugLogA("[ERR] roiIntersection out of range !");
+    return E_FAIL;
+  }
   const auto* rows = reinterpret_cast<const uint8_t* const*>(m_stMaskPara.pdwStrideTable);
   // A table that lacks one of the rows to copy is as good as no table: the
   // check comes before anything is copied.
-  if (!rows || !boundary::IntersectedRowsPresent(rows, ToRoi(I)))
-    return fail("[ERR] pdwStrideTable is NULL !");
+  if (!rows || !boundary::IntersectedRowsPresent(rows, ToRoi(I))) {
+    DebugLogA("[ERR] pdwStrideTable is NULL !");
+    return E_FAIL;
+  }
 
   // The scaling addresses the viewer buffer with 32-bit offsets, so a byte
   // count beyond int32 is a buffer that cannot be had.
-  if (!boundary::ViewerBufferFits(V.nWidth, V.nHeight))
-    return fail("[ERR] pViewerROIMaskBuffer is NULL !");
   const size_t viewerBytes = static_cast<size_t>(V.nWidth) * static_cast<size_t>(V.nHeight);
-  BYTE* pViewerROIMaskBuffer = new (std::nothrow) BYTE[viewerBytes ? viewerBytes : 1];
-  if (!pViewerROIMaskBuffer) return fail("[ERR] pViewerROIMaskBuffer is NULL !");
-  memset(pViewerROIMaskBuffer, 0, viewerBytes);
-  boundary::CopyIntersectedRows(rows, ToRoi(I), ToRoi(V), pViewerROIMaskBuffer);
+  const auto pViewerROIMaskBuffer = boundary::ViewerBufferFits(V.nWidth, V.nHeight)
+                                        ? NewArray<BYTE>(viewerBytes ? viewerBytes : 1)
+                                        : nullptr;
+  if (!pViewerROIMaskBuffer) {
+    DebugLogA("[ERR] pViewerROIMaskBuffer is NULL !");
+    return E_FAIL;
+  }
+  memset(pViewerROIMaskBuffer.get(), 0, viewerBytes);
+  boundary::CopyIntersectedRows(rows, ToRoi(I), ToRoi(V), pViewerROIMaskBuffer.get());
 
   const boundary::PaintOutcome outcome = boundary::PaintBoundaryFromViewer(
-      &DebugLogA, pViewerROIMaskBuffer, V.nWidth, V.nHeight, W, H, m_bInverseMask != 0,
+      &DebugLogA, pViewerROIMaskBuffer.get(), V.nWidth, V.nHeight, W, H, m_bInverseMask != 0,
       m_lpTargetBuffer, m_nBufferSize, m_lpBoundaryColorImage, m_nBoundaryPhase);
-  delete[] pViewerROIMaskBuffer;
   switch (outcome) {
     case boundary::PaintOutcome::NoScaledBuffer:
-      return fail("[ERR] pScaledROIMaskBuffer is NULL !");
+      DebugLogA("[ERR] pScaledROIMaskBuffer is NULL !");
+      return E_FAIL;
     case boundary::PaintOutcome::NoWorkBuffer:
       // The scaling's work buffer has no line of its own: the run just ends.
-      return fail(nullptr);
+      return E_FAIL;
     case boundary::PaintOutcome::NoBinaryBuffer:
-      return fail("[ERR] p_binary_alpha_image is NULL !");
+      DebugLogA("[ERR] p_binary_alpha_image is NULL !");
+      return E_FAIL;
     case boundary::PaintOutcome::NoTarget:
-      return fail("[ERR] something is NULL !");
+      DebugLogA("[ERR] something is NULL !");
+      return E_FAIL;
     case boundary::PaintOutcome::Painted:
       break;
   }
-  LeaveCriticalSection(&m_csMask);
-  DebugLogA(kEntryFormat, kName, kEnd);
   return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE CGDIDrawHelper::MaskHitTest(int16_t x, int16_t y) {
-  static constexpr const char* kName = "CGDIDrawHelper::MaskHitTest";
-  DebugLogA(kEntryFormat, kName, kEntry);
+  ScopedCallLog log("CGDIDrawHelper::MaskHitTest");
   // One read of the mask object, whatever an update on another thread does.
   IMaskImage* mask = __atomic_load_n(&m_stMaskPara.pMaskImage, __ATOMIC_ACQUIRE);
-  if (!mask) return E_FAIL;
+  if (!mask) return log.Abort(E_FAIL);
   void* data = nullptr;
   int32_t width = 0, height = 0;
   mask->lpVtbl->LockMask(mask, &data, &width, &height);
@@ -179,7 +166,6 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::MaskHitTest(int16_t x, int16_t y) {
     if (row && row[static_cast<ptrdiff_t>(x) * bytesPerPixel] != 0) hr = S_OK;
   }
   mask->lpVtbl->UnlockMask(mask);
-  DebugLogA(kEntryFormat, kName, kEnd);
   return hr;
 }
 
@@ -187,24 +173,24 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::UpdateIrregularLine(const POINT* nMask
                                                               const BYTE* pMaskControlPointList,
                                                               int32_t count, double scale) {
   static constexpr const char* kName = "CGDIDrawHelper::UpdateIrregularLine";
-  DebugLogA(kEntryFormat, kName, kEntry);
+  ScopedCallLog log(kName);
   if (!m_lpTargetBuffer) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : m_lpTargetBuffer", kName);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   if (!nMaskPointList) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : nMaskPointList", kName);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   const int32_t W = m_nWidth, H = m_nHeight;
   if (m_nBufferSize > 0) memset(m_lpTargetBuffer, 0, m_nBufferSize);
   const int64_t area = (W > 0 && H > 0) ? int64_t{W} * H : 0;
-  BYTE* pMaskBuffer = new (std::nothrow) BYTE[area ? static_cast<size_t>(area) : 1];
+  const auto pMaskBuffer = NewArray<BYTE>(area ? static_cast<size_t>(area) : 1);
   if (!pMaskBuffer) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : pMaskBuffer", kName);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
-  memset(pMaskBuffer, 0, static_cast<size_t>(area));
+  memset(pMaskBuffer.get(), 0, static_cast<size_t>(area));
   for (int32_t i = 0; i < count; ++i) {
     const LONG px = nMaskPointList[i].x, py = nMaskPointList[i].y;
     if (px < 0 || px >= W || py < 0 || py >= H) continue;
@@ -218,13 +204,13 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::UpdateIrregularLine(const POINT* nMask
                 static_cast<int>(area));
     }
   }
-  m_fnBlendBoundaryToImage(pMaskBuffer, W, H, m_lpBoundaryColorImage, m_lpTargetBuffer,
+  m_fnBlendBoundaryToImage(pMaskBuffer.get(), W, H, m_lpBoundaryColorImage, m_lpTargetBuffer,
                            m_nBoundaryPhase);
   m_fnDrawControlPointToImage(nMaskPointList, pMaskControlPointList, count);
   if (scale > 1.0) {
-    gdip_ops::GpGraphics* g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
+    const auto g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
     gdip_ops::SetSmoothing(g, gdip_ops::kSmoothingAntiAlias);
-    gdip_ops::GpPen* pen = gdip_ops::CreatePen(gdip_ops::ArgbFromColorBytes(&m_lineColor));
+    const auto pen = gdip_ops::CreatePen(gdip_ops::ArgbFromColorBytes(&m_lineColor));
     LONG prevX = -1, prevY = -1;
     for (int32_t i = 0; i < count; ++i) {
       const LONG px = nMaskPointList[i].x, py = nMaskPointList[i].y;
@@ -244,11 +230,7 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::UpdateIrregularLine(const POINT* nMask
       prevX = px;
       prevY = py;
     }
-    gdip_ops::DeletePen(pen);
-    gdip_ops::DeleteGraphics(g);
   }
-  delete[] pMaskBuffer;
-  DebugLogA(kEntryFormat, kName, kEnd);
   return S_OK;
 }
 
@@ -264,19 +246,16 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::ConnectPointsWithLine(const POINT* nMa
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : nMaskPointList", kName);
     return E_POINTER;
   }
-  POINT* pPoints = new (std::nothrow) POINT[count];
+  const auto pPoints = NewArray<POINT>(static_cast<size_t>(count));
   if (!pPoints) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : pPoints", kName);
     return E_POINTER;
   }
   for (int32_t i = 0; i < count; ++i) pPoints[i] = nMaskPointList[i];
-  gdip_ops::GpGraphics* g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
+  const auto g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
   gdip_ops::SetSmoothing(g, gdip_ops::kSmoothingAntiAlias);
-  gdip_ops::GpPen* pen = gdip_ops::CreatePen(gdip_ops::ArgbFromColorBytes(&m_lineColor));
-  gdip_ops::DrawLines(g, pen, pPoints, count);
-  delete[] pPoints;
-  gdip_ops::DeletePen(pen);
-  gdip_ops::DeleteGraphics(g);
+  const auto pen = gdip_ops::CreatePen(gdip_ops::ArgbFromColorBytes(&m_lineColor));
+  gdip_ops::DrawLines(g, pen, pPoints.get(), count);
   return S_OK;
 }
 
@@ -284,31 +263,28 @@ HRESULT CGDIDrawHelper::m_fnDrawControlPointToImage(const POINT* nMaskPointList,
                                                     const BYTE* pMaskControlPointList,
                                                     int32_t count) {
   static constexpr const char* kName = "CGDIDrawHelper::m_fnDrawControlPointToImage";
-  DebugLogA(kEntryFormat, kName, kEntry);
+  ScopedCallLog log(kName);
   if (!m_lpTargetBuffer) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : m_lpTargetBuffer", kName);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   if (!m_pBitmap) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : m_pBitmap", kName);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   if (!nMaskPointList) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : nMaskPointList", kName);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   if (!pMaskControlPointList) {
     DebugLogA(" Don't draw any control points since pMaskControlPointList is NULL !");
-    return E_FAIL;
+    return log.Abort(E_FAIL);
   }
-  gdip_ops::GpGraphics* g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
+  const auto g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
   gdip_ops::SetSmoothing(g, gdip_ops::kSmoothingAntiAlias);
-  gdip_ops::GpPen* pen = gdip_ops::CreatePen(kControlPointArgb);
+  const auto pen = gdip_ops::CreatePen(kControlPointArgb);
   for (int32_t i = 0; i < count; ++i)
     if (pMaskControlPointList[i])
       gdip_ops::DrawRectangle(g, pen, nMaskPointList[i].x - 2, nMaskPointList[i].y - 2, 4, 4);
-  DebugLogA(kEntryFormat, kName, kEnd);
-  gdip_ops::DeletePen(pen);
-  gdip_ops::DeleteGraphics(g);
   return S_OK;
 }

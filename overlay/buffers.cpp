@@ -2,10 +2,10 @@
 // hand-out, clearing and release.
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "debug_log.h"
 #include "gdi_draw_helper.h"
+#include "scoped.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ void CGDIDrawHelper::m_fnReleaseDIBSection() {
 
 HRESULT STDMETHODCALLTYPE CGDIDrawHelper::InitBuffer(int32_t width, int32_t height,
                                                      BYTE bBoundaryImage, BYTE bCreateDIB) {
-  DebugLogA("FUNCTION : %s%s", "CGDIDrawHelper::InitBuffer", "() entry");
+  ScopedCallLog log("CGDIDrawHelper::InitBuffer");
 
   if (m_lpTargetBuffer) {
     free(m_lpTargetBuffer);
@@ -70,10 +70,10 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::InitBuffer(int32_t width, int32_t heig
   }
 
   int32_t nBytes = 0;
-  if (!ByteCount(width, height, &nBytes)) return E_FAIL;
+  if (!ByteCount(width, height, &nBytes)) return log.Abort(E_FAIL);
   // malloc(0) may answer null: a zero-size overlay still gets its (empty) block.
   m_lpTargetBuffer = static_cast<BYTE*>(malloc(nBytes > 0 ? static_cast<size_t>(nBytes) : 1));
-  if (!m_lpTargetBuffer) return E_FAIL;
+  if (!m_lpTargetBuffer) return log.Abort(E_FAIL);
   m_nWidth = width;
   m_nHeight = height;
   m_nBufferSize = nBytes;
@@ -84,26 +84,24 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::InitBuffer(int32_t width, int32_t heig
     const int64_t imageWidth = int64_t{width} + kBoundaryExtraPixels;
     if (imageWidth > INT32_MAX ||
         !ByteCount(static_cast<int32_t>(imageWidth), height, &nImageBytes)) {
-      return E_FAIL;
+      return log.Abort(E_FAIL);
     }
     m_lpBoundaryColorImage =
         static_cast<BYTE*>(malloc(nImageBytes > 0 ? static_cast<size_t>(nImageBytes) : 1));
-    if (!m_lpBoundaryColorImage) return E_FAIL;
+    if (!m_lpBoundaryColorImage) return log.Abort(E_FAIL);
     m_nBoundaryImageSize = nImageBytes;
   }
 
   AllocateBuffer(bCreateDIB);
-
-  DebugLogA("FUNCTION : %s%s", "CGDIDrawHelper::InitBuffer", "() end");
   return S_OK;
 }
 
 HRESULT CGDIDrawHelper::AllocateBuffer(BYTE bCreateDIB) {
-  DebugLogA("FUNCTION : %s%s", "CGDIDrawHelper::AllocateBuffer", "() entry");
+  ScopedCallLog log("CGDIDrawHelper::AllocateBuffer");
   if (!m_lpTargetBuffer) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : m_lpTargetBuffer",
               "CGDIDrawHelper::AllocateBuffer");
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   memset(m_lpTargetBuffer, 0, static_cast<size_t>(m_nBufferSize));
 
@@ -129,8 +127,6 @@ HRESULT CGDIDrawHelper::AllocateBuffer(BYTE bCreateDIB) {
     m_pBitmap = nullptr;
   }
   m_pBitmap = gdip_ops::CreateBitmapOver(m_nWidth, m_nHeight, m_nWidth * 4, m_lpTargetBuffer);
-
-  DebugLogA("FUNCTION : %s%s", "CGDIDrawHelper::AllocateBuffer", "() end");
   return S_OK;
 }
 
@@ -152,7 +148,7 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::GetBoundaryColorImage(BYTE** ppBuffer,
 }
 
 HRESULT STDMETHODCALLTYPE CGDIDrawHelper::ReleaseBuffer() {
-  DebugLogA("FUNCTION : %s%s", "CGDIDrawHelper::ReleaseBuffer", "() entry");
+  ScopedCallLog log("CGDIDrawHelper::ReleaseBuffer");
   m_fnReleaseDIBSection();
   if (m_pBitmap) {
     gdip_ops::DeleteBitmap(m_pBitmap);
@@ -167,15 +163,13 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::ReleaseBuffer() {
     m_lpBoundaryColorImage = nullptr;
     m_nBoundaryImageSize = 0;
   }
-  DebugLogA("FUNCTION : %s%s", "CGDIDrawHelper::ReleaseBuffer", "() end");
   return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE CGDIDrawHelper::CleanDrawGraph() {
-  DebugLogA("FUNCTION : %s%s", "CGDIDrawHelper::CleanDrawGraph", "() entry");
+  ScopedCallLog log("CGDIDrawHelper::CleanDrawGraph");
   if (m_lpTargetBuffer) memset(m_lpTargetBuffer, 0, static_cast<size_t>(m_nBufferSize));
   if (m_pBufferTemp) memset(m_pBufferTemp, 0, static_cast<size_t>(m_nBufferSize));
-  DebugLogA("FUNCTION : %s%s", "CGDIDrawHelper::CleanDrawGraph", "() end");
   return S_FALSE;
 }
 
@@ -192,11 +186,11 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::SetIrregularLineStyle(BYTE bStripes, c
 }
 
 HRESULT CGDIDrawHelper::m_fnCreateBoundaryColorImage(BYTE bStripes, const DWORD* color) {
-  DebugLogA("FUNCTION : %s%s", "CGDIDrawHelper::m_fnCreateBoundaryColorImage", "() entry");
+  ScopedCallLog log("CGDIDrawHelper::m_fnCreateBoundaryColorImage");
   if (!m_lpBoundaryColorImage) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : m_lpBoundaryColorImage",
               "CGDIDrawHelper::m_fnCreateBoundaryColorImage");
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   const int32_t W = m_nWidth + kBoundaryExtraPixels;
   const int32_t H = m_nHeight;
@@ -207,32 +201,27 @@ HRESULT CGDIDrawHelper::m_fnCreateBoundaryColorImage(BYTE bStripes, const DWORD*
     // One pattern row 12 pixels longer than an image row: row r is the same
     // row read from pixel r mod 12 on, which makes the stripes diagonal.
     const int32_t nPattern = R + 48;
-    BYTE* p_buffer = new (std::nothrow) BYTE[static_cast<size_t>(nPattern)];
+    const auto p_buffer = NewArray<BYTE>(static_cast<size_t>(nPattern));
     if (!p_buffer) {
       DebugLogA("[Assert]FUNCTION : %s , Null Pointer : p_buffer",
                 "CGDIDrawHelper::m_fnCreateBoundaryColorImage");
-      return E_POINTER;
+      return log.Abort(E_POINTER);
     }
     for (int32_t i = 0; i < nPattern; ++i) {
       p_buffer[i] = ((i / kStripeRunBytes) % 2 == 0) ? 0xFF : 0x00;
     }
     for (int32_t r = 0; r < H; ++r) {
       memcpy(m_lpBoundaryColorImage + static_cast<size_t>(r) * static_cast<size_t>(R),
-             p_buffer + 4 * (r % kStripePeriod), static_cast<size_t>(R));
+             p_buffer.get() + 4 * (r % kStripePeriod), static_cast<size_t>(R));
     }
-    delete[] p_buffer;
   } else {
-    Gdiplus::Bitmap* pImage = gdip_ops::CreateBitmapOver(W, H, R, m_lpBoundaryColorImage);
-    gdip_ops::GpGraphics* g = gdip_ops::GraphicsOnBitmap(pImage);
-    gdip_ops::GpSolidFill* brush = gdip_ops::CreateSolidBrush(gdip_ops::ArgbFromColorBytes(color));
+    // Declared in this order, the graphics goes before the bitmap it draws on.
+    const gdip_ops::Owned<Gdiplus::Bitmap> pImage(
+        gdip_ops::CreateBitmapOver(W, H, R, m_lpBoundaryColorImage));
+    const auto g = gdip_ops::GraphicsOnBitmap(pImage);
+    const auto brush = gdip_ops::CreateSolidBrush(gdip_ops::ArgbFromColorBytes(color));
     gdip_ops::FillRectangle(g, brush, 0, 0, W, H);
-    // The graphics goes before the bitmap it draws on.
-    gdip_ops::DeleteGraphics(g);
-    gdip_ops::DeleteBrush(brush);
-    gdip_ops::DeleteBitmap(pImage);
   }
-
-  DebugLogA("FUNCTION : %s%s", "CGDIDrawHelper::m_fnCreateBoundaryColorImage", "() end");
   return S_OK;
 }
 

@@ -32,21 +32,21 @@ struct MarkerStroke {
 
 HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawRedEyeCursor(int32_t x, int32_t y, int32_t w,
                                                            int32_t h) {
-  DebugLogA("FUNCTION : %s%s", kDrawRedEye, "() entry");
+  ScopedCallLog log(kDrawRedEye);
   if (!m_lpTargetBuffer) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : m_lpTargetBuffer", kDrawRedEye);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   memset(m_lpTargetBuffer, 0, static_cast<size_t>(m_nBufferSize));
-  gdip_ops::GpGraphics* g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
+  const auto g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
 
-  gdip_ops::GpPen* ring = gdip_ops::CreatePen(0x808C6440u);
+  const auto ring = gdip_ops::CreatePen(0x808C6440u);
   gdip_ops::SetPenWidth(ring, 2.0f);
-  gdip_ops::GpPen* outline = gdip_ops::CreatePen(0xFF000000u);
-  gdip_ops::GpPen* dark = gdip_ops::CreatePen(0xFF6E695Au);
-  gdip_ops::GpPen* grey = gdip_ops::CreatePen(0xFFA0A0A0u);
-  gdip_ops::GpPen* white = gdip_ops::CreatePen(0xFFFFFFFFu);
-  gdip_ops::GpSolidFill* red = gdip_ops::CreateSolidBrush(0xFFFF0000u);
+  const auto outline = gdip_ops::CreatePen(0xFF000000u);
+  const auto dark = gdip_ops::CreatePen(0xFF6E695Au);
+  const auto grey = gdip_ops::CreatePen(0xFFA0A0A0u);
+  const auto white = gdip_ops::CreatePen(0xFFFFFFFFu);
+  const auto red = gdip_ops::CreateSolidBrush(0xFFFF0000u);
   gdip_ops::SetSmoothing(g, gdip_ops::kSmoothingHighQuality);
 
   // Integer division truncates toward zero, also for a negative size.
@@ -131,27 +131,19 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawRedEyeCursor(int32_t x, int32_t y,
     }
   }
 
-  DebugLogA("FUNCTION : %s%s", kDrawRedEye, "() end");
-  gdip_ops::DeleteBrush(red);
-  gdip_ops::DeletePen(ring);
-  gdip_ops::DeletePen(outline);
-  gdip_ops::DeletePen(dark);
-  gdip_ops::DeletePen(grey);
-  gdip_ops::DeletePen(white);
-  gdip_ops::DeleteGraphics(g);
   return S_FALSE;
 }
 
 HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawBrushCursor(
     int32_t x, int32_t y, int32_t size, uint32_t outerFlags, int32_t innerX, int32_t innerY,
     int32_t innerSize, uint32_t innerFlags, const wchar_t* iconPath, int32_t brushType) {
-  DebugLogA("FUNCTION : %s%s", kDrawBrush, "() entry");
+  ScopedCallLog log(kDrawBrush);
   if (!m_lpTargetBuffer) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : m_lpTargetBuffer", kDrawBrush);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   memset(m_lpTargetBuffer, 0, static_cast<size_t>(m_nBufferSize));
-  gdip_ops::GpGraphics* g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
+  const auto g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
   gdip_ops::SetSmoothing(g, gdip_ops::kSmoothingAntiAlias);
 
   if (brushType == 1) {
@@ -159,63 +151,57 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawBrushCursor(
   } else if (brushType == 2) {
     m_fnDrawSquareBrush(g, x, y, size, outerFlags);
   } else {
-    gdip_ops::DeleteGraphics(g);
-    return E_NOTIMPL;
+    return log.Abort(E_NOTIMPL);
   }
 
   // The icon's 16 x 16 square is centred on the outer shape; the offsets are
   // formed in double precision and truncated toward zero.
   // A missing path reads as a file that cannot be read: no icon.
-  gdip_ops::GpImage* icon = iconPath ? gdip_ops::LoadImageFromFile(iconPath) : nullptr;
+  const auto icon =
+      iconPath ? gdip_ops::LoadImageFromFile(iconPath) : gdip_ops::Owned<gdip_ops::GpImage>();
   const int32_t ix = TruncateToInt32(x + size * 0.5 - 7.5);
   const int32_t iy = TruncateToInt32(y + size * 0.5 - 7.5);
   DebugLogW(L" DrawBrush Rect (%d, %d, %d, %d)", ix, iy, 16, 16);
   gdip_ops::DrawImageRect(g, icon, ix, iy, 16, 16);
 
-  DebugLogA("FUNCTION : %s%s", kDrawBrush, "() end");
-  gdip_ops::DisposeImage(icon);
-  gdip_ops::DeleteGraphics(g);
   return S_FALSE;
 }
 
 HRESULT CGDIDrawHelper::m_fnDrawRoundBrush(gdip_ops::GpGraphics* g, int32_t x, int32_t y,
                                            int32_t size, uint32_t outerFlags, int32_t innerX,
                                            int32_t innerY, int32_t innerSize, uint32_t innerFlags) {
-  gdip_ops::GpPen* outer = gdip_ops::CreatePen(BrushPenColor(outerFlags));
-  gdip_ops::GpPen* inner = gdip_ops::CreatePen(BrushPenColor(innerFlags));
+  const auto outer = gdip_ops::CreatePen(BrushPenColor(outerFlags));
+  const auto inner = gdip_ops::CreatePen(BrushPenColor(innerFlags));
   gdip_ops::SetPenWidth(outer, 2.0f);
   gdip_ops::SetPenWidth(inner, 2.0f);
   gdip_ops::DrawEllipse(g, outer, x, y, size, size);
   m_fnDrawShadowedEllipse(g, inner, 2.0f, static_cast<float>(innerX), static_cast<float>(innerY),
                           static_cast<float>(innerSize), static_cast<float>(innerSize));
-  gdip_ops::DeletePen(outer);
-  gdip_ops::DeletePen(inner);
   return S_OK;
 }
 
 HRESULT CGDIDrawHelper::m_fnDrawSquareBrush(gdip_ops::GpGraphics* g, int32_t x, int32_t y,
                                             int32_t size, uint32_t outerFlags) {
-  gdip_ops::GpPen* outer = gdip_ops::CreatePen(BrushPenColor(outerFlags));
+  const auto outer = gdip_ops::CreatePen(BrushPenColor(outerFlags));
   gdip_ops::SetPenWidth(outer, 2.0f);
   gdip_ops::DrawRectangle(g, outer, x, y, size, size);
-  gdip_ops::DeletePen(outer);
   return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawSpotRemovalCursor(int32_t x, int32_t y,
                                                                 int32_t radius, int32_t tick) {
-  DebugLogA("FUNCTION : %s%s", kDrawSpotRemoval, "() entry");
+  ScopedCallLog log(kDrawSpotRemoval);
   if (!m_lpTargetBuffer) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : m_lpTargetBuffer", kDrawSpotRemoval);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   memset(m_lpTargetBuffer, 0, static_cast<size_t>(m_nBufferSize));
-  gdip_ops::GpGraphics* g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
+  const auto g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
 
-  gdip_ops::GpPen* ring = gdip_ops::CreatePen(0xFFCCCCCCu);
+  const auto ring = gdip_ops::CreatePen(0xFFCCCCCCu);
   gdip_ops::SetPenWidth(ring, 2.0f);
-  gdip_ops::GpPen* white = gdip_ops::CreatePen(0xFFFFFFFFu);
-  gdip_ops::GpPen* tickPen = gdip_ops::CreatePen(0xC0C0C0C0u);
+  const auto white = gdip_ops::CreatePen(0xFFFFFFFFu);
+  const auto tickPen = gdip_ops::CreatePen(0xC0C0C0C0u);
   gdip_ops::SetSmoothing(g, gdip_ops::kSmoothingAntiAlias);
 
   // (x, y) is the corner of the square that holds the circle inset by the
@@ -240,10 +226,5 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawSpotRemovalCursor(int32_t x, int32
   gdip_ops::DrawRectangle(g, tickPen, cx - 1, y + d, 2, t2);
   gdip_ops::DrawLine(g, white, cx, y + d + 1, cx, y + d + t2 - 1);
 
-  DebugLogA("FUNCTION : %s%s", kDrawSpotRemoval, "() end");
-  gdip_ops::DeletePen(ring);
-  gdip_ops::DeletePen(white);
-  gdip_ops::DeletePen(tickPen);
-  gdip_ops::DeleteGraphics(g);
   return S_FALSE;
 }

@@ -47,9 +47,9 @@ CGDIDrawHelper::CGDIDrawHelper(IUnknown* pUnk)
       m_histogramBgColor(0),
       m_stMaskPara(),
       m_bToneCurveAllocated(0),
-      m_pToneCurvePoints(nullptr),
-      m_pToneCurveUpperPoints(nullptr),
-      m_pToneCurveLowerPoints(nullptr) {
+      m_pToneCurvePoints(),
+      m_pToneCurveUpperPoints(),
+      m_pToneCurveLowerPoints() {
   InitDebugLog();
   memset(&m_bmi, 0, sizeof(m_bmi));
   memset(&m_stMaskPara, 0, sizeof(m_stMaskPara));
@@ -64,12 +64,9 @@ CGDIDrawHelper::~CGDIDrawHelper() {
     gdip_ops::DeleteBitmap(m_pBitmap);
     m_pBitmap = nullptr;
   }
-  delete[] m_pToneCurvePoints;
-  m_pToneCurvePoints = nullptr;
-  delete[] m_pToneCurveUpperPoints;
-  m_pToneCurveUpperPoints = nullptr;
-  delete[] m_pToneCurveLowerPoints;
-  m_pToneCurveLowerPoints = nullptr;
+  m_pToneCurvePoints.reset();
+  m_pToneCurveUpperPoints.reset();
+  m_pToneCurveLowerPoints.reset();
   m_pBufferTemp = nullptr;
   if (m_lpTargetBuffer) {
     free(m_lpTargetBuffer);

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "IGDIDrawHelper.h"
 #include "framework/com_framework.h"
@@ -146,9 +147,9 @@ class CGDIDrawHelper : public CUnknown, public IGDIDrawHelper {
   DWORD m_histogramBgColor;
   stMaskPara m_stMaskPara;
   BYTE m_bToneCurveAllocated;
-  POINT* m_pToneCurvePoints;
-  POINT* m_pToneCurveUpperPoints;
-  POINT* m_pToneCurveLowerPoints;
+  std::unique_ptr<POINT[]> m_pToneCurvePoints;
+  std::unique_ptr<POINT[]> m_pToneCurveUpperPoints;
+  std::unique_ptr<POINT[]> m_pToneCurveLowerPoints;
   CRITICAL_SECTION m_csMask;
 
   // Tests look at the fields through this.

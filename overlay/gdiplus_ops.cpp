@@ -60,21 +60,21 @@ void SetDrawRecorderForTesting(DrawRecorder recorder, void* context) {
   g_recorderContext = context;
 }
 
-GpGraphics* GraphicsOnBitmap(Gdiplus::Bitmap* pBitmap) {
-  if (!pBitmap) return nullptr;
+Owned<GpGraphics> GraphicsOnBitmap(Gdiplus::Bitmap* pBitmap) {
+  if (!pBitmap) return Owned<GpGraphics>();
   GpGraphics* g = nullptr;
   const Status status = DllExports::GdipGetImageGraphicsContext(NativeImageOf(pBitmap), &g);
   if (status != Ok) {
     SetLastStatusOf(pBitmap, status);
-    return nullptr;
+    return Owned<GpGraphics>();
   }
-  return g;
+  return Owned<GpGraphics>(g);
 }
 
-GpGraphics* GraphicsOnDC(HDC hdc) {
+Owned<GpGraphics> GraphicsOnDC(HDC hdc) {
   GpGraphics* g = nullptr;
-  if (DllExports::GdipCreateFromHDC(hdc, &g) != Ok) return nullptr;
-  return g;
+  if (DllExports::GdipCreateFromHDC(hdc, &g) != Ok) return Owned<GpGraphics>();
+  return Owned<GpGraphics>(g);
 }
 
 void DeleteGraphics(GpGraphics* g) {
@@ -85,10 +85,10 @@ void SetSmoothing(GpGraphics* g, int mode) {
   DllExports::GdipSetSmoothingMode(g, static_cast<SmoothingMode>(mode));
 }
 
-GpPen* CreatePen(uint32_t argb) {
+Owned<GpPen> CreatePen(uint32_t argb) {
   GpPen* pen = nullptr;
-  if (DllExports::GdipCreatePen1(argb, 1.0f, UnitWorld, &pen) != Ok) return nullptr;
-  return pen;
+  if (DllExports::GdipCreatePen1(argb, 1.0f, UnitWorld, &pen) != Ok) return Owned<GpPen>();
+  return Owned<GpPen>(pen);
 }
 
 void SetPenWidth(GpPen* pen, float width) { DllExports::GdipSetPenWidth(pen, width); }
@@ -99,10 +99,10 @@ void DeletePen(GpPen* pen) {
   if (pen) DllExports::GdipDeletePen(pen);
 }
 
-GpSolidFill* CreateSolidBrush(uint32_t argb) {
+Owned<GpSolidFill> CreateSolidBrush(uint32_t argb) {
   GpSolidFill* brush = nullptr;
-  if (DllExports::GdipCreateSolidFill(argb, &brush) != Ok) return nullptr;
-  return brush;
+  if (DllExports::GdipCreateSolidFill(argb, &brush) != Ok) return Owned<GpSolidFill>();
+  return Owned<GpSolidFill>(brush);
 }
 
 void DeleteBrush(GpSolidFill* brush) {
@@ -153,10 +153,10 @@ void DrawBeziers(GpGraphics* g, GpPen* pen, const POINT* points, int32_t count) 
   Report(DrawCall::Beziers, g, pen, nullptr, 0, 0, 0, 0, points, count);
 }
 
-GpImage* LoadImageFromFile(const wchar_t* path) {
+Owned<GpImage> LoadImageFromFile(const wchar_t* path) {
   GpImage* image = nullptr;
-  if (DllExports::GdipLoadImageFromFile(path, &image) != Ok) return nullptr;
-  return image;
+  if (DllExports::GdipLoadImageFromFile(path, &image) != Ok) return Owned<GpImage>();
+  return Owned<GpImage>(image);
 }
 
 void DrawImageRect(GpGraphics* g, GpImage* image, int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -33,15 +33,59 @@ Gdiplus::Bitmap* CreateBitmapOver(int32_t width, int32_t height, int32_t stride,
 // Deletes the bitmap object and disposes its image.
 void DeleteBitmap(Gdiplus::Bitmap* pBitmap);
 
+void DeleteGraphics(GpGraphics* g);
+void DeletePen(GpPen* pen);
+void DeleteBrush(GpSolidFill* brush);
+void DisposeImage(GpImage* image);
+
+// One GDI+ object of a call, released by its deletion above when the scope
+// closes. It hands itself to the operations below as the plain pointer (null
+// when the object could not be made); a temporary cannot, so no pointer
+// outlives its owner.
+template <class T>
+class Owned {
+ public:
+  Owned() = default;
+  explicit Owned(T* p) : m_p(p) {}
+  ~Owned() { Release(); }
+  Owned(Owned&& other) noexcept : m_p(other.m_p) { other.m_p = nullptr; }
+  Owned& operator=(Owned&& other) noexcept {
+    if (this != &other) {
+      Release();
+      m_p = other.m_p;
+      other.m_p = nullptr;
+    }
+    return *this;
+  }
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+
+  operator T*() const& { return m_p; }
+  operator T*() const&& = delete;
+  T* get() const { return m_p; }
+
+ private:
+  void Release() {
+    if (m_p) Delete(m_p);
+    m_p = nullptr;
+  }
+  static void Delete(GpGraphics* g) { DeleteGraphics(g); }
+  static void Delete(GpPen* pen) { DeletePen(pen); }
+  static void Delete(GpSolidFill* brush) { DeleteBrush(brush); }
+  static void Delete(GpImage* image) { DisposeImage(image); }
+  static void Delete(Gdiplus::Bitmap* bitmap) { DeleteBitmap(bitmap); }
+
+  T* m_p = nullptr;
+};
+
 // The SDK bitmap object's native image handle and last status: the object is
 // the host's binary interface (slot table, native handle, last status).
 GpImage* NativeImageOf(const Gdiplus::Image* pImage);
 void SetLastStatusOf(Gdiplus::Image* pImage, Gdiplus::Status status);
 
 // Null when there is no bitmap or GDI+ refuses.
-GpGraphics* GraphicsOnBitmap(Gdiplus::Bitmap* pBitmap);
-GpGraphics* GraphicsOnDC(HDC hdc);
-void DeleteGraphics(GpGraphics* g);
+Owned<GpGraphics> GraphicsOnBitmap(Gdiplus::Bitmap* pBitmap);
+Owned<GpGraphics> GraphicsOnDC(HDC hdc);
 
 inline constexpr int kSmoothingHighSpeed = 1;
 inline constexpr int kSmoothingHighQuality = 2;
@@ -49,13 +93,11 @@ inline constexpr int kSmoothingAntiAlias = 4;
 void SetSmoothing(GpGraphics* g, int mode);
 
 // A pen of width 1.0 in world units.
-GpPen* CreatePen(uint32_t argb);
+Owned<GpPen> CreatePen(uint32_t argb);
 void SetPenWidth(GpPen* pen, float width);
 void SetPenColor(GpPen* pen, uint32_t argb);
-void DeletePen(GpPen* pen);
 
-GpSolidFill* CreateSolidBrush(uint32_t argb);
-void DeleteBrush(GpSolidFill* brush);
+Owned<GpSolidFill> CreateSolidBrush(uint32_t argb);
 
 // Integer pixels; rectangles as x, y, width, height.
 void DrawLine(GpGraphics* g, GpPen* pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
@@ -70,9 +112,8 @@ void FillPolygon4(GpGraphics* g, GpSolidFill* brush, const POINT points[4]);
 void DrawBeziers(GpGraphics* g, GpPen* pen, const POINT* points, int32_t count);
 
 // Null when the file cannot be read.
-GpImage* LoadImageFromFile(const wchar_t* path);
+Owned<GpImage> LoadImageFromFile(const wchar_t* path);
 void DrawImageRect(GpGraphics* g, GpImage* image, int32_t x, int32_t y, int32_t w, int32_t h);
-void DisposeImage(GpImage* image);
 
 // The encoder records, as GDI+ reports them.
 Gdiplus::Status GetImageEncodersSize(UINT* count, UINT* size);

@@ -35,30 +35,30 @@ int32_t BarTop(int32_t value, int32_t divisor, int32_t dibHeight) {
 HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawHistogramGraphRGB(
     int32_t* pnHistogramR, int32_t* pnHistogramG, int32_t* pnHistogramB, int32_t nMaxR,
     int32_t nMaxG, int32_t nMaxB, int32_t nCount, int32_t nMaxCount, BYTE bPerChannelMax) {
-  DebugLogA("FUNCTION : %s%s", kDrawHistogram, "() entry");
+  ScopedCallLog log(kDrawHistogram);
   if (!pnHistogramR) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : pnHistogramR", kDrawHistogram);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   if (!pnHistogramG) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : pnHistogramG", kDrawHistogram);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   if (!pnHistogramB) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : pnHistogramB", kDrawHistogram);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   if (!m_lpTargetBuffer) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : m_lpTargetBuffer", kDrawHistogram);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   if (!m_pBufferTemp) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : m_pBufferTemp", kDrawHistogram);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
 
   memset(m_pBufferTemp, 0, static_cast<size_t>(m_nBufferSize));
-  gdip_ops::GpGraphics* g = gdip_ops::GraphicsOnDC(m_hMemDC);
+  const auto g = gdip_ops::GraphicsOnDC(m_hMemDC);
   DebugLogW(L"[CGDIDrawHelper][DrawHistogramGraphRGB][%x]w, h = (%d, %d)",
             static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_lpTargetBuffer)), m_nWidth,
             m_nHeight);
@@ -67,20 +67,20 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawHistogramGraphRGB(
   struct Bar {
     uint32_t mask;  // every bit of it must be enabled
     uint32_t argb;
-    gdip_ops::GpPen* pen;
+    gdip_ops::Owned<gdip_ops::GpPen> pen;
   };
   Bar bars[8] = {
-      {kChannelRed, 0xCCFF0000u, nullptr},
-      {kChannelGreen, 0xCC00FF00u, nullptr},
-      {kChannelBlue, 0xCC0000FFu, nullptr},
-      {kChannelRed | kChannelGreen, 0xB2FFFF00u, nullptr},
-      {kChannelRed | kChannelBlue, 0xB2FF00FFu, nullptr},
-      {kChannelGreen | kChannelBlue, 0xB200FFFFu, nullptr},
-      {kChannelRed | kChannelGreen | kChannelBlue, 0xFFAAAAAAu, nullptr},
-      {kChannelEnvelope, gdip_ops::ArgbFromColorBytes(&m_histogramFgColor), nullptr},
+      {kChannelRed, 0xCCFF0000u, {}},
+      {kChannelGreen, 0xCC00FF00u, {}},
+      {kChannelBlue, 0xCC0000FFu, {}},
+      {kChannelRed | kChannelGreen, 0xB2FFFF00u, {}},
+      {kChannelRed | kChannelBlue, 0xB2FF00FFu, {}},
+      {kChannelGreen | kChannelBlue, 0xB200FFFFu, {}},
+      {kChannelRed | kChannelGreen | kChannelBlue, 0xFFAAAAAAu, {}},
+      {kChannelEnvelope, gdip_ops::ArgbFromColorBytes(&m_histogramFgColor), {}},
   };
   for (Bar& bar : bars) bar.pen = gdip_ops::CreatePen(bar.argb);
-  gdip_ops::GpSolidFill* background =
+  const auto background =
       gdip_ops::CreateSolidBrush(gdip_ops::ArgbFromColorBytes(&m_histogramBgColor));
 
   const uint32_t channels = m_dwHistogramChannels;
@@ -128,10 +128,6 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawHistogramGraphRGB(
   // The DIB is drawn through a device context; the overlay takes its bytes.
   memcpy(m_lpTargetBuffer, m_pBufferTemp, static_cast<size_t>(m_nBufferSize));
 
-  DebugLogA("FUNCTION : %s%s", kDrawHistogram, "() end");
-  gdip_ops::DeleteBrush(background);
-  for (Bar& bar : bars) gdip_ops::DeletePen(bar.pen);
-  gdip_ops::DeleteGraphics(g);
   return S_FALSE;
 }
 
@@ -154,14 +150,13 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::SetHistogramColor(const DWORD* fgColor
 }
 
 HRESULT STDMETHODCALLTYPE CGDIDrawHelper::BackDoor(int32_t nCode, DWORD* pData) {
-  DebugLogA("FUNCTION : %s%s", "CGDIDrawHelper::BackDoor", "() entry");
+  ScopedCallLog log("CGDIDrawHelper::BackDoor");
   // Code 1 sets the histogram channel mask; no other code exists.
-  if (nCode != 1) return E_NOTIMPL;
+  if (nCode != 1) return log.Abort(E_NOTIMPL);
   if (!pData) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : pData", "CGDIDrawHelper::BackDoor");
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   m_dwHistogramChannels = *pData;
-  DebugLogA("FUNCTION : %s%s", "CGDIDrawHelper::BackDoor", "() end");
   return S_OK;
 }

@@ -19,29 +19,28 @@ HRESULT CGDIDrawHelper::m_fnDrawShadowedEllipse(gdip_ops::GpGraphics* g, gdip_op
                                                 float h) {
   // The coloured outline sits between two faint dark rings: one on the
   // rectangle itself, one inset by the pen width.
-  gdip_ops::GpPen* shadow = gdip_ops::CreatePen(0x30000000u);
+  const auto shadow = gdip_ops::CreatePen(0x30000000u);
   gdip_ops::DrawEllipseF(g, shadow, x, y, w, h);
   gdip_ops::DrawEllipseF(g, pen, x + 1.0f, y + 1.0f, w - 2.0f, h - 2.0f);
   gdip_ops::DrawEllipseF(g, shadow, x + penWidth, y + penWidth, w - 2.0f * penWidth,
                          h - 2.0f * penWidth);
-  gdip_ops::DeletePen(shadow);
   return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawEllipse(int32_t x, int32_t y, int32_t w, int32_t h,
                                                       uint32_t flags, int32_t penWidth) {
-  DebugLogA("FUNCTION : %s%s", kDrawEllipse, "() entry");
+  ScopedCallLog log(kDrawEllipse);
   if (!m_lpTargetBuffer) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : m_lpTargetBuffer", kDrawEllipse);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   memset(m_lpTargetBuffer, 0, static_cast<size_t>(m_nBufferSize));
-  gdip_ops::GpGraphics* g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
+  const auto g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
 
-  gdip_ops::GpPen* white = gdip_ops::CreatePen(0xD8FFFFFFu);
-  gdip_ops::GpPen* grey = gdip_ops::CreatePen(0xFF808080u);
-  gdip_ops::GpPen* lightGrey = gdip_ops::CreatePen(0xFFC0C0C0u);
-  gdip_ops::GpPen* black = gdip_ops::CreatePen(0xFF000000u);
+  const auto white = gdip_ops::CreatePen(0xD8FFFFFFu);
+  const auto grey = gdip_ops::CreatePen(0xFF808080u);
+  const auto lightGrey = gdip_ops::CreatePen(0xFFC0C0C0u);
+  const auto black = gdip_ops::CreatePen(0xFF000000u);
   // The first matching bit wins; other bits play no part.
   gdip_ops::GpPen* pen = (flags & 0x20)   ? white
                          : (flags & 0x08) ? grey
@@ -53,27 +52,21 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawEllipse(int32_t x, int32_t y, int3
   m_fnDrawShadowedEllipse(g, pen, width, static_cast<float>(x), static_cast<float>(y),
                           static_cast<float>(w), static_cast<float>(h));
 
-  DebugLogA("FUNCTION : %s%s", kDrawEllipse, "() end");
-  gdip_ops::DeletePen(white);
-  gdip_ops::DeletePen(grey);
-  gdip_ops::DeletePen(lightGrey);
-  gdip_ops::DeletePen(black);
-  gdip_ops::DeleteGraphics(g);
   return S_FALSE;
 }
 
 HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawSpotRemovalEllipse(float x, float y, float w, float h,
                                                                  uint32_t color, int32_t penWidth,
                                                                  BYTE bEllipse, BYTE bCross) {
-  DebugLogA("FUNCTION : %s%s", kDrawSpotRemovalEllipse, "() entry");
+  ScopedCallLog log(kDrawSpotRemovalEllipse);
   if (!m_lpTargetBuffer) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : m_lpTargetBuffer", kDrawSpotRemovalEllipse);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   memset(m_lpTargetBuffer, 0, static_cast<size_t>(m_nBufferSize));
-  gdip_ops::GpGraphics* g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
+  const auto g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
 
-  gdip_ops::GpPen* pen = gdip_ops::CreatePen(color);
+  const auto pen = gdip_ops::CreatePen(color);
   gdip_ops::SetSmoothing(g, gdip_ops::kSmoothingAntiAlias);
 
   if (bEllipse) {
@@ -102,23 +95,20 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawSpotRemovalEllipse(float x, float 
     gdip_ops::DrawLine(g, pen, at(cx), at(cy - 3), at(cx), at(cy + 3));
   }
 
-  DebugLogA("FUNCTION : %s%s", kDrawSpotRemovalEllipse, "() end");
-  gdip_ops::DeletePen(pen);
-  gdip_ops::DeleteGraphics(g);
   return S_FALSE;
 }
 
 HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawArrow(int32_t x, int32_t y, int32_t size,
                                                     uint32_t color) {
-  DebugLogA("FUNCTION : %s%s", kDrawArrow, "() entry");
+  ScopedCallLog log(kDrawArrow);
   if (!m_lpTargetBuffer) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : m_lpTargetBuffer", kDrawArrow);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   memset(m_lpTargetBuffer, 0, static_cast<size_t>(m_nBufferSize));
-  gdip_ops::GpGraphics* g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
+  const auto g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
 
-  gdip_ops::GpSolidFill* brush = gdip_ops::CreateSolidBrush(color);
+  const auto brush = gdip_ops::CreateSolidBrush(color);
   gdip_ops::SetSmoothing(g, gdip_ops::kSmoothingAntiAlias);
   // An arrowhead pointing up whose base is notched upward by a fifth of its
   // height; 4 x size is formed before the truncating division.
@@ -126,8 +116,5 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawArrow(int32_t x, int32_t y, int32_
       {x + size / 2, y}, {x, y + size}, {x + size / 2, y + (4 * size) / 5}, {x + size, y + size}};
   gdip_ops::FillPolygon4(g, brush, points);
 
-  DebugLogA("FUNCTION : %s%s", kDrawArrow, "() end");
-  gdip_ops::DeleteBrush(brush);
-  gdip_ops::DeleteGraphics(g);
   return S_FALSE;
 }

@@ -1,9 +1,9 @@
 // Tone curve with its range band.
 #include <cstring>
-#include <new>
 
 #include "debug_log.h"
 #include "gdi_draw_helper.h"
+#include "scoped.h"
 
 namespace {
 
@@ -24,41 +24,41 @@ int32_t BandColumnWidth(const POINT* list, int32_t i) {
 
 HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawToneCurve(POINT* pnPointList, POINT* pnMaxList,
                                                         POINT* pnMinList, BYTE bDrawRange) {
-  DebugLogA("FUNCTION : %s%s", kDrawToneCurve, "() entry");
+  ScopedCallLog log(kDrawToneCurve);
   if (!m_lpTargetBuffer) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : m_lpTargetBuffer", kDrawToneCurve);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   if (!pnPointList) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : pnPointList", kDrawToneCurve);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   if (!pnMaxList) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : pnMaxList", kDrawToneCurve);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
   if (!pnMinList) {
     DebugLogA("[Assert]FUNCTION : %s , Null Pointer : pnMinList", kDrawToneCurve);
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
 
   if (!m_bToneCurveAllocated) {
-    delete[] m_pToneCurvePoints;
-    delete[] m_pToneCurveUpperPoints;
-    delete[] m_pToneCurveLowerPoints;
-    m_pToneCurvePoints = new (std::nothrow) POINT[kCurvePoints]();
-    m_pToneCurveUpperPoints = new (std::nothrow) POINT[kCurvePoints]();
-    m_pToneCurveLowerPoints = new (std::nothrow) POINT[kCurvePoints]();
+    // Each array goes before its successor is made, as a fresh start.
+    m_pToneCurvePoints.reset();
+    m_pToneCurveUpperPoints.reset();
+    m_pToneCurveLowerPoints.reset();
+    m_pToneCurvePoints = NewZeroedArray<POINT>(kCurvePoints);
+    m_pToneCurveUpperPoints = NewZeroedArray<POINT>(kCurvePoints);
+    m_pToneCurveLowerPoints = NewZeroedArray<POINT>(kCurvePoints);
     m_bToneCurveAllocated = 1;
   }
   if (!m_pToneCurvePoints || !m_pToneCurveUpperPoints || !m_pToneCurveLowerPoints) {
     // Back to the not-allocated state, so that the next call tries again.
-    delete[] m_pToneCurvePoints;
-    delete[] m_pToneCurveUpperPoints;
-    delete[] m_pToneCurveLowerPoints;
-    m_pToneCurvePoints = m_pToneCurveUpperPoints = m_pToneCurveLowerPoints = nullptr;
+    m_pToneCurvePoints.reset();
+    m_pToneCurveUpperPoints.reset();
+    m_pToneCurveLowerPoints.reset();
     m_bToneCurveAllocated = 0;
-    return E_POINTER;
+    return log.Abort(E_POINTER);
   }
 
   DebugLogW(L"[CGDIDrawHelper][DrawToneCurve][%x]w, h = (%d, %d)",
@@ -66,12 +66,12 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawToneCurve(POINT* pnPointList, POIN
             m_nHeight);
 
   memset(m_lpTargetBuffer, 0, static_cast<size_t>(m_nBufferSize));
-  gdip_ops::GpGraphics* g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
+  const auto g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
   gdip_ops::SetSmoothing(g, gdip_ops::kSmoothingAntiAlias);
-  gdip_ops::GpPen* curvePen = gdip_ops::CreatePen(0xFFFFFFFFu);
-  gdip_ops::GpPen* upperPen = gdip_ops::CreatePen(0xC8FFFFFFu);
-  gdip_ops::GpPen* lowerPen = gdip_ops::CreatePen(0x19000000u);
-  gdip_ops::GpSolidFill* bandBrush =
+  const auto curvePen = gdip_ops::CreatePen(0xFFFFFFFFu);
+  const auto upperPen = gdip_ops::CreatePen(0xC8FFFFFFu);
+  const auto lowerPen = gdip_ops::CreatePen(0x19000000u);
+  const auto bandBrush =
       gdip_ops::CreateSolidBrush(gdip_ops::ArgbFromColorBytes(&m_toneCurveColor));
 
   for (int32_t i = 0; i < kCurvePoints; ++i) {
@@ -90,16 +90,9 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawToneCurve(POINT* pnPointList, POIN
     }
   }
 
-  gdip_ops::DrawBeziers(g, curvePen, m_pToneCurvePoints, kCurvePoints);
-  gdip_ops::DrawBeziers(g, upperPen, m_pToneCurveUpperPoints, kCurvePoints);
-  gdip_ops::DrawBeziers(g, lowerPen, m_pToneCurveLowerPoints, kCurvePoints);
-
-  DebugLogA("FUNCTION : %s%s", kDrawToneCurve, "() end");
-  gdip_ops::DeleteBrush(bandBrush);
-  gdip_ops::DeletePen(curvePen);
-  gdip_ops::DeletePen(upperPen);
-  gdip_ops::DeletePen(lowerPen);
-  gdip_ops::DeleteGraphics(g);
+  gdip_ops::DrawBeziers(g, curvePen, m_pToneCurvePoints.get(), kCurvePoints);
+  gdip_ops::DrawBeziers(g, upperPen, m_pToneCurveUpperPoints.get(), kCurvePoints);
+  gdip_ops::DrawBeziers(g, lowerPen, m_pToneCurveLowerPoints.get(), kCurvePoints);
   return S_OK;
 }
 

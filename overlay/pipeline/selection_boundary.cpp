@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "frame/primitives.h"
@@ -23,6 +24,34 @@ void Log(LogFn log, const char* format, const char* a, const char* b = nullptr) 
   if (!log) return;
   if (b) log(format, a, b);
   else log(format, a);
+}
+
+// The entry line of one step now, its end line when the scope closes on the
+// step's normal exit; the early returns that log no end leave through Abort.
+class ScopedStepLog {
+ public:
+  ScopedStepLog(LogFn log, const char* name) : m_log(log), m_name(name) {
+    Log(m_log, kEntryFormat, m_name, kEntry);
+  }
+  ~ScopedStepLog() {
+    if (m_name) Log(m_log, kEntryFormat, m_name, kEnd);
+  }
+  ScopedStepLog(const ScopedStepLog&) = delete;
+  ScopedStepLog& operator=(const ScopedStepLog&) = delete;
+
+  int32_t Abort(int32_t result) {
+    m_name = nullptr;
+    return result;
+  }
+
+ private:
+  LogFn m_log;
+  const char* m_name;
+};
+
+// A byte buffer of one run, from a non-throwing new[]; null without memory.
+std::unique_ptr<uint8_t[]> NewBytes(size_t n) {
+  return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[n ? n : 1]);
 }
 
 size_t Area(int32_t width, int32_t height) {
@@ -143,14 +172,14 @@ int32_t InverseMask(LogFn log, uint8_t* mask, int32_t width, int32_t height) {
 int32_t ProduceDotMapFromMask(LogFn log, uint8_t* mask, uint8_t* binary, int32_t width,
                               int32_t height) {
   static constexpr const char* kName = "CGDIDrawHelper::m_fnProduceDotMapFromMask";
-  Log(log, kEntryFormat, kName, kEntry);
+  ScopedStepLog step(log, kName);
   if (!mask) {
     Log(log, "[Assert]FUNCTION : %s , Null Pointer : pMaskBuffer", kName);
-    return kPointer;
+    return step.Abort(kPointer);
   }
   if (!binary) {
     Log(log, "[Assert]FUNCTION : %s , Null Pointer : p_binary_alpha_image", kName);
-    return kPointer;
+    return step.Abort(kPointer);
   }
   const ImageSize size = {width, height};
   ThresholdLess_U8(mask, width, binary, width, size, 128, 0);
@@ -165,30 +194,28 @@ int32_t ProduceDotMapFromMask(LogFn log, uint8_t* mask, uint8_t* binary, int32_t
   Erode_U8(binary + inner, width, mask + inner, width, {width - 2, height - 2}, kCross, {3, 3},
            {1, 1});
   XorInPlace_U8(binary, width, mask, width, size);
-  Log(log, kEntryFormat, kName, kEnd);
   return kOk;
 }
 
 int32_t BlendBoundaryToImage(LogFn log, const uint8_t* map, int32_t width, int32_t height,
                              const uint8_t* boundaryColorImage, uint8_t* target, int32_t phase) {
   static constexpr const char* kName = "CGDIDrawHelper::m_fnBlendBoundaryToImage";
-  Log(log, kEntryFormat, kName, kEntry);
+  ScopedStepLog step(log, kName);
   if (!map) {
     Log(log, "[Assert]FUNCTION : %s , Null Pointer : pMaskBuffer", kName);
-    return kPointer;
+    return step.Abort(kPointer);
   }
   if (!target) {
     Log(log, "[Assert]FUNCTION : %s , Null Pointer : pTargetBuffer", kName);
-    return kPointer;
+    return step.Abort(kPointer);
   }
   if (!boundaryColorImage) {
     Log(log, "[Assert]FUNCTION : %s , Null Pointer : pBoundaryColorImage", kName);
-    return kPointer;
+    return step.Abort(kPointer);
   }
   CopyMasked_U8_4ch(boundaryColorImage + 4 * phase, 4 * width + 48, target, 4 * width,
                     {width, height}, map, width);
   SetAlphaFromMap(target, map, Area(width, height));
-  Log(log, kEntryFormat, kName, kEnd);
   return kOk;
 }
 
@@ -197,28 +224,21 @@ PaintOutcome PaintBoundaryFromViewer(LogFn log, const uint8_t* viewer, int32_t v
                                      bool inverse, uint8_t* target, int64_t targetBytes,
                                      const uint8_t* boundaryColorImage, int32_t phase) {
   const size_t area = Area(width, height);
-  uint8_t* scaled = new (std::nothrow) uint8_t[area ? area : 1];
+  const auto scaled = NewBytes(area);
   if (!scaled) return PaintOutcome::NoScaledBuffer;
-  if (StretchRoiMaskToRoiBuffer(log, viewer, scaled, width, height, viewerWidth, viewerHeight) !=
-      kOk) {
-    delete[] scaled;
+  if (StretchRoiMaskToRoiBuffer(log, viewer, scaled.get(), width, height, viewerWidth,
+                                viewerHeight) != kOk)
     return PaintOutcome::NoWorkBuffer;
+  if (inverse) InverseMask(log, scaled.get(), width, height);
+  {
+    // The 0/255 map lives only while the boundary is extracted.
+    const auto binary = NewBytes(area);
+    if (!binary) return PaintOutcome::NoBinaryBuffer;
+    ProduceDotMapFromMask(log, scaled.get(), binary.get(), width, height);
   }
-  if (inverse) InverseMask(log, scaled, width, height);
-  uint8_t* binary = new (std::nothrow) uint8_t[area ? area : 1];
-  if (!binary) {
-    delete[] scaled;
-    return PaintOutcome::NoBinaryBuffer;
-  }
-  ProduceDotMapFromMask(log, scaled, binary, width, height);
-  delete[] binary;
-  if (!target) {
-    delete[] scaled;
-    return PaintOutcome::NoTarget;
-  }
+  if (!target) return PaintOutcome::NoTarget;
   if (targetBytes > 0) std::memset(target, 0, static_cast<size_t>(targetBytes));
-  BlendBoundaryToImage(log, scaled, width, height, boundaryColorImage, target, phase);
-  delete[] scaled;
+  BlendBoundaryToImage(log, scaled.get(), width, height, boundaryColorImage, target, phase);
   return PaintOutcome::Painted;
 }
 

@@ -66,10 +66,11 @@ std::string Describe(const DrawCall& c) {
 // The smoothing mode of a graphics nobody has set, as GDI+ reports it.
 int FreshSmoothing() {
   HDC hdc = CreateCompatibleDC(nullptr);
-  Gdiplus::GpGraphics* g = gdip_ops::GraphicsOnDC(hdc);
   Gdiplus::SmoothingMode mode = Gdiplus::SmoothingModeInvalid;
-  Gdiplus::DllExports::GdipGetSmoothingMode(g, &mode);
-  gdip_ops::DeleteGraphics(g);
+  {
+    const auto g = gdip_ops::GraphicsOnDC(hdc);
+    Gdiplus::DllExports::GdipGetSmoothingMode(g, &mode);
+  }
   DeleteDC(hdc);
   return mode;
 }

@@ -62,9 +62,9 @@ struct CGDIDrawHelperInspector {
                   p->m_histogramBgColor,
                   p->m_stMaskPara,
                   p->m_bToneCurveAllocated,
-                  p->m_pToneCurvePoints,
-                  p->m_pToneCurveUpperPoints,
-                  p->m_pToneCurveLowerPoints};
+                  p->m_pToneCurvePoints.get(),
+                  p->m_pToneCurveUpperPoints.get(),
+                  p->m_pToneCurveLowerPoints.get()};
   }
 };
 
