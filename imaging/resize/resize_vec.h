@@ -10,7 +10,9 @@
 //   instantiate it at the widths the build has.
 // - Operations that work within 16-byte lanes (unpacks, packs, byte
 //   shuffles) keep that name at 32 bytes too, exactly like the instructions;
-//   the few that restore whole-register order say so (`PackUs16Ordered`).
+//   the few that restore whole-register order say so (`PackUs16Ordered`,
+//   `PacksI32Ordered`). Shift counts are arguments; a constant count gives
+//   the immediate form once inlined.
 // - `vec::Ladder<kMaxBytes, kPer16>(i, n, step)` is the loop ladder: it calls
 //   step(width, i) with 32-byte blocks while the build has them
 //   (kMaxBytes = kIntVectorBytes or kFloatVectorBytes from frame/target.h)
@@ -56,16 +58,11 @@ struct I<16, D> {
   static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
   static V Add32(V a, V b) { return _mm_add_epi32(a, b); }
   static V Sub32(V a, V b) { return _mm_sub_epi32(a, b); }
-  template <int k>
-  static V Slli16(V a) { return _mm_slli_epi16(a, k); }
-  template <int k>
-  static V Srli16(V a) { return _mm_srli_epi16(a, k); }
-  template <int k>
-  static V Srai16(V a) { return _mm_srai_epi16(a, k); }
-  template <int k>
-  static V Slli32(V a) { return _mm_slli_epi32(a, k); }
-  template <int k>
-  static V Srai32(V a) { return _mm_srai_epi32(a, k); }
+  static V Slli16(V a, int k) { return _mm_slli_epi16(a, k); }
+  static V Srli16(V a, int k) { return _mm_srli_epi16(a, k); }
+  static V Srai16(V a, int k) { return _mm_srai_epi16(a, k); }
+  static V Slli32(V a, int k) { return _mm_slli_epi32(a, k); }
+  static V Srai32(V a, int k) { return _mm_srai_epi32(a, k); }
   static V MulHi16(V a, V b) { return _mm_mulhi_epi16(a, b); }
   // Pairs of int16 products summed into int32.
   static V Madd16(V a, V b) { return _mm_madd_epi16(a, b); }
@@ -77,12 +74,16 @@ struct I<16, D> {
   static V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
   static V UnpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
   static V PacksI32(V a, V b) { return _mm_packs_epi32(a, b); }
+  // a's words then b's, in order.
+  static V PacksI32Ordered(V a, V b) { return _mm_packs_epi32(a, b); }
   static V PackUs16(V a, V b) { return _mm_packus_epi16(a, b); }
   // a's bytes then b's, in order.
   static V PackUs16Ordered(V a, V b) { return _mm_packus_epi16(a, b); }
   static V CmpGt16(V a, V b) { return _mm_cmpgt_epi16(a, b); }
   static V CmpLt16(V a, V b) { return _mm_cmplt_epi16(a, b); }
   static V CmpEq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
+  // Unsigned 32-bit maximum (SSE4.1 and later).
+  static V MaxU32(V a, V b) { return _mm_max_epu32(a, b); }
   static int32_t MoveMask8(V a) { return _mm_movemask_epi8(a); }
   // Bytes of a picked by the control bytes of b (SSSE3 and later).
   static V Shuffle8(V a, V b) { return _mm_shuffle_epi8(a, b); }
@@ -108,16 +109,11 @@ struct I<32, D> {
   static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
   static V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
   static V Sub32(V a, V b) { return _mm256_sub_epi32(a, b); }
-  template <int k>
-  static V Slli16(V a) { return _mm256_slli_epi16(a, k); }
-  template <int k>
-  static V Srli16(V a) { return _mm256_srli_epi16(a, k); }
-  template <int k>
-  static V Srai16(V a) { return _mm256_srai_epi16(a, k); }
-  template <int k>
-  static V Slli32(V a) { return _mm256_slli_epi32(a, k); }
-  template <int k>
-  static V Srai32(V a) { return _mm256_srai_epi32(a, k); }
+  static V Slli16(V a, int k) { return _mm256_slli_epi16(a, k); }
+  static V Srli16(V a, int k) { return _mm256_srli_epi16(a, k); }
+  static V Srai16(V a, int k) { return _mm256_srai_epi16(a, k); }
+  static V Slli32(V a, int k) { return _mm256_slli_epi32(a, k); }
+  static V Srai32(V a, int k) { return _mm256_srai_epi32(a, k); }
   static V MulHi16(V a, V b) { return _mm256_mulhi_epi16(a, b); }
   static V Madd16(V a, V b) { return _mm256_madd_epi16(a, b); }
   static V MaddUbs(V a, V b) { return _mm256_maddubs_epi16(a, b); }
@@ -126,6 +122,9 @@ struct I<32, D> {
   static V UnpackLo16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }
   static V UnpackHi16(V a, V b) { return _mm256_unpackhi_epi16(a, b); }
   static V PacksI32(V a, V b) { return _mm256_packs_epi32(a, b); }
+  static V PacksI32Ordered(V a, V b) {
+    return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+  }
   static V PackUs16(V a, V b) { return _mm256_packus_epi16(a, b); }
   // The in-lane pack leaves the quarters as a0 b0 a1 b1; one permute puts
   // them back in order.
@@ -135,6 +134,11 @@ struct I<32, D> {
   static V CmpGt16(V a, V b) { return _mm256_cmpgt_epi16(a, b); }
   static V CmpLt16(V a, V b) { return _mm256_cmpgt_epi16(b, a); }
   static V CmpEq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
+  static V MaxU32(V a, V b) { return _mm256_max_epu32(a, b); }
+  // 32-byte only: sixteen bytes zero-extended to sixteen words, and one
+  // 16-byte register in both lanes.
+  static V WidenU8(__m128i a) { return _mm256_cvtepu8_epi16(a); }
+  static V Broadcast128(__m128i a) { return _mm256_broadcastsi128_si256(a); }
   static int32_t MoveMask8(V a) { return _mm256_movemask_epi8(a); }
   static V Shuffle8(V a, V b) { return _mm256_shuffle_epi8(a, b); }
 };

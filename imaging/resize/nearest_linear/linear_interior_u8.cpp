@@ -12,6 +12,7 @@
 #include "resize/nearest_linear/linear_interior.h"
 #include "resize/nearest_linear/linear_ring.h"
 #include "resize/resize_arith.h"
+#include "resize/resize_vec.h"
 
 namespace TZ_BUILD_NS {
 namespace {
@@ -57,23 +58,28 @@ inline __m128i RowBlend4(__m128i pairs, const int16_t* w) {
   return _mm_srai_epi32(_mm_add_epi32(s, _mm_set1_epi32(kRowRound)), 8);
 }
 
-// Eight destination samples (low half of the result) from eight ring
-// values of each row; w holds the pair (16384 - wy, wy) in every lane.
-inline __m128i ColBlend8(const int16_t* upper, const int16_t* lower, __m128i w) {
-  const __m128i round = _mm_set1_epi32(kColRound);
-  const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper));
-  const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower));
-  __m128i s0 = _mm_madd_epi16(_mm_unpacklo_epi16(u, l), w);
-  __m128i s1 = _mm_madd_epi16(_mm_unpackhi_epi16(u, l), w);
-  s0 = _mm_srai_epi32(_mm_add_epi32(s0, round), 20);
-  s1 = _mm_srai_epi32(_mm_add_epi32(s1, round), 20);
-  return _mm_packs_epi32(s0, s1);
+// Destination samples (as int16, W bytes of them) from W / 2 ring values of
+// each row; w holds the pair (16384 - wy, wy) in every 32-bit lane. The
+// in-lane unpacks and the in-lane pack undo each other, so the results come
+// out in order at either width.
+template <int W>
+inline typename vec::I<W>::V ColBlend(const int16_t* upper, const int16_t* lower,
+                                      typename vec::I<W>::V w) {
+  using X = vec::I<W>;
+  const auto round = X::Set1I32(kColRound);
+  const auto u = X::Load(upper);
+  const auto l = X::Load(lower);
+  auto s0 = X::Madd16(X::UnpackLo16(u, l), w);
+  auto s1 = X::Madd16(X::UnpackHi16(u, l), w);
+  s0 = X::Srai32(X::Add32(s0, round), 20);
+  s1 = X::Srai32(X::Add32(s1, round), 20);
+  return X::PacksI32(s0, s1);
 }
 
-inline __m128i WeightPair(uint32_t wy) {
+inline int32_t WeightPair(uint32_t wy) {
   const uint32_t pair = (uint32_t{static_cast<uint16_t>(16384u - wy)}) |
                         (uint32_t{static_cast<uint16_t>(wy)} << 16);
-  return _mm_set1_epi32(static_cast<int32_t>(pair));
+  return static_cast<int32_t>(pair);
 }
 
 // Both taps of eight columns as byte pairs. kRun 2 (every column two bytes
@@ -83,7 +89,7 @@ inline __m128i WeightPair(uint32_t wy) {
 // columns lie within it and that load stays inside the taps of the row
 // (tapLimit: the last byte any column reads); everything else gathers.
 template <int kRun>
-inline __m128i Pairs8(const uint8_t* srcRow, const int32_t* c, ptrdiff_t tapLimit) {
+inline __m128i Pairs8(const uint8_t* srcRow, const int32_t* c, [[maybe_unused]] ptrdiff_t tapLimit) {
   const uint8_t* p = srcRow + c[0];
   if constexpr (kRun == 2) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -91,23 +97,21 @@ inline __m128i Pairs8(const uint8_t* srcRow, const int32_t* c, ptrdiff_t tapLimi
     return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 1)));
   } else {
-#ifdef __SSSE3__
-    if (kRun == 3 && ptrdiff_t{c[0]} + 15 <= tapLimit) {
-      const __m128i base = _mm_set1_epi32(c[0]);
-      const __m128i d = _mm_packs_epi32(
-          _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)), base),
-          _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 4)), base));
-      const __m128i outside = _mm_or_si128(_mm_cmpgt_epi16(d, _mm_set1_epi16(14)),
-                                           _mm_cmplt_epi16(d, _mm_setzero_si128()));
-      if (_mm_movemask_epi8(outside) == 0) {
-        const __m128i first = _mm_packus_epi16(d, d);
-        const __m128i mask = _mm_unpacklo_epi8(first, _mm_add_epi8(first, _mm_set1_epi8(1)));
-        return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), mask);
+    if constexpr (kRun == 3 && kHasPshufb) {
+      if (ptrdiff_t{c[0]} + 15 <= tapLimit) {
+        const __m128i base = _mm_set1_epi32(c[0]);
+        const __m128i d = _mm_packs_epi32(
+            _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)), base),
+            _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 4)), base));
+        const __m128i outside = _mm_or_si128(_mm_cmpgt_epi16(d, _mm_set1_epi16(14)),
+                                             _mm_cmplt_epi16(d, _mm_setzero_si128()));
+        if (_mm_movemask_epi8(outside) == 0) {
+          const __m128i first = _mm_packus_epi16(d, d);
+          const __m128i mask = _mm_unpacklo_epi8(first, _mm_add_epi8(first, _mm_set1_epi8(1)));
+          return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), mask);
+        }
       }
     }
-#else
-    (void)tapLimit;
-#endif
     return _mm_unpacklo_epi64(GatherPairs4(srcRow, c), GatherPairs4(srcRow, c + 4));
   }
 }
@@ -128,84 +132,75 @@ inline __m128i RowBlend8(__m128i pairs, const int16_t* w) {
 template <int kRun>
 inline __m128i RowBlock8(const uint8_t* srcRow, const int32_t* c, const int16_t* w,
                          ptrdiff_t tapLimit) {
-#ifndef __SSSE3__
-  if constexpr (kRun == 0 || kRun == 3) {
+  if constexpr (!kHasPshufb && (kRun == 0 || kRun == 3)) {
     // Without a byte shuffle the two gather chains feed the blend directly.
     return _mm_packs_epi32(RowBlend4(GatherPairs4(srcRow, c), w),
                            RowBlend4(GatherPairs4(srcRow, c + 4), w + 8));
   }
-#endif
   return RowBlend8(Pairs8<kRun>(srcRow, c, tapLimit), w);
 }
 
-#ifdef __AVX2__
+// The 32-byte row blocks (sixteen columns per step). They are templates over
+// the width so that only a build with 32-byte integer vectors instantiates
+// them.
+
 // Eight ring values (as int32) of eight columns, the taps gathered.
-inline __m256i RowBlend8Gathered(const uint8_t* srcRow, const int32_t* c, const int16_t* w) {
-  const __m256i p = _mm256_cvtepu8_epi16(
-      _mm_unpacklo_epi64(GatherPairs4(srcRow, c), GatherPairs4(srcRow, c + 4)));
-  const __m256i s = _mm256_madd_epi16(p, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)));
-  return _mm256_srai_epi32(_mm256_add_epi32(s, _mm256_set1_epi32(kRowRound)), 8);
+template <int W>
+inline typename vec::I<W>::V RowBlend8Gathered(const uint8_t* srcRow, const int32_t* c,
+                                               const int16_t* w) {
+  static_assert(W == 32);
+  using X = vec::I<W>;
+  const auto p =
+      X::WidenU8(_mm_unpacklo_epi64(GatherPairs4(srcRow, c), GatherPairs4(srcRow, c + 4)));
+  const auto s = X::Madd16(p, X::Load(w));
+  return X::Srai32(X::Add32(s, X::Set1I32(kRowRound)), 8);
 }
 
 // The same from one 16-byte load when the taps of the eight columns lie in
 // it and it stays inside the taps of the row (tapLimit). Both lanes hold the
 // 16 bytes, and each column's shuffle control (tap, zero, tap + 1, zero)
 // makes its two taps the zero-extended words the multiply-add takes.
-inline __m256i RowBlend8Shuffled(const uint8_t* srcRow, const int32_t* c, const int16_t* w,
-                                 ptrdiff_t tapLimit) {
+template <int W>
+inline typename vec::I<W>::V RowBlend8Shuffled(const uint8_t* srcRow, const int32_t* c,
+                                               const int16_t* w, ptrdiff_t tapLimit) {
+  static_assert(W == 32);
+  using X = vec::I<W>;
   if (ptrdiff_t{c[0]} + 15 <= tapLimit) {
-    const __m256i d = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)),
-                                       _mm256_set1_epi32(c[0]));
-    const __m256i top = _mm256_set1_epi32(14);
+    const auto d = X::Sub32(X::Load(c), X::Set1I32(c[0]));
+    const auto top = X::Set1I32(14);
     // Unsigned: a column before c[0] counts as far past it.
-    const __m256i inside = _mm256_cmpeq_epi32(_mm256_max_epu32(d, top), top);
-    if (_mm256_movemask_epi8(inside) == -1) {
-      const __m256i control =
-          _mm256_add_epi32(_mm256_add_epi32(d, _mm256_slli_epi32(d, 16)),
-                           _mm256_set1_epi32(static_cast<int32_t>(0x80018000u)));
-      const __m256i bytes = _mm256_broadcastsi128_si256(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcRow + c[0])));
-      const __m256i s = _mm256_madd_epi16(_mm256_shuffle_epi8(bytes, control),
-                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)));
-      return _mm256_srai_epi32(_mm256_add_epi32(s, _mm256_set1_epi32(kRowRound)), 8);
+    const auto inside = X::CmpEq32(X::MaxU32(d, top), top);
+    if (X::MoveMask8(inside) == -1) {
+      const auto control = X::Add32(X::Add32(d, X::Slli32(d, 16)),
+                                    X::Set1I32(static_cast<int32_t>(0x80018000u)));
+      const auto bytes =
+          X::Broadcast128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(srcRow + c[0])));
+      const auto s = X::Madd16(X::Shuffle8(bytes, control), X::Load(w));
+      return X::Srai32(X::Add32(s, X::Set1I32(kRowRound)), 8);
     }
   }
-  return RowBlend8Gathered(srcRow, c, w);
+  return RowBlend8Gathered<W>(srcRow, c, w);
 }
 
-template <int kRun>
-inline __m256i RowBlend16(const uint8_t* srcRow, const int32_t* c, const int16_t* w,
-                          ptrdiff_t tapLimit) {
+template <int kRun, int W>
+inline typename vec::I<W>::V RowBlend16(const uint8_t* srcRow, const int32_t* c, const int16_t* w,
+                                        ptrdiff_t tapLimit) {
+  static_assert(W == 32);
+  using X = vec::I<W>;
   if constexpr (kRun == 3) {
-    const __m256i lo = RowBlend8Shuffled(srcRow, c, w, tapLimit);
-    const __m256i hi = RowBlend8Shuffled(srcRow, c + 8, w + 16, tapLimit);
-    // The in-lane pack leaves columns as 0-3 8-11 4-7 12-15.
-    return _mm256_permute4x64_epi64(_mm256_packs_epi32(lo, hi), _MM_SHUFFLE(3, 1, 2, 0));
+    const auto lo = RowBlend8Shuffled<W>(srcRow, c, w, tapLimit);
+    const auto hi = RowBlend8Shuffled<W>(srcRow, c + 8, w + 16, tapLimit);
+    return X::PacksI32Ordered(lo, hi);
   }
-  const __m256i round = _mm256_set1_epi32(kRowRound);
-  const __m256i p0 = _mm256_cvtepu8_epi16(Pairs8<kRun>(srcRow, c, tapLimit));
-  const __m256i p1 = _mm256_cvtepu8_epi16(Pairs8<kRun>(srcRow, c + 8, tapLimit));
-  __m256i s0 = _mm256_madd_epi16(p0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)));
-  __m256i s1 = _mm256_madd_epi16(p1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16)));
-  s0 = _mm256_srai_epi32(_mm256_add_epi32(s0, round), 8);
-  s1 = _mm256_srai_epi32(_mm256_add_epi32(s1, round), 8);
-  // The in-lane pack leaves columns as 0-3 8-11 4-7 12-15.
-  return _mm256_permute4x64_epi64(_mm256_packs_epi32(s0, s1), _MM_SHUFFLE(3, 1, 2, 0));
+  const auto round = X::Set1I32(kRowRound);
+  const auto p0 = X::WidenU8(Pairs8<kRun>(srcRow, c, tapLimit));
+  const auto p1 = X::WidenU8(Pairs8<kRun>(srcRow, c + 8, tapLimit));
+  auto s0 = X::Madd16(p0, X::Load(w));
+  auto s1 = X::Madd16(p1, X::Load(w + 16));
+  s0 = X::Srai32(X::Add32(s0, round), 8);
+  s1 = X::Srai32(X::Add32(s1, round), 8);
+  return X::PacksI32Ordered(s0, s1);
 }
-
-// Sixteen int16 results in order: the in-lane unpacks and the in-lane pack
-// undo each other.
-inline __m256i ColBlend16(const int16_t* upper, const int16_t* lower, __m256i w) {
-  const __m256i round = _mm256_set1_epi32(kColRound);
-  const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper));
-  const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower));
-  __m256i s0 = _mm256_madd_epi16(_mm256_unpacklo_epi16(u, l), w);
-  __m256i s1 = _mm256_madd_epi16(_mm256_unpackhi_epi16(u, l), w);
-  s0 = _mm256_srai_epi32(_mm256_add_epi32(s0, round), 20);
-  s1 = _mm256_srai_epi32(_mm256_add_epi32(s1, round), 20);
-  return _mm256_packs_epi32(s0, s1);
-}
-#endif
 
 // Three- or four-sample row pass: C values per pixel, the right tap pixel
 // `step` samples on.
@@ -248,18 +243,18 @@ struct InterleavedU8 {
   }
 };
 
+
 template <int kRun>
 void RowPassU8(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs, const int16_t* xW,
                int16_t* out, ptrdiff_t tapLimit) {
-  uint32_t x = 0;
-#ifdef __AVX2__
-  for (; x + 16 <= width; x += 16)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
-                        RowBlend16<kRun>(srcRow, colOfs + x, xW + 2 * x, tapLimit));
-#endif
-  for (; x + 8 <= width; x += 8)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                     RowBlock8<kRun>(srcRow, colOfs + x, xW + 2 * x, tapLimit));
+  // Sixteen columns per 32-byte step, eight per 16-byte step.
+  uint32_t x = vec::Ladder<kIntVectorBytes, 8>(uint32_t{0}, width, [&](auto wd, uint32_t i) {
+    constexpr int W = decltype(wd)::value;
+    if constexpr (W == 32)
+      vec::I<W>::Store(out + i, RowBlend16<kRun, W>(srcRow, colOfs + i, xW + 2 * i, tapLimit));
+    else
+      vec::I<W>::Store(out + i, RowBlock8<kRun>(srcRow, colOfs + i, xW + 2 * i, tapLimit));
+  });
   if (x + 4 <= width) {
     const __m128i a = RowBlend4(GatherPairs4(srcRow, colOfs + x), xW + 2 * x);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packs_epi32(a, a));
@@ -289,9 +284,9 @@ inline int RunOf(const int32_t* colOfs, uint32_t width) {
   for (uint32_t x = 2; uniform && x < width; ++x)
     uniform = int64_t{colOfs[x]} - colOfs[x - 1] == step;
   if (uniform) return static_cast<int>(step);
-#ifdef __SSSE3__
-  if ((int64_t{colOfs[width - 1]} - colOfs[0]) * 8 <= 12 * int64_t{width}) return 3;
-#endif
+  // Without a byte shuffle there is nothing to gain.
+  if constexpr (kHasPshufb)
+    if ((int64_t{colOfs[width - 1]} - colOfs[0]) * 8 <= 12 * int64_t{width}) return 3;
   return 0;
 }
 
@@ -310,13 +305,16 @@ inline bool WeightsHalve(const int16_t* xW, uint32_t width) {
   return true;
 }
 
+
 // Row pass of an exact halving: with both weights 8192 the Q14 blend
 // (p0 x 8192 + p1 x 8192 + 128) >> 8 is exactly (p0 + p1) x 32, and the
-// taps of eight columns are sixteen contiguous bytes.
-inline __m128i HalvedRing8(const uint8_t* p) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i sum = _mm_add_epi16(_mm_and_si128(v, _mm_set1_epi16(0x00FF)), _mm_srli_epi16(v, 8));
-  return _mm_slli_epi16(sum, 5);
+// taps of W / 2 columns are W contiguous bytes.
+template <int W>
+inline typename vec::I<W>::V HalvedRing(const uint8_t* p) {
+  using X = vec::I<W>;
+  const auto v = X::Load(p);
+  const auto sum = X::Add16(X::And(v, X::Set1I16(0x00FF)), X::Srli16(v, 8));
+  return X::Slli16(sum, 5);
 }
 inline int16_t HalvedRing1(const uint8_t* p) { return static_cast<int16_t>((p[0] + p[1]) * 32); }
 
@@ -324,40 +322,23 @@ inline int16_t HalvedRing1(const uint8_t* p) { return static_cast<int16_t>((p[0]
 // 0 .. 255 x 64 and w below 16384: with d = l - u it equals
 // (u + floor(d x w / 16384) + 32) >> 6 (nested floors of one division), and
 // floor(d x w / 16384) is the high half of 2d x 2w, both factors below 2^15.
-inline __m128i ColBlend8InRange(__m128i u, __m128i l, __m128i w2) {
-  const __m128i d = _mm_sub_epi16(l, u);
-  const __m128i q = _mm_mulhi_epi16(_mm_add_epi16(d, d), w2);
-  return _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(u, q), _mm_set1_epi16(32)), 6);
+template <int W>
+inline typename vec::I<W>::V ColBlendInRange(typename vec::I<W>::V u, typename vec::I<W>::V l,
+                                             typename vec::I<W>::V w2) {
+  using X = vec::I<W>;
+  const auto d = X::Sub16(l, u);
+  const auto q = X::MulHi16(X::Add16(d, d), w2);
+  return X::Srai16(X::Add16(X::Add16(u, q), X::Set1I16(32)), 6);
 }
-
-#ifdef __AVX2__
-inline __m256i HalvedRing16(const uint8_t* p) {
-  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i sum =
-      _mm256_add_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x00FF)), _mm256_srli_epi16(v, 8));
-  return _mm256_slli_epi16(sum, 5);
-}
-inline __m256i ColBlend16InRange(__m256i u, __m256i l, __m256i w2) {
-  const __m256i d = _mm256_sub_epi16(l, u);
-  const __m256i q = _mm256_mulhi_epi16(_mm256_add_epi16(d, d), w2);
-  return _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(u, q), _mm256_set1_epi16(32)), 6);
-}
-#endif
 
 void RowPassHalving(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs,
                     int16_t* out) {
   const uint8_t* p = srcRow + colOfs[0];
-  uint32_t x = 0;
-#ifdef __AVX2__
-  for (; x + 16 <= width; x += 16) {
-    _mm_prefetch(reinterpret_cast<const char*>(p + 2 * x + kPrefetchAhead), _MM_HINT_T0);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), HalvedRing16(p + 2 * x));
-  }
-#endif
-  for (; x + 8 <= width; x += 8) {
-    _mm_prefetch(reinterpret_cast<const char*>(p + 2 * x + kPrefetchAhead), _MM_HINT_T0);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), HalvedRing8(p + 2 * x));
-  }
+  uint32_t x = vec::Ladder<kIntVectorBytes, 8>(uint32_t{0}, width, [&](auto wd, uint32_t i) {
+    constexpr int W = decltype(wd)::value;
+    vec::Prefetch(p + 2 * i + kPrefetchAhead);
+    vec::I<W>::Store(out + i, HalvedRing<W>(p + 2 * i));
+  });
   for (; x < width; ++x) out[x] = HalvedRing1(p + 2 * x);
 }
 
@@ -372,39 +353,20 @@ void HalvingPair(const uint8_t* upperRow, int16_t* upper, const uint8_t* lowerRo
   const uint8_t* pu = upperRow + colOfs[0];
   const uint8_t* pl = lowerRow + colOfs[0];
   const int16_t w2 = static_cast<int16_t>(2 * wy);
-  uint32_t x = 0;
-#ifdef __AVX2__
-  {
-    const __m256i w = _mm256_set1_epi16(w2);
-    for (; x + 16 <= width; x += 16) {
-      _mm_prefetch(reinterpret_cast<const char*>(pu + 2 * x + kPrefetchAhead), _MM_HINT_T0);
-      _mm_prefetch(reinterpret_cast<const char*>(pl + 2 * x + kPrefetchAhead), _MM_HINT_T0);
-      const __m256i u = HalvedRing16(pu + 2 * x);
-      const __m256i l = HalvedRing16(pl + 2 * x);
-      if constexpr (kKeep) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(upper + x), u);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(lower + x), l);
-      }
-      const __m256i r = ColBlend16InRange(u, l, w);
-      // The in-lane pack leaves samples 0-7 in the low lane, 8-15 in the high.
-      const __m256i v = _mm256_permute4x64_epi64(_mm256_packus_epi16(r, r), _MM_SHUFFLE(3, 1, 2, 0));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm256_castsi256_si128(v));
-    }
-  }
-#endif
-  const __m128i w = _mm_set1_epi16(w2);
-  for (; x + 8 <= width; x += 8) {
-    _mm_prefetch(reinterpret_cast<const char*>(pu + 2 * x + kPrefetchAhead), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(pl + 2 * x + kPrefetchAhead), _MM_HINT_T0);
-    const __m128i u = HalvedRing8(pu + 2 * x);
-    const __m128i l = HalvedRing8(pl + 2 * x);
+  uint32_t x = vec::Ladder<kIntVectorBytes, 8>(uint32_t{0}, width, [&](auto wd, uint32_t i) {
+    constexpr int W = decltype(wd)::value;
+    using X = vec::I<W>;
+    vec::Prefetch(pu + 2 * i + kPrefetchAhead);
+    vec::Prefetch(pl + 2 * i + kPrefetchAhead);
+    const auto u = HalvedRing<W>(pu + 2 * i);
+    const auto l = HalvedRing<W>(pl + 2 * i);
     if constexpr (kKeep) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(upper + x), u);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(lower + x), l);
+      X::Store(upper + i, u);
+      X::Store(lower + i, l);
     }
-    const __m128i r = ColBlend8InRange(u, l, w);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(r, r));
-  }
+    const auto r = ColBlendInRange<W>(u, l, X::Set1I16(w2));
+    X::StoreLow(dst + i, X::PackUs16Ordered(r, r));
+  });
   const int32_t wl = static_cast<int32_t>(wy);
   for (; x < width; ++x) {
     const int16_t u = HalvedRing1(pu + 2 * x);
@@ -422,55 +384,39 @@ void HalvingPair(const uint8_t* upperRow, int16_t* upper, const uint8_t* lowerRo
 // give ((a + b + c + d) x 32 x 8192 + 2^19) >> 20 = (a + b + c + d + 2) >> 2.
 // The sums of neighbouring byte pairs as words: one multiply-add by ones
 // where the byte form exists.
-inline __m128i PairSums8(__m128i v) {
-#ifdef __SSSE3__
-  return _mm_maddubs_epi16(v, _mm_set1_epi8(1));
-#else
-  return _mm_add_epi16(_mm_and_si128(v, _mm_set1_epi16(0x00FF)), _mm_srli_epi16(v, 8));
-#endif
+template <int W>
+inline typename vec::I<W>::V PairSums(typename vec::I<W>::V v) {
+  using X = vec::I<W>;
+  if constexpr (kHasMaddubs) return X::MaddUbs(v, X::Set1I8(1));
+  return X::Add16(X::And(v, X::Set1I16(0x00FF)), X::Srli16(v, 8));
 }
-inline __m128i QuarterSums8(const uint8_t* pu, const uint8_t* pl) {
-  const __m128i s =
-      _mm_add_epi16(PairSums8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pu))),
-                    PairSums8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pl))));
-  return _mm_srli_epi16(_mm_add_epi16(s, _mm_set1_epi16(2)), 2);
+// W / 2 averages from W bytes of each row.
+template <int W>
+inline typename vec::I<W>::V QuarterSums(const uint8_t* pu, const uint8_t* pl) {
+  using X = vec::I<W>;
+  const auto s = X::Add16(PairSums<W>(X::Load(pu)), PairSums<W>(X::Load(pl)));
+  return X::Srli16(X::Add16(s, X::Set1I16(2)), 2);
 }
-#ifdef __AVX2__
-inline __m256i QuarterSums16(const uint8_t* pu, const uint8_t* pl) {
-  const __m256i ones = _mm256_set1_epi8(1);
-  const __m256i s = _mm256_add_epi16(
-      _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pu)), ones),
-      _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pl)), ones));
-  return _mm256_srli_epi16(_mm256_add_epi16(s, _mm256_set1_epi16(2)), 2);
+// W averages from 2W bytes of each row.
+template <int W>
+inline void QuarterBlock(uint8_t* dst, const uint8_t* pu, const uint8_t* pl) {
+  using X = vec::I<W>;
+  X::Store(dst, X::PackUs16Ordered(QuarterSums<W>(pu, pl), QuarterSums<W>(pu + W, pl + W)));
 }
-#endif
 
 // pu and pl: the first tap of the upper and lower source rows.
 void HalvingQuarter(const uint8_t* pu, const uint8_t* pl, uint32_t width, uint8_t* dst) {
   const uint8_t* const end = dst + width;
-#ifdef __AVX2__
-  for (; end - dst >= 32; dst += 32, pu += 64, pl += 64) {
-    _mm_prefetch(reinterpret_cast<const char*>(pu + kPrefetchAhead), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(pl + kPrefetchAhead), _MM_HINT_T0);
-    const __m256i a = QuarterSums16(pu, pl);
-    const __m256i b = QuarterSums16(pu + 32, pl + 32);
-    // The in-lane pack leaves samples as 0-7 16-23 8-15 24-31.
-    const __m256i v = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), _MM_SHUFFLE(3, 1, 2, 0));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), v);
-  }
-#endif
   // One prefetch of each row per 64-byte line.
   for (; end - dst >= 32; dst += 32, pu += 64, pl += 64) {
-    _mm_prefetch(reinterpret_cast<const char*>(pu + kPrefetchAhead), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(pl + kPrefetchAhead), _MM_HINT_T0);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
-                     _mm_packus_epi16(QuarterSums8(pu, pl), QuarterSums8(pu + 16, pl + 16)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16),
-                     _mm_packus_epi16(QuarterSums8(pu + 32, pl + 32), QuarterSums8(pu + 48, pl + 48)));
+    vec::Prefetch(pu + kPrefetchAhead);
+    vec::Prefetch(pl + kPrefetchAhead);
+    // 32 averages: one 32-byte block, or two 16-byte ones.
+    QuarterBlock<kIntVectorBytes>(dst, pu, pl);
+    if constexpr (kIntVectorBytes == 16) QuarterBlock<16>(dst + 16, pu + 32, pl + 32);
   }
   if (end - dst >= 16) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
-                     _mm_packus_epi16(QuarterSums8(pu, pl), QuarterSums8(pu + 16, pl + 16)));
+    QuarterBlock<16>(dst, pu, pl);
     dst += 16;
     pu += 32;
     pl += 32;
@@ -479,7 +425,7 @@ void HalvingQuarter(const uint8_t* pu, const uint8_t* pl, uint32_t width, uint8_
     *dst = static_cast<uint8_t>((pu[0] + pu[1] + pl[0] + pl[1] + 2) >> 2);
 }
 
-// Column pass for ring values in 0 .. 255 x 64 (see ColBlend8InRange); the
+// Column pass for ring values in 0 .. 255 x 64 (see ColBlendInRange); the
 // weight 16384 takes the lower row with weight 0.
 void ColumnPassInRange(uint8_t* dst, uint32_t count, uint32_t wy, const int16_t* upper,
                        const int16_t* lower) {
@@ -492,32 +438,19 @@ void ColumnPassInRange(uint8_t* dst, uint32_t count, uint32_t wy, const int16_t*
     wy = 0;
   }
   const int16_t w2 = static_cast<int16_t>(2 * wy);
-  uint32_t i = 0;
-#ifdef __AVX2__
-  {
-    const __m256i w = _mm256_set1_epi16(w2);
-    for (; i + 32 <= count; i += 32) {
-      __m256i r[2];
-      for (int k = 0; k < 2; ++k)
-        r[k] = ColBlend16InRange(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + i + 16 * k)),
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + i + 16 * k)), w);
-      // The in-lane pack leaves samples as 0-7 16-23 8-15 24-31.
-      const __m256i v = _mm256_permute4x64_epi64(_mm256_packus_epi16(r[0], r[1]), _MM_SHUFFLE(3, 1, 2, 0));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), v);
-    }
-  }
-#endif
-  const __m128i w = _mm_set1_epi16(w2);
-  const auto at = [](const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-  for (; i + 16 <= count; i += 16) {
-    const __m128i a = ColBlend8InRange(at(upper + i), at(lower + i), w);
-    const __m128i b = ColBlend8InRange(at(upper + i + 8), at(lower + i + 8), w);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(a, b));
-  }
+  // W bytes of destination from W / 2 ring values of each row, twice.
+  uint32_t i = vec::Ladder<kIntVectorBytes, 16>(uint32_t{0}, count, [&](auto wd, uint32_t j) {
+    constexpr int W = decltype(wd)::value;
+    using X = vec::I<W>;
+    const auto w = X::Set1I16(w2);
+    const auto a = ColBlendInRange<W>(X::Load(upper + j), X::Load(lower + j), w);
+    const auto b = ColBlendInRange<W>(X::Load(upper + j + W / 2), X::Load(lower + j + W / 2), w);
+    X::Store(dst + j, X::PackUs16Ordered(a, b));
+  });
   if (i + 8 <= count) {
-    const __m128i a = ColBlend8InRange(at(upper + i), at(lower + i), w);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(a, a));
+    using X = vec::I<16>;
+    const auto a = ColBlendInRange<16>(X::Load(upper + i), X::Load(lower + i), X::Set1I16(w2));
+    X::StoreLow(dst + i, X::PackUs16(a, a));
     i += 8;
   }
   const int32_t wl = static_cast<int32_t>(wy);
@@ -608,28 +541,19 @@ void ResizeLinearRowPass_U8_1ch(const uint8_t* srcRow, uint32_t width, const int
 
 void ResizeLinearColumnPass_U8(uint8_t* dst, uint32_t count, uint32_t wy, const int16_t* upper,
                                const int16_t* lower) {
-  uint32_t i = 0;
-#ifdef __AVX2__
-  {
-    const __m256i w = _mm256_set1_epi32(_mm_cvtsi128_si32(WeightPair(wy)));
-    for (; i + 32 <= count; i += 32) {
-      const __m256i a = ColBlend16(upper + i, lower + i, w);
-      const __m256i b = ColBlend16(upper + i + 16, lower + i + 16, w);
-      // The in-lane pack leaves samples as 0-7 16-23 8-15 24-31.
-      const __m256i v = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), _MM_SHUFFLE(3, 1, 2, 0));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), v);
-    }
-  }
-#endif
-  const __m128i w = WeightPair(wy);
-  for (; i + 16 <= count; i += 16) {
-    const __m128i a = ColBlend8(upper + i, lower + i, w);
-    const __m128i b = ColBlend8(upper + i + 8, lower + i + 8, w);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(a, b));
-  }
+  const int32_t pair = WeightPair(wy);
+  uint32_t i = vec::Ladder<kIntVectorBytes, 16>(uint32_t{0}, count, [&](auto wd, uint32_t j) {
+    constexpr int W = decltype(wd)::value;
+    using X = vec::I<W>;
+    const auto w = X::Set1I32(pair);
+    const auto a = ColBlend<W>(upper + j, lower + j, w);
+    const auto b = ColBlend<W>(upper + j + W / 2, lower + j + W / 2, w);
+    X::Store(dst + j, X::PackUs16Ordered(a, b));
+  });
   if (i + 8 <= count) {
-    const __m128i a = ColBlend8(upper + i, lower + i, w);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(a, a));
+    using X = vec::I<16>;
+    const auto a = ColBlend<16>(upper + i, lower + i, X::Set1I32(pair));
+    X::StoreLow(dst + i, X::PackUs16(a, a));
     i += 8;
   }
   const int32_t wl = static_cast<int32_t>(wy);
