@@ -12,10 +12,15 @@
 //   TZ_CORPUS_WRITE=/path/to/tests/corpus/corpus_expected.inc ./corpus_tests
 // on a processor that runs all five builds.
 //
-// Every call of the library's internal interfaces goes through the adapter
-// functions in namespace `adapter` below. When a signature or a table's
-// shape changes, change only the adapters: the cases, their names and their
-// inputs must stay as they are, and so must the hash file.
+// Every call of the library's internal resize interfaces (driver, kernel
+// tables, border passes, weight generators, edge blends) and of the public
+// entries goes through the functions in namespace `adapter` below; the
+// point-operation, pass and copy members are named once each, in the
+// ALL5 / NO_AVX2 / BASE_ONLY lists at their call sites. When a signature,
+// a name or a table's shape changes, change only those adapters and lists:
+// the cases, their names and their inputs must stay as they are, and so
+// must the hash file. A case name is <build>/<routine>/<case>; the inputs
+// follow from the name without the build, so every build sees the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +49,7 @@
 #include "resize/front/resize_driver.h"
 #include "resize/front/resize_tables.h"
 #include "resize/nearest_linear/linear_border.h"
+#include "resize/nearest_linear/linear_interior.h"
 #include "tz_test_builds.h"
 
 namespace {
@@ -315,16 +321,37 @@ struct Rng {
   }
 };
 
+// A value in [0, 1) with every bit of the type's mantissa random, so that
+// products and sums round (and a fused multiply-add differs from two
+// roundings) as they would on real data.
+template <class W>
+W UnitFraction(Rng& r) {
+  if constexpr (std::is_same_v<W, double>)
+    return static_cast<double>(r.Next() >> 11) * (1.0 / 9007199254740992.0);
+  else
+    return static_cast<float>(r.U32() >> 8) * (1.0f / 16777216.0f);
+}
+
 // Finite values for float samples (bit patterns could be NaNs, whose
-// payloads no result should be held to); raw bits for integers.
+// payloads no result should be held to), full-mantissa in (-32768, 32768);
+// raw bits for integers.
 template <class T>
 void FillTyped(Rng& r, T* p, size_t n) {
   for (size_t i = 0; i < n; ++i) {
-    if constexpr (std::is_floating_point_v<T>)
-      p[i] = static_cast<T>(static_cast<int32_t>(r.U32() % 40001u) - 20000) / T(64);
+    if constexpr (std::is_same_v<T, double>)
+      p[i] = static_cast<double>(static_cast<int64_t>(r.Next() >> 11) - (int64_t{1} << 52)) / 137438953472.0;
+    else if constexpr (std::is_same_v<T, float>)
+      p[i] = static_cast<float>(static_cast<int32_t>(r.U32() >> 8) - (1 << 23)) / 256.0f;
     else
       p[i] = static_cast<T>(r.Next());
   }
+}
+
+// Cubic-like weights: some beyond [0, 1], so integer stores saturate now
+// and then.
+template <class W>
+W CubicWeight(Rng& r) {
+  return W(-0.3) + W(1.6) * UnitFraction<W>(r);
 }
 
 enum class Role { Output, Input, Scratch };
@@ -625,6 +652,8 @@ const ResizeGeo kResizeGeos[] = {
     {"12x10->same", 12, 10, 4, {0, 0, 12, 10}, 12, 10, 0, {0, 0, 12, 10}, 1.0, 1.0, 0, 0},
     {"12x10->quarter-shift", 12, 10, 0, {0, 0, 12, 10}, 14, 12, 0, {0, 0, 14, 12}, 1.0, 1.0, 0.25, 1.75},
     {"8x8->noop", 8, 8, 0, {0, 0, 8, 8}, 10, 10, 0, {0, 0, 10, 10}, 1.0, 1.0, 40, 0},
+    {"5x5->12x9", 5, 5, 1, {0, 0, 5, 5}, 12, 9, 0, {0, 0, 12, 9}, 12.0 / 5, 9.0 / 5, 0, 0},
+    {"4x7->9x3/shift", 4, 7, 0, {0, 0, 4, 7}, 10, 5, 0, {1, 1, 9, 3}, 2.25, 3.0 / 7, 1.3, 0.6},
 };
 
 // One Resize_U8 call: the work buffer has exactly the size the same build's
@@ -635,6 +664,7 @@ struct ResizeOverrides {
   bool factors = false;  // xf and yf instead of the geometry's
   double xf = 0, yf = 0;
   const ImageRect* srcRoi = nullptr;
+  bool bottomUp = false;  // both images addressed from their last row, negative steps
 };
 
 PrimStatus ResizeCall(const adapter::Entries& e, Run& run, const ResizeGeo& g, uint32_t interp, size_t workMis,
@@ -646,6 +676,10 @@ PrimStatus ResizeCall(const adapter::Entries& e, Run& run, const ResizeGeo& g, u
   const PrimStatus ws = e.resizeWorkSize(srcRoi, g.dstRoi, 1, interp, &size);
   if ((ws != StatusOk && ws != StatusFlagIgnored) || size < 1) size = 64;
   uint8_t* work = run.Buf<uint8_t>(static_cast<size_t>(size), Role::Scratch, workMis);
+  if (o.bottomUp) {
+    s = {At(s, 0, g.srcH - 1), -s.stepBytes};
+    d = {At(d, 0, g.dstH - 1), -d.stepBytes};
+  }
   return e.resize(o.nullSrc ? nullptr : s.origin, {g.srcW, g.srcH}, s.stepBytes, srcRoi,
                   o.nullDst ? nullptr : d.origin, d.stepBytes, g.dstRoi, o.factors ? o.xf : g.xf,
                   o.factors ? o.yf : g.yf, g.xs, g.ys, interp, o.nullBuf ? nullptr : work);
@@ -667,6 +701,20 @@ void PublicResizeEntries(int b) {
       }
     }
   }
+  // Images addressed from their last row.
+  for (int gi : {0, 2, 4, 9}) {
+    for (uint32_t mode : {1u, 2u, 6u}) {
+      for (const FlagCase& f : kFlags) {
+        const ResizeGeo& g = kResizeGeos[gi];
+        const std::string name = tag + "/Resize_U8/mode" + Str(mode) + f.name + "/" + g.name + "/bottomup";
+        Run run(name);
+        ResizeOverrides o;
+        o.bottomUp = true;
+        Record(name, run.Finish(ResizeCall(e, run, g, mode | f.bits, 0, o)));
+      }
+    }
+  }
+
   // Bad arguments, in the order the entry checks them.
   const ResizeGeo& g = kResizeGeos[0];
   const double inf = __builtin_inf(), nan = __builtin_nan("");
@@ -770,9 +818,9 @@ const DriverGeo kDriverGeos[] = {
 };
 
 template <class T>
-void DriverCase(int b, Elem sample, const DriverLayout& L, const DriverGeo& g, int32_t mode) {
+void DriverCase(int b, Elem sample, const DriverLayout& L, const DriverGeo& g, int32_t mode, bool bottomUp = false) {
   const std::string name = std::string(kBuildTags[b]) + "/ResizeDriver/mode" + Str(mode) + "/" + ElemName(sample) +
-                           "/" + L.name + "/" + g.name;
+                           "/" + L.name + "/" + g.name + (bottomUp ? "/bottomup" : "");
   Run run(name);
   const int32_t planes = L.planar ? L.ch : 1;
   const int32_t spp = L.planar ? 1 : L.ps;  // samples per pixel in memory
@@ -782,6 +830,10 @@ void DriverCase(int b, Elem sample, const DriverLayout& L, const DriverGeo& g, i
   for (int32_t p = 0; p < planes; ++p) {
     Image<T> s = MakeImage<T>(run, Role::Input, g.sw * spp, g.sh, 0, 0, 3);
     Image<T> d = MakeImage<T>(run, Role::Output, g.dstW * spp, g.dstH, 0, 0, 2);
+    if (bottomUp) {
+      s = {At(s, 0, g.sh - 1), -s.stepBytes};
+      d = {At(d, 0, g.dstH - 1), -d.stepBytes};
+    }
     srcPlanes[p] = s.origin, dstPlanes[p] = d.origin;
     srcStep = s.stepBytes, dstStep = d.stepBytes;
   }
@@ -814,6 +866,14 @@ void DriverCases(int b) {
         DriverCase<uint16_t>(b, Elem::U16, L, g, int32_t(mode));
         DriverCase<float>(b, Elem::F32, L, g, int32_t(mode));
         DriverCase<int16_t>(b, Elem::S16, L, g, int32_t(mode));
+      }
+  // Images addressed from their last row.
+  for (uint32_t mode : kModes)
+    for (int li : {0, 3, 4})
+      for (int gi : {0, 2}) {
+        DriverCase<uint8_t>(b, Elem::U8, kDriverLayouts[li], kDriverGeos[gi], int32_t(mode), true);
+        DriverCase<float>(b, Elem::F32, kDriverLayouts[li], kDriverGeos[gi], int32_t(mode), true);
+        DriverCase<uint16_t>(b, Elem::U16, kDriverLayouts[li], kDriverGeos[gi], int32_t(mode), true);
       }
 }
 
@@ -905,8 +965,8 @@ void LinearCase(int b, Elem e, int32_t ps, int32_t ch, const KernelGeo& g, int s
   } else {
     R* xf = run.Buf<R>(size_t(g.w), Role::Input);
     R* yf = run.Buf<R>(size_t(g.h), Role::Input);
-    for (int32_t x = 0; x < g.w; ++x) xf[x] = x % 5 == 0 ? R(x % 10 ? 1 : 0) : R(run.rng.Range(0, 1 << 20)) / R(1 << 20);
-    for (int32_t y = 0; y < g.h; ++y) yf[y] = y % 3 == 0 ? R(0) : R(run.rng.Range(0, 1 << 20)) / R(1 << 20);
+    for (int32_t x = 0; x < g.w; ++x) xf[x] = x % 5 == 0 ? R(x % 10 ? 1 : 0) : UnitFraction<R>(run.rng);
+    for (int32_t y = 0; y < g.h; ++y) yf[y] = y % 3 == 0 ? R(0) : UnitFraction<R>(run.rng);
     xW = xf, yW = yf;
   }
   const size_t ringLen = size_t(g.w) * size_t(one ? 1 : ch);
@@ -940,8 +1000,8 @@ void CubicCase(int b, Elem e, int32_t ps, int32_t ch, const KernelGeo& g) {
   // integer stores saturate now and then.
   R* xW = run.Buf<R>(size_t(4 * g.w), Role::Input);
   R* yW = run.Buf<R>(size_t(4 * g.h), Role::Input);
-  for (int32_t i = 0; i < 4 * g.w; ++i) xW[i] = R(run.rng.Range(-300, 1300)) / R(1024);
-  for (int32_t i = 0; i < 4 * g.h; ++i) yW[i] = R(run.rng.Range(-300, 1300)) / R(1024);
+  for (int32_t i = 0; i < 4 * g.w; ++i) xW[i] = CubicWeight<R>(run.rng);
+  for (int32_t i = 0; i < 4 * g.h; ++i) yW[i] = CubicWeight<R>(run.rng);
   const size_t ringLen = size_t(g.w) * size_t(ch);
   void* ring[4];
   for (auto& r : ring) r = run.Buf<R>(ringLen, Role::Scratch);
@@ -977,6 +1037,161 @@ void TableCases(int b) {
       CubicCase<double>(b, Elem::F64, ps, ch, g);
     }
   }
+}
+
+// ---- the row and column passes the interiors are built from ----
+
+enum class WeightKind { Q14Pair, Fraction, Cubic };
+
+template <class W>
+void FillWeights(Rng& r, W* w, int32_t count, WeightKind kind) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (kind == WeightKind::Q14Pair) {
+      const int32_t q = i % 5 == 0 ? (i % 10 ? 16384 : 0) : r.Range(0, 16384);
+      w[2 * i] = W(16384 - q), w[2 * i + 1] = W(q);
+    } else if (kind == WeightKind::Fraction) {
+      w[i] = i % 5 == 0 ? W(i % 10 ? 1 : 0) : UnitFraction<W>(r);
+    } else {
+      for (int k = 0; k < 4; ++k) w[4 * i + k] = CubicWeight<W>(r);
+    }
+  }
+}
+
+// Ring values as the row passes leave them, a little beyond the sample
+// range so that the column passes' stores saturate now and then.
+template <class T, class R>
+void FillRing(Rng& r, R* ring, size_t n, bool q14Ring) {
+  for (size_t i = 0; i < n; ++i) {
+    if (q14Ring) ring[i] = R(r.Range(0, 255 * 64));
+    else if constexpr (std::is_same_v<T, uint8_t>) ring[i] = R(r.Range(-30, 289)) + UnitFraction<R>(r);
+    else if constexpr (std::is_same_v<T, uint16_t>) ring[i] = R(r.Range(-500, 66000)) + UnitFraction<R>(r);
+    else if constexpr (std::is_same_v<T, int16_t>) ring[i] = R(r.Range(-33000, 33000)) + UnitFraction<R>(r);
+    else FillTyped(r, ring + i, 1);
+  }
+}
+
+const int32_t kPassWidths[] = {1, 5, 16, 37};
+
+// One source row through a row pass: ps samples a source pixel, n ring
+// values a pixel, taps 2 (linear) or 4 (cubic).
+template <class T, class W, class R, class Fn, class Call>
+void RowPassMember(int b, const char* member, const Five<Fn>& fns, int32_t ps, int32_t n, int32_t taps,
+                   WeightKind kind, Call call) {
+  if (!fns[size_t(b)]) return;
+  for (int32_t width : kPassWidths) {
+    const std::string name = std::string(kBuildTags[b]) + "/" + member + "/w" + Str(width) + "/ps" + Str(ps);
+    Run run(name);
+    const int32_t srcW = 2 * width + taps + 2;
+    T* src = run.Buf<T>(size_t(srcW * ps), Role::Input, 1);
+    int32_t* colOfs = run.Buf<int32_t>(size_t(width), Role::Input);
+    const std::vector<int32_t> cols = Taps(run.rng, width, taps == 4 ? 1 : 0, srcW - (taps == 4 ? 3 : 2));
+    for (int32_t x = 0; x < width; ++x) colOfs[x] = cols[size_t(x)] * ps;
+    W* xW = run.Buf<W>(size_t((kind == WeightKind::Fraction ? 1 : kind == WeightKind::Q14Pair ? 2 : 4) * width),
+                       Role::Input);
+    FillWeights(run.rng, xW, width, kind);
+    R* out = run.Buf<R>(size_t(width * n), Role::Output);
+    call(fns[size_t(b)], src, width, ps, colOfs, xW, out);
+    Record(name, run.Finish(0));
+  }
+}
+
+// Ring rows through a column pass into one destination row; count is in
+// samples, or in pixels for the three-of-four passes.
+template <class T, class R, class Fn, class Call>
+void ColumnPassMember(int b, const char* member, const Five<Fn>& fns, int32_t taps, bool threeOfFour,
+                      bool q14Ring, Call call) {
+  if (!fns[size_t(b)]) return;
+  for (int32_t count : {1, 7, 16, 45}) {
+    const std::string name = std::string(kBuildTags[b]) + "/" + member + "/n" + Str(count);
+    Run run(name);
+    const size_t ringLen = size_t(threeOfFour ? 3 * count : count);
+    const R* q[4] = {};
+    for (int32_t k = 0; k < taps; ++k) {
+      R* ring = run.Buf<R>(ringLen, Role::Input, size_t(k));
+      FillRing<T, R>(run.rng, ring, ringLen, q14Ring);
+      q[k] = ring;
+    }
+    T* dst = run.Buf<T>(size_t(threeOfFour ? 4 * count : count), Role::Output, 3);
+    using Wt = std::conditional_t<std::is_same_v<R, double>, double, float>;
+    Wt* wy = run.Buf<Wt>(4, Role::Input);
+    FillWeights(run.rng, wy, 1, taps == 4 ? WeightKind::Cubic : WeightKind::Fraction);
+    const uint32_t wq = uint32_t(run.rng.Range(0, 16384));
+    call(fns[size_t(b)], dst, count, wy, wq, q);
+    Record(name, run.Finish(0));
+  }
+}
+
+void PassCases(int b) {
+  using WK = WeightKind;
+  // Linear row passes.
+  auto linRow = [](auto f, auto src, int32_t w, int32_t, auto colOfs, auto xW, auto out) {
+    f(src, w, colOfs, xW, out);
+  };
+  auto linRow3 = [](auto f, auto src, int32_t w, int32_t ps, auto colOfs, auto xW, auto out) {
+    f(src, w, ps, colOfs, xW, out);
+  };
+  RowPassMember<uint8_t, int16_t, int16_t>(b, "LinearRowPass_U8_1ch", ALL5(ResizeLinearRowPass_U8_1ch), 1, 1, 2, WK::Q14Pair, linRow);
+  RowPassMember<uint8_t, int16_t, int16_t>(b, "LinearRowPass_U8_4ch", ALL5(ResizeLinearRowPass_U8_4ch), 4, 4, 2, WK::Q14Pair, linRow);
+  for (int32_t ps : {3, 4}) {
+    RowPassMember<uint8_t, int16_t, int16_t>(b, "LinearRowPass_U8_3ch", ALL5(ResizeLinearRowPass_U8_3ch), ps, 3, 2, WK::Q14Pair, linRow3);
+    RowPassMember<uint16_t, float, float>(b, "LinearRowPass_U16_3ch", ALL5(ResizeLinearRowPass_U16_3ch), ps, 3, 2, WK::Fraction, linRow3);
+    RowPassMember<int16_t, float, float>(b, "LinearRowPass_S16_3ch", ALL5(ResizeLinearRowPass_S16_3ch), ps, 3, 2, WK::Fraction, linRow3);
+    RowPassMember<float, float, float>(b, "LinearRowPass_F32_3ch", ALL5(ResizeLinearRowPass_F32_3ch), ps, 3, 2, WK::Fraction, linRow3);
+    RowPassMember<double, double, double>(b, "LinearRowPass_F64_3ch", ALL5(ResizeLinearRowPass_F64_3ch), ps, 3, 2, WK::Fraction, linRow3);
+    RowPassMember<uint8_t, float, float>(b, "CubicRowPass_U8_3ch", ALL5(ResizeCubicRowPass_U8_3ch), ps, 3, 4, WK::Cubic, linRow3);
+    RowPassMember<uint16_t, float, float>(b, "CubicRowPass_U16_3ch", ALL5(ResizeCubicRowPass_U16_3ch), ps, 3, 4, WK::Cubic, linRow3);
+    RowPassMember<int16_t, float, float>(b, "CubicRowPass_S16_3ch", ALL5(ResizeCubicRowPass_S16_3ch), ps, 3, 4, WK::Cubic, linRow3);
+    RowPassMember<float, float, float>(b, "CubicRowPass_F32_3ch", ALL5(ResizeCubicRowPass_F32_3ch), ps, 3, 4, WK::Cubic, linRow3);
+    RowPassMember<double, double, double>(b, "CubicRowPass_F64_3ch", ALL5(ResizeCubicRowPass_F64_3ch), ps, 3, 4, WK::Cubic, linRow3);
+  }
+  RowPassMember<uint16_t, float, float>(b, "LinearRowPass_U16_1ch", ALL5(ResizeLinearRowPass_U16_1ch), 1, 1, 2, WK::Fraction, linRow);
+  RowPassMember<int16_t, float, float>(b, "LinearRowPass_S16_1ch", ALL5(ResizeLinearRowPass_S16_1ch), 1, 1, 2, WK::Fraction, linRow);
+  RowPassMember<uint16_t, float, float>(b, "LinearRowPass_U16_4ch", ALL5(ResizeLinearRowPass_U16_4ch), 4, 4, 2, WK::Fraction, linRow);
+  RowPassMember<int16_t, float, float>(b, "LinearRowPass_S16_4ch", ALL5(ResizeLinearRowPass_S16_4ch), 4, 4, 2, WK::Fraction, linRow);
+  RowPassMember<float, float, float>(b, "LinearRowPass_F32_1ch", ALL5(ResizeLinearRowPass_F32_1ch), 1, 1, 2, WK::Fraction, linRow);
+  RowPassMember<float, float, float>(b, "LinearRowPass_F32_4ch", ALL5(ResizeLinearRowPass_F32_4ch), 4, 4, 2, WK::Fraction, linRow);
+  RowPassMember<double, double, double>(b, "LinearRowPass_F64_1ch", ALL5(ResizeLinearRowPass_F64_1ch), 1, 1, 2, WK::Fraction, linRow);
+  RowPassMember<double, double, double>(b, "LinearRowPass_F64_4ch", ALL5(ResizeLinearRowPass_F64_4ch), 4, 4, 2, WK::Fraction, linRow);
+  // Cubic row passes.
+  RowPassMember<uint8_t, float, float>(b, "CubicRowPass_U8_1ch", ALL5(ResizeCubicRowPass_U8_1ch), 1, 1, 4, WK::Cubic, linRow);
+  RowPassMember<uint8_t, float, float>(b, "CubicRowPass_U8_4ch", ALL5(ResizeCubicRowPass_U8_4ch), 4, 4, 4, WK::Cubic, linRow);
+  RowPassMember<uint16_t, float, float>(b, "CubicRowPass_U16_1ch", ALL5(ResizeCubicRowPass_U16_1ch), 1, 1, 4, WK::Cubic, linRow);
+  RowPassMember<uint16_t, float, float>(b, "CubicRowPass_U16_4ch", ALL5(ResizeCubicRowPass_U16_4ch), 4, 4, 4, WK::Cubic, linRow);
+  RowPassMember<int16_t, float, float>(b, "CubicRowPass_S16_1ch", ALL5(ResizeCubicRowPass_S16_1ch), 1, 1, 4, WK::Cubic, linRow);
+  RowPassMember<int16_t, float, float>(b, "CubicRowPass_S16_4ch", ALL5(ResizeCubicRowPass_S16_4ch), 4, 4, 4, WK::Cubic, linRow);
+  RowPassMember<float, float, float>(b, "CubicRowPass_F32_1ch", ALL5(ResizeCubicRowPass_F32_1ch), 1, 1, 4, WK::Cubic, linRow);
+  RowPassMember<float, float, float>(b, "CubicRowPass_F32_4ch", ALL5(ResizeCubicRowPass_F32_4ch), 4, 4, 4, WK::Cubic, linRow);
+  RowPassMember<double, double, double>(b, "CubicRowPass_F64_1ch", ALL5(ResizeCubicRowPass_F64_1ch), 1, 1, 4, WK::Cubic, linRow);
+  RowPassMember<double, double, double>(b, "CubicRowPass_F64_4ch", ALL5(ResizeCubicRowPass_F64_4ch), 4, 4, 4, WK::Cubic, linRow);
+
+  // Linear column passes: the 8-bit ones take a Q14 row weight and rows of
+  // 64 x the sample, the others a fraction.
+  auto linColQ = [](auto f, auto dst, int32_t count, auto, uint32_t wq, auto q) {
+    f(dst, uint32_t(count), wq, q[0], q[1]);
+  };
+  auto linCol = [](auto f, auto dst, int32_t count, auto wy, uint32_t, auto q) { f(dst, count, wy[0], q[0], q[1]); };
+  ColumnPassMember<uint8_t, int16_t>(b, "LinearColumnPass_U8", ALL5(ResizeLinearColumnPass_U8), 2, false, true, linColQ);
+  ColumnPassMember<uint8_t, int16_t>(b, "LinearColumnPass_U8_3of4ch", ALL5(ResizeLinearColumnPass_U8_3of4ch), 2, true, true, linColQ);
+  ColumnPassMember<uint16_t, float>(b, "LinearColumnPass_U16", ALL5(ResizeLinearColumnPass_U16), 2, false, false, linCol);
+  ColumnPassMember<int16_t, float>(b, "LinearColumnPass_S16", ALL5(ResizeLinearColumnPass_S16), 2, false, false, linCol);
+  ColumnPassMember<uint16_t, float>(b, "LinearColumnPass_U16_3of4ch", ALL5(ResizeLinearColumnPass_U16_3of4ch), 2, true, false, linCol);
+  ColumnPassMember<int16_t, float>(b, "LinearColumnPass_S16_3of4ch", ALL5(ResizeLinearColumnPass_S16_3of4ch), 2, true, false, linCol);
+  ColumnPassMember<float, float>(b, "LinearColumnPass_F32", ALL5(ResizeLinearColumnPass_F32), 2, false, false, linCol);
+  ColumnPassMember<float, float>(b, "LinearColumnPass_F32_3of4ch", ALL5(ResizeLinearColumnPass_F32_3of4ch), 2, true, false, linCol);
+  ColumnPassMember<double, double>(b, "LinearColumnPass_F64", ALL5(ResizeLinearColumnPass_F64), 2, false, false, linCol);
+  ColumnPassMember<double, double>(b, "LinearColumnPass_F64_3of4ch", ALL5(ResizeLinearColumnPass_F64_3of4ch), 2, true, false, linCol);
+  // Cubic column passes: four row weights, four ring rows.
+  auto cubCol = [](auto f, auto dst, int32_t count, auto wy, uint32_t, auto q) { f(dst, count, wy, q[0], q[1], q[2], q[3]); };
+  ColumnPassMember<uint8_t, float>(b, "CubicColumnPass_U8", ALL5(ResizeCubicColumnPass_U8), 4, false, false, cubCol);
+  ColumnPassMember<uint8_t, float>(b, "CubicColumnPass_U8_3of4ch", ALL5(ResizeCubicColumnPass_U8_3of4ch), 4, true, false, cubCol);
+  ColumnPassMember<uint16_t, float>(b, "CubicColumnPass_U16", ALL5(ResizeCubicColumnPass_U16), 4, false, false, cubCol);
+  ColumnPassMember<uint16_t, float>(b, "CubicColumnPass_U16_3of4ch", ALL5(ResizeCubicColumnPass_U16_3of4ch), 4, true, false, cubCol);
+  ColumnPassMember<int16_t, float>(b, "CubicColumnPass_S16", ALL5(ResizeCubicColumnPass_S16), 4, false, false, cubCol);
+  ColumnPassMember<int16_t, float>(b, "CubicColumnPass_S16_3of4ch", ALL5(ResizeCubicColumnPass_S16_3of4ch), 4, true, false, cubCol);
+  ColumnPassMember<float, float>(b, "CubicColumnPass_F32", ALL5(ResizeCubicColumnPass_F32), 4, false, false, cubCol);
+  ColumnPassMember<float, float>(b, "CubicColumnPass_F32_3of4ch", ALL5(ResizeCubicColumnPass_F32_3of4ch), 4, true, false, cubCol);
+  ColumnPassMember<double, double>(b, "CubicColumnPass_F64", ALL5(ResizeCubicColumnPass_F64), 4, false, false, cubCol);
+  ColumnPassMember<double, double>(b, "CubicColumnPass_F64_3of4ch", ALL5(ResizeCubicColumnPass_F64_3of4ch), 4, true, false, cubCol);
 }
 
 // ============================================================================
@@ -1090,7 +1305,7 @@ void BorderAndBlendCases(int b) {
       Run run(name);
       float* f = run.Buf<float>(size_t(count > 0 ? count : 1), Role::Input);
       for (int32_t i = 0; i < count; ++i)
-        f[i] = i % 7 == 0 ? float(i % 14 ? 1 : 0) : float(run.rng.Range(0, 1 << 23)) / float(1 << 23);
+        f[i] = i % 7 == 0 ? float(i % 14 ? 1 : 0) : UnitFraction<float>(run.rng);
       float* w = run.Buf<float>(size_t(4 * (count > 0 ? count : 1)), Role::Output);
       adapter::CubicWeights(b, mode, f, count, w);
       Record(name, run.Finish(0));
@@ -1535,6 +1750,7 @@ void AllCases() {
     PublicResizeEntries(b);
     DriverCases(b);
     TableCases(b);
+    PassCases(b);
     BorderAndBlendCases(b);
     ThresholdCases(b);
     BitwiseCases(b);
