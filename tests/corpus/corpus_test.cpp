@@ -112,20 +112,23 @@ struct DriverCall {
 PrimStatus Driver(int b, const DriverCall& c) {
   using Fn = decltype(&tz_base::ResizeDriver);
   static const Fn kFns[kBuilds] = TZ_EACH_BUILD_OF(ResizeDriver);
-  const int32_t type = c.sample == Elem::U8    ? SampleU8
-                       : c.sample == Elem::U16 ? SampleU16
-                       : c.sample == Elem::F32 ? SampleF32
-                                               : SampleS16;
-  return kFns[b](c.src, c.srcSize, c.srcStep, c.dst, c.dstStep, c.dstX, c.dstY, c.dstWidth,
-                 c.dstHeight, c.xRatio, c.yRatio, c.xOffset, c.yOffset, c.norm, c.mode, c.buffer,
-                 c.pixelStride, c.channels, type, c.planar ? 1 : 0);
+  const SampleType type = c.sample == Elem::U8    ? SampleU8
+                          : c.sample == Elem::U16 ? SampleU16
+                          : c.sample == Elem::F32 ? SampleF32
+                                                  : SampleS16;
+  return kFns[b]({.src = c.src, .srcSize = c.srcSize, .srcStep = c.srcStep, .dst = c.dst,
+                  .dstStep = c.dstStep, .dstX = c.dstX, .dstY = c.dstY, .dstWidth = c.dstWidth,
+                  .dstHeight = c.dstHeight, .xRatio = c.xRatio, .yRatio = c.yRatio,
+                  .xOffset = c.xOffset, .yOffset = c.yOffset, .norm = c.norm,
+                  .mode = ResizeMode(c.mode), .buffer = c.buffer,
+                  .layout = {c.pixelStride, c.channels, c.planar ? 1 : 0}, .sampleType = type});
 }
 
 // ---- the kernel tables ----
 // Nearest copies. layout: 1 one sample, 3 three samples at pixelStride, 4
 // four samples. Null when the table holds no such kernel.
 ResizeNearestCopyFn NearestKernel(int b, Elem e, int layout) {
-  static const ResizeNearestCopyFn* const kTables[kBuilds] = {tz_base::ResizeNearestTable, tz_ssse3::ResizeNearestTable, tz_sse41::ResizeNearestTable, tz_avx::ResizeNearestTable, tz_avx2::ResizeNearestTable};
+  static const ResizeNearestCopyFn* const kTables[kBuilds] = {tz_base::ResizeNearestTable.slot, tz_ssse3::ResizeNearestTable.slot, tz_sse41::ResizeNearestTable.slot, tz_avx::ResizeNearestTable.slot, tz_avx2::ResizeNearestTable.slot};
   int slot;
   if (e == Elem::F64) {
     slot = 12 + (layout == 1 ? 0 : layout == 3 ? 1 : 2);
@@ -140,7 +143,7 @@ int TypeIndex(Elem e) { return e == Elem::U8 ? 0 : e == Elem::U16 ? 1 : e == Ele
 
 // Linear interiors: one channel (or plane), or three or four interleaved.
 ResizeLinearInteriorFn LinearKernel(int b, Elem e, bool oneChannel) {
-  static const ResizeLinearInteriorFn* const kTables[kBuilds] = {tz_base::ResizeLinearTable, tz_ssse3::ResizeLinearTable, tz_sse41::ResizeLinearTable, tz_avx::ResizeLinearTable, tz_avx2::ResizeLinearTable};
+  static const ResizeLinearInteriorFn* const kTables[kBuilds] = {tz_base::ResizeLinearTable.slot, tz_ssse3::ResizeLinearTable.slot, tz_sse41::ResizeLinearTable.slot, tz_avx::ResizeLinearTable.slot, tz_avx2::ResizeLinearTable.slot};
   const int slot = e == Elem::F64 ? (oneChannel ? 16 : 17) : (oneChannel ? 12 : 8) + TypeIndex(e);
   return kTables[b][slot];
 }
@@ -154,7 +157,7 @@ void LinearInterior(ResizeLinearInteriorFn fn, const void* src, void* dst, int32
 
 // Cubic interiors, the same shape with a ring of four rows.
 ResizeCubicInteriorFn CubicKernel(int b, Elem e, bool oneChannel) {
-  static const ResizeCubicInteriorFn* const kTables[kBuilds] = {tz_base::ResizeCubicTable, tz_ssse3::ResizeCubicTable, tz_sse41::ResizeCubicTable, tz_avx::ResizeCubicTable, tz_avx2::ResizeCubicTable};
+  static const ResizeCubicInteriorFn* const kTables[kBuilds] = {tz_base::ResizeCubicTable.slot, tz_ssse3::ResizeCubicTable.slot, tz_sse41::ResizeCubicTable.slot, tz_avx::ResizeCubicTable.slot, tz_avx2::ResizeCubicTable.slot};
   const int slot = e == Elem::F64 ? (oneChannel ? 8 : 9) : (oneChannel ? 4 : 0) + TypeIndex(e);
   return kTables[b][slot];
 }

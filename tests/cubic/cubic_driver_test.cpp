@@ -58,7 +58,7 @@ Axis MapAxis(int mode, int32_t srcN, int32_t first, int32_t n, double ratio, dou
   return a;
 }
 
-template <class T> constexpr int32_t kType = std::is_same_v<T, uint8_t> ? SampleU8 : std::is_same_v<T, uint16_t> ? SampleU16 : std::is_same_v<T, float> ? SampleF32 : SampleS16;
+template <class T> constexpr SampleType kType = std::is_same_v<T, uint8_t> ? SampleU8 : std::is_same_v<T, uint16_t> ? SampleU16 : std::is_same_v<T, float> ? SampleF32 : SampleS16;
 
 struct Layout {
   int32_t ps, ch, planar;
@@ -121,8 +121,12 @@ struct DriverRun {
     void* d = L.planar ? static_cast<void*>(dstPlanes) : dst[0].data();
     // The rectangle starts at (dx, dy); the offsets keep its first centre
     // where the whole destination's would be.
-    EXPECT_EQ(StatusOk, kDrivers[b](s, {sw, sh}, srcStep, d, DstStepBytes(), dx, dy, dw, dh, xr, yr, -dx * xr, -dy * yr,
-                                    0.0, mode, work.data(), L.ps, L.ch, kType<T>, L.planar));
+    EXPECT_EQ(StatusOk, kDrivers[b]({.src = s, .srcSize = {sw, sh}, .srcStep = srcStep, .dst = d,
+                                     .dstStep = DstStepBytes(), .dstX = dx, .dstY = dy, .dstWidth = dw,
+                                     .dstHeight = dh, .xRatio = xr, .yRatio = yr, .xOffset = -dx * xr,
+                                     .yOffset = -dy * yr, .norm = 0.0, .mode = ResizeMode(mode),
+                                     .buffer = work.data(), .layout = {L.ps, L.ch, L.planar},
+                                     .sampleType = kType<T>}));
     EXPECT_TRUE(work.Intact());
   }
 

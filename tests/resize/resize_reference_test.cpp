@@ -205,10 +205,10 @@ Expected<T> NearestReference(Image<T>& src, int32_t sp, int64_t ix, int64_t iy, 
   return {0, 0, v};
 }
 
-int32_t SampleTypeOf(uint8_t) { return SampleU8; }
-int32_t SampleTypeOf(uint16_t) { return SampleU16; }
-int32_t SampleTypeOf(float) { return SampleF32; }
-int32_t SampleTypeOf(int16_t) { return SampleS16; }
+SampleType SampleTypeOf(uint8_t) { return SampleU8; }
+SampleType SampleTypeOf(uint16_t) { return SampleU16; }
+SampleType SampleTypeOf(float) { return SampleF32; }
+SampleType SampleTypeOf(int16_t) { return SampleS16; }
 
 // Runs one case through one build and checks every destination sample:
 // inside the rectangle the reference, outside it (and the fourth sample of
@@ -263,10 +263,24 @@ void RunCase(int build, const Case& c, const Layout& layout, uint32_t mode, bool
     }
     const void* srcArg = layout.planar ? static_cast<const void*>(srcPlanes) : src[0].row0();
     void* dstArg = layout.planar ? static_cast<void*>(dstPlanes) : dst[0].row0();
-    const PrimStatus st = kDrivers[build](
-        srcArg, {c.srcW, c.srcH}, srcStepBytes, dstArg, dstStepBytes, p.dstX, p.dstY, p.dstWidth,
-        p.dstHeight, p.xRatio, p.yRatio, p.xOffset, p.yOffset, p.norm, p.mode, work.data(),
-        layout.pixelStride, layout.channels, SampleTypeOf(T{}), layout.planar);
+    const PrimStatus st = kDrivers[build]({.src = srcArg,
+                                           .srcSize = {c.srcW, c.srcH},
+                                           .srcStep = srcStepBytes,
+                                           .dst = dstArg,
+                                           .dstStep = dstStepBytes,
+                                           .dstX = p.dstX,
+                                           .dstY = p.dstY,
+                                           .dstWidth = p.dstWidth,
+                                           .dstHeight = p.dstHeight,
+                                           .xRatio = p.xRatio,
+                                           .yRatio = p.yRatio,
+                                           .xOffset = p.xOffset,
+                                           .yOffset = p.yOffset,
+                                           .norm = p.norm,
+                                           .mode = ResizeMode(p.mode),
+                                           .buffer = work.data(),
+                                           .layout = {layout.pixelStride, layout.channels, layout.planar},
+                                           .sampleType = SampleTypeOf(T{})});
     ASSERT_EQ(st, StatusOk);
   }
 

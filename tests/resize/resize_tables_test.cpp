@@ -2,6 +2,7 @@
 // against the size query, and its kernel tables.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -39,12 +40,23 @@ struct Built {
 
 // Tables of one call: srcSize in pixels, steps in samples.
 Built Build(int build, ImageSize src, int32_t srcStep, int32_t dstX, int32_t dstY, int32_t w,
-            int32_t h, double xRatio, double yRatio, double xOffset, double yOffset, int32_t mode,
-            int32_t sampleType, int32_t colMultiplier = 1) {
+            int32_t h, double xRatio, double yRatio, double xOffset, double yOffset, uint32_t mode,
+            SampleType sampleType, int32_t colMultiplier = 1) {
   Built b;
-  b.work = kCarves[build](b.buffer.data(), mode, sampleType, w, h);
-  b.counts = kTables[build](&b.work, src, srcStep, dstX, dstY, w, h, xRatio, yRatio, xOffset,
-                            yOffset, mode, sampleType, colMultiplier);
+  b.work = kCarves[build](b.buffer.data(), ResizeModeOf(mode), sampleType, w, h);
+  b.counts = kTables[build](&b.work, {.srcSize = src,
+                                      .srcStep = srcStep,
+                                      .dstX = dstX,
+                                      .dstY = dstY,
+                                      .dstWidth = w,
+                                      .dstHeight = h,
+                                      .xRatio = xRatio,
+                                      .yRatio = yRatio,
+                                      .xOffset = xOffset,
+                                      .yOffset = yOffset,
+                                      .mode = ResizeModeOf(mode),
+                                      .sampleType = sampleType,
+                                      .colMultiplier = colMultiplier});
   return b;
 }
 
@@ -64,38 +76,38 @@ TEST_P(ResizeTables, TwofoldEnlargementOfFourColumns) {
   const auto* yq = static_cast<const int16_t*>(lin.work.yW);
   EXPECT_EQ(yq[0], 12288);
   EXPECT_EQ(yq[1], 4096);
-  EXPECT_EQ(lin.counts.left0, 1);
-  EXPECT_EQ(lin.counts.right0, 1);
-  EXPECT_EQ(lin.counts.top0, 1);
-  EXPECT_EQ(lin.counts.bottom0, 1);
-  EXPECT_EQ(lin.counts.left1, 0);  // linear counts level 0 only
+  EXPECT_EQ(lin.counts.left[0], 1);
+  EXPECT_EQ(lin.counts.right[0], 1);
+  EXPECT_EQ(lin.counts.top[0], 1);
+  EXPECT_EQ(lin.counts.bottom[0], 1);
+  EXPECT_EQ(lin.counts.left[1], 0);  // linear counts level 0 only
 
   const Built cub = Build(build(), {4, 4}, 4, 0, 0, 8, 8, 0.5, 0.5, 0, 0, InterpCubicCatmullRom, SampleU16);
-  EXPECT_EQ(cub.counts.left0, 1);
-  EXPECT_EQ(cub.counts.right0, 1);
-  EXPECT_EQ(cub.counts.left1, 3);   // c < 1
-  EXPECT_EQ(cub.counts.right1, 3);  // c >= 2
-  EXPECT_EQ(cub.counts.left2, 0);
+  EXPECT_EQ(cub.counts.left[0], 1);
+  EXPECT_EQ(cub.counts.right[0], 1);
+  EXPECT_EQ(cub.counts.left[1], 3);   // c < 1
+  EXPECT_EQ(cub.counts.right[1], 3);  // c >= 2
+  EXPECT_EQ(cub.counts.left[2], 0);
   EXPECT_FLOAT_EQ(cub.work.xFrac[0], 0.75f);
   EXPECT_FLOAT_EQ(cub.work.xFrac[1], 0.25f);
 
   const Built six = Build(build(), {8, 8}, 8, 0, 0, 16, 16, 0.5, 0.5, 0, 0, InterpLanczos3, SampleF32);
   // c = -0.25 + 0.5 j: below 0 one, below 1 three, below 2 five; at or above 7, 6, 5 alike.
-  EXPECT_EQ(six.counts.top0, 1);
-  EXPECT_EQ(six.counts.top1, 3);
-  EXPECT_EQ(six.counts.top2, 5);
-  EXPECT_EQ(six.counts.bottom0, 1);
-  EXPECT_EQ(six.counts.bottom1, 3);
-  EXPECT_EQ(six.counts.bottom2, 5);
+  EXPECT_EQ(six.counts.top[0], 1);
+  EXPECT_EQ(six.counts.top[1], 3);
+  EXPECT_EQ(six.counts.top[2], 5);
+  EXPECT_EQ(six.counts.bottom[0], 1);
+  EXPECT_EQ(six.counts.bottom[1], 3);
+  EXPECT_EQ(six.counts.bottom[2], 5);
 }
 
 TEST_P(ResizeTables, WholeCoordinateCountsAtTheEndNotAtTheStart) {
   // Identity: c = 0 .. 4, fractions 0; c = 4 = size - 1 is a bottom row.
   const Built b = Build(build(), {5, 5}, 5, 0, 0, 5, 5, 1, 1, 0, 0, InterpLinear, SampleU8);
-  EXPECT_EQ(b.counts.top0, 0);
-  EXPECT_EQ(b.counts.bottom0, 1);
-  EXPECT_EQ(b.counts.left0, 0);
-  EXPECT_EQ(b.counts.right0, 1);
+  EXPECT_EQ(b.counts.top[0], 0);
+  EXPECT_EQ(b.counts.bottom[0], 1);
+  EXPECT_EQ(b.counts.left[0], 0);
+  EXPECT_EQ(b.counts.right[0], 1);
   const auto* xq = static_cast<const int16_t*>(b.work.xW);
   for (int x = 0; x < 5; ++x) {
     EXPECT_EQ(xq[2 * x], 16384);
@@ -105,16 +117,16 @@ TEST_P(ResizeTables, WholeCoordinateCountsAtTheEndNotAtTheStart) {
 
 TEST_P(ResizeTables, OnePixelSourcePutsEveryColumnInTheSideStrips) {
   const Built b = Build(build(), {1, 1}, 1, 0, 0, 7, 3, 1.0 / 7, 1.0 / 3, 0, 0, InterpLinear, SampleU8);
-  EXPECT_EQ(b.counts.left0 + b.counts.right0, 7);
-  EXPECT_EQ(b.counts.top0 + b.counts.bottom0, 3);
+  EXPECT_EQ(b.counts.left[0] + b.counts.right[0], 7);
+  EXPECT_EQ(b.counts.top[0] + b.counts.bottom[0], 3);
 }
 
 // A coordinate that overflows to infinity is a right-strip column with a
 // defined weight, and a nearest index on the last pixel.
 TEST_P(ResizeTables, OverflowingCoordinatesStayInTheBorder) {
   const Built lin = Build(build(), {3, 3}, 3, 100, 0, 2, 1, 1e308, 1, 0, 0, InterpLinear, SampleU8);
-  EXPECT_EQ(lin.counts.right0, 2);
-  EXPECT_EQ(lin.counts.left0, 0);
+  EXPECT_EQ(lin.counts.right[0], 2);
+  EXPECT_EQ(lin.counts.left[0], 0);
   const auto* xq = static_cast<const int16_t*>(lin.work.xW);
   EXPECT_EQ(xq[0] + xq[1], 16384);
   EXPECT_GE(xq[1], 0);
@@ -178,8 +190,8 @@ TEST_P(ResizeTables, EntriesFollowTheCoordinateFormula) {
       left += t.before;
       right += t.after;
     }
-    EXPECT_EQ(u8.counts.left0, left);
-    EXPECT_EQ(u8.counts.right0, right);
+    EXPECT_EQ(u8.counts.left[0], left);
+    EXPECT_EQ(u8.counts.right[0], right);
   }
 }
 
@@ -194,7 +206,7 @@ TEST_P(ResizeTables, CarveEndsWithinTheQueriedSize) {
     for (int32_t w : sizes)
       for (int32_t h : {1, 7, 64, 1080})
         for (int32_t n : {1, 3, 4})
-          for (int32_t type : {SampleU8, SampleU16, SampleF32, SampleS16})
+          for (SampleType type : {SampleU8, SampleU16, SampleF32, SampleS16})
             for (int32_t planar : {0, 1}) {
               const int32_t channels = planar ? (n == 1 ? 3 : n) : n;
               int32_t size = 0;
@@ -203,11 +215,12 @@ TEST_P(ResizeTables, CarveEndsWithinTheQueriedSize) {
                         StatusOk);
               for (uintptr_t offset = 0; offset < 64; ++offset) {
                 uint8_t* buffer = base + offset;
-                ResizeWork work = kCarves[build()](buffer, mode, type, w, h);
+                ResizeWork work = kCarves[build()](buffer, ResizeMode(mode), type, w, h);
                 const ResizeBorderCounts none{};
-                kRings[build()](&work, mode, type, planar, channels, w, h, none);
+                kRings[build()](&work, ResizeMode(mode), type, {planar ? 0 : n, channels, planar}, w,
+                                h, none);
                 ASSERT_LE(work.end, buffer + size)
-                    << "mode " << mode << " " << w << "x" << h << " n " << n << " type " << type
+                    << "mode " << mode << " " << w << "x" << h << " n " << n << " type " << SampleCode(type)
                     << " planar " << planar << " offset " << offset;
                 ASSERT_EQ(reinterpret_cast<uintptr_t>(work.colOfs) % 16 + (mode == 8 ? 0 : 0), 0u);
               }
@@ -219,9 +232,9 @@ TEST_P(ResizeTables, PiecesStartOnTheirBoundaries) {
   for (uintptr_t offset : {0, 16, 32, 48, 5}) {
     uint8_t* buffer = arena.data() + offset;
     ResizeBorderCounts counts{};
-    counts.left0 = 3, counts.right0 = 2, counts.left1 = 4, counts.right1 = 4, counts.left2 = 5, counts.right2 = 5;
-    ResizeWork lin = kCarves[build()](buffer, InterpLinear, SampleU8, 37, 11);
-    kRings[build()](&lin, InterpLinear, SampleU8, 0, 3, 37, 11, counts);
+    counts.left[0] = 3, counts.right[0] = 2, counts.left[1] = 4, counts.right[1] = 4, counts.left[2] = 5, counts.right[2] = 5;
+    ResizeWork lin = kCarves[build()](buffer, ResizeMode::Linear, SampleU8, 37, 11);
+    kRings[build()](&lin, ResizeMode::Linear, SampleU8, LayoutThree, 37, 11, counts);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(lin.colOfs) % 16, 0u);
     EXPECT_GE(reinterpret_cast<uint8_t*>(lin.rowOfs), reinterpret_cast<uint8_t*>(lin.colOfs + 37));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(lin.rowOfs) % 16, 0u);
@@ -231,15 +244,15 @@ TEST_P(ResizeTables, PiecesStartOnTheirBoundaries) {
     // 8-bit interleaved: the second ring row follows on 16 bytes.
     EXPECT_EQ(static_cast<uint8_t*>(lin.ring[1]),
               static_cast<uint8_t*>(lin.ring[0]) + (((37 - 5) * 3 * 2 + 15) / 16 * 16));
-    ResizeWork cub = kCarves[build()](buffer, InterpCubicLagrange, SampleU8, 37, 11);
-    kRings[build()](&cub, InterpCubicLagrange, SampleU8, 0, 3, 37, 11, counts);
+    ResizeWork cub = kCarves[build()](buffer, ResizeMode::CubicLagrange, SampleU8, 37, 11);
+    kRings[build()](&cub, ResizeMode::CubicLagrange, SampleU8, LayoutThree, 37, 11, counts);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(cub.xFrac) % 64, 0u);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(cub.yFrac) % 64, 0u);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(reinterpret_cast<uintptr_t>(cub.ring[k]) % 64, 0u);
     EXPECT_GT(static_cast<uint8_t*>(cub.xW), static_cast<uint8_t*>(cub.ring[3]));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(cub.xW) % 32, 0u);
-    ResizeWork six = kCarves[build()](buffer, InterpLanczos3, SampleU8, 37, 11);
-    kRings[build()](&six, InterpLanczos3, SampleU8, 0, 3, 37, 11, counts);
+    ResizeWork six = kCarves[build()](buffer, ResizeMode::Lanczos3, SampleU8, 37, 11);
+    kRings[build()](&six, ResizeMode::Lanczos3, SampleU8, LayoutThree, 37, 11, counts);
     EXPECT_EQ(static_cast<uint8_t*>(six.ring[1]), static_cast<uint8_t*>(six.ring[0]) + (27 * 3 * 4 + 31) / 32 * 32);
   }
 }
@@ -247,41 +260,164 @@ TEST_P(ResizeTables, PiecesStartOnTheirBoundaries) {
 // Kernel tables: the slots the driver computes hold the kernel of their
 // sample type and layout; the shared routines are where they should be.
 TEST(ResizeKernelTables, SlotsHoldTheirKernels) {
-  EXPECT_EQ(tz_base::ResizeNearestTable[4], &tz_base::ResizeNearestCopy_U8_1ch);
-  EXPECT_EQ(tz_base::ResizeNearestTable[1], tz_base::ResizeNearestTable[3]);
-  EXPECT_EQ(tz_base::ResizeNearestTable[5], tz_base::ResizeNearestTable[7]);
-  EXPECT_EQ(tz_base::ResizeNearestTable[9], tz_base::ResizeNearestTable[11]);
-  EXPECT_EQ(tz_base::ResizeNearestTable[8], &tz_base::ResizeNearestCopy_U8_4ch);
-  EXPECT_EQ(tz_base::ResizeNearestTable[0], &tz_base::ResizeNearestCopy_U8_3ch);
-  EXPECT_EQ(tz_base::ResizeNearestTable[13], &tz_base::ResizeNearestCopy_F64_3ch);
-  EXPECT_EQ(tz_base::ResizeLinearTable[12], &tz_base::ResizeLinearInterior_U8_1ch);
-  EXPECT_EQ(tz_base::ResizeLinearTable[8], &tz_base::ResizeLinearInterior_U8_3or4ch);
-  EXPECT_EQ(tz_base::ResizeLinearTable[15], &tz_base::ResizeLinearInterior_S16_1ch);
-  EXPECT_EQ(tz_base::ResizeLinearTable[16], &tz_base::ResizeLinearInterior_F64_1ch);
+  EXPECT_EQ(tz_base::ResizeNearestTable.slot[4], &tz_base::ResizeNearestCopy_U8_1ch);
+  EXPECT_EQ(tz_base::ResizeNearestTable.slot[1], tz_base::ResizeNearestTable.slot[3]);
+  EXPECT_EQ(tz_base::ResizeNearestTable.slot[5], tz_base::ResizeNearestTable.slot[7]);
+  EXPECT_EQ(tz_base::ResizeNearestTable.slot[9], tz_base::ResizeNearestTable.slot[11]);
+  EXPECT_EQ(tz_base::ResizeNearestTable.slot[8], &tz_base::ResizeNearestCopy_U8_4ch);
+  EXPECT_EQ(tz_base::ResizeNearestTable.slot[0], &tz_base::ResizeNearestCopy_U8_3ch);
+  EXPECT_EQ(tz_base::ResizeNearestTable.slot[13], &tz_base::ResizeNearestCopy_F64_3ch);
+  EXPECT_EQ(tz_base::ResizeLinearTable.slot[12], &tz_base::ResizeLinearInterior_U8_1ch);
+  EXPECT_EQ(tz_base::ResizeLinearTable.slot[8], &tz_base::ResizeLinearInterior_U8_3or4ch);
+  EXPECT_EQ(tz_base::ResizeLinearTable.slot[15], &tz_base::ResizeLinearInterior_S16_1ch);
+  EXPECT_EQ(tz_base::ResizeLinearTable.slot[16], &tz_base::ResizeLinearInterior_F64_1ch);
   // Each build's driver-computed linear slots are its own, but BuildSse41's
   // float slots, which are the baseline's.
-  EXPECT_EQ(tz_avx2::ResizeLinearTable[12], &tz_avx2::ResizeLinearInterior_U8_1ch);
-  EXPECT_EQ(tz_ssse3::ResizeLinearTable[9], &tz_ssse3::ResizeLinearInterior_U16_3or4ch);
-  EXPECT_EQ(tz_sse41::ResizeLinearTable[14], &tz_base::ResizeLinearInterior_F32_1ch);
-  EXPECT_EQ(tz_sse41::ResizeLinearTable[13], &tz_sse41::ResizeLinearInterior_U16_1ch);
+  EXPECT_EQ(tz_avx2::ResizeLinearTable.slot[12], &tz_avx2::ResizeLinearInterior_U8_1ch);
+  EXPECT_EQ(tz_ssse3::ResizeLinearTable.slot[9], &tz_ssse3::ResizeLinearInterior_U16_3or4ch);
+  EXPECT_EQ(tz_sse41::ResizeLinearTable.slot[14], &tz_base::ResizeLinearInterior_F32_1ch);
+  EXPECT_EQ(tz_sse41::ResizeLinearTable.slot[13], &tz_sse41::ResizeLinearInterior_U16_1ch);
   // Nearest: BuildSse41 runs the baseline's copies, BuildAvx2 BuildAvx's, and
   // the one-sample 8-bit copy is the baseline's in all four.
-  EXPECT_EQ(tz_sse41::ResizeNearestTable[9], &tz_base::ResizeNearestCopy_U16_4ch);
-  EXPECT_EQ(tz_avx2::ResizeNearestTable[2], &tz_avx::ResizeNearestCopy_F32_3ch);
-  EXPECT_EQ(tz_avx::ResizeNearestTable[4], &tz_base::ResizeNearestCopy_U8_1ch);
-  EXPECT_EQ(tz_ssse3::ResizeNearestTable[4], &tz_ssse3::ResizeNearestCopy_U8_1ch);
+  EXPECT_EQ(tz_sse41::ResizeNearestTable.slot[9], &tz_base::ResizeNearestCopy_U16_4ch);
+  EXPECT_EQ(tz_avx2::ResizeNearestTable.slot[2], &tz_avx::ResizeNearestCopy_F32_3ch);
+  EXPECT_EQ(tz_avx::ResizeNearestTable.slot[4], &tz_base::ResizeNearestCopy_U8_1ch);
+  EXPECT_EQ(tz_ssse3::ResizeNearestTable.slot[4], &tz_ssse3::ResizeNearestCopy_U8_1ch);
   // The second linear set has no kernels yet, and no slot rule reaches it.
-  for (int s = 0; s < 8; ++s) EXPECT_EQ(tz_base::ResizeLinearTable[s], nullptr);
-  for (int s = 8; s < kResizeLinearSlots; ++s) EXPECT_NE(tz_avx::ResizeLinearTable[s], nullptr);
-  for (int s = 0; s < kResizeNearestSlots; ++s) EXPECT_NE(tz_ssse3::ResizeNearestTable[s], nullptr);
+  for (int s = 0; s < 8; ++s) EXPECT_EQ(tz_base::ResizeLinearTable.slot[s], nullptr);
+  for (int s = 8; s < kResizeLinearSlots; ++s) EXPECT_NE(tz_avx::ResizeLinearTable.slot[s], nullptr);
+  for (int s = 0; s < kResizeNearestSlots; ++s) EXPECT_NE(tz_ssse3::ResizeNearestTable.slot[s], nullptr);
+}
+
+// Every slot of every build's tables, against the owner of each slot
+// written out plainly: which build's routine it holds, or none.
+template <class Fn>
+struct SlotRow {
+  int32_t slot;
+  const Fn each[tz::kBuildCount];  // the five builds' routines of the slot's name
+  int owner[tz::kBuildCount];      // whose routine each build's slot holds
+};
+constexpr int kOwn[] = {0, 1, 2, 3, 4};
+constexpr int kSse41Base[] = {0, 1, 0, 3, 4};
+constexpr int kNearest[] = {0, 1, 0, 3, 3};
+constexpr int kNearestU8[] = {0, 1, 0, 0, 0};
+
+template <class Fn>
+void ExpectOwners(const char* table, const std::array<const Fn*, tz::kBuildCount>& slots, int32_t count,
+                  const std::vector<SlotRow<Fn>>& rows) {
+  std::set<int32_t> filled;
+  for (const SlotRow<Fn>& r : rows) {
+    filled.insert(r.slot);
+    for (int b = 0; b < tz::kBuildCount; ++b)
+      EXPECT_EQ(slots[b][r.slot], r.each[r.owner[b]])
+          << table << " slot " << r.slot << " of " << tztest::BuildName(b);
+  }
+  for (int32_t k = 0; k < count; ++k) {
+    if (filled.count(k)) continue;
+    for (int b = 0; b < tz::kBuildCount; ++b)
+      EXPECT_EQ(slots[b][k], nullptr) << table << " slot " << k << " of " << tztest::BuildName(b);
+  }
+}
+
+#define EACH(name) TZ_EACH_BUILD_OF(name)
+#define OWNERS(o) {o[0], o[1], o[2], o[3], o[4]}
+#define SLOTS(table) {tz_base::table.slot, tz_ssse3::table.slot, tz_sse41::table.slot, tz_avx::table.slot, tz_avx2::table.slot}
+
+TEST(ResizeKernelTables, EverySlotHoldsItsOwnersRoutineOrNothing) {
+  using NFn = ResizeNearestCopyFn;
+  const std::vector<SlotRow<NFn>> nearest = {
+      {0, EACH(ResizeNearestCopy_U8_3ch), OWNERS(kNearest)},   {1, EACH(ResizeNearestCopy_U16_3ch), OWNERS(kNearest)},
+      {2, EACH(ResizeNearestCopy_F32_3ch), OWNERS(kNearest)},  {3, EACH(ResizeNearestCopy_U16_3ch), OWNERS(kNearest)},
+      {4, EACH(ResizeNearestCopy_U8_1ch), OWNERS(kNearestU8)}, {5, EACH(ResizeNearestCopy_U16_1ch), OWNERS(kNearest)},
+      {6, EACH(ResizeNearestCopy_F32_1ch), OWNERS(kNearest)},  {7, EACH(ResizeNearestCopy_U16_1ch), OWNERS(kNearest)},
+      {8, EACH(ResizeNearestCopy_U8_4ch), OWNERS(kNearest)},   {9, EACH(ResizeNearestCopy_U16_4ch), OWNERS(kNearest)},
+      {10, EACH(ResizeNearestCopy_F32_4ch), OWNERS(kNearest)}, {11, EACH(ResizeNearestCopy_U16_4ch), OWNERS(kNearest)},
+      {12, EACH(ResizeNearestCopy_F64_1ch), OWNERS(kNearest)}, {13, EACH(ResizeNearestCopy_F64_3ch), OWNERS(kNearest)},
+      {14, EACH(ResizeNearestCopy_F64_4ch), OWNERS(kNearest)},
+  };
+  ExpectOwners<NFn>("nearest", SLOTS(ResizeNearestTable), kResizeNearestSlots, nearest);
+
+  using LFn = ResizeLinearInteriorFn;
+  const std::vector<SlotRow<LFn>> linear = {
+      {8, EACH(ResizeLinearInterior_U8_3or4ch), OWNERS(kOwn)},    {9, EACH(ResizeLinearInterior_U16_3or4ch), OWNERS(kOwn)},
+      {10, EACH(ResizeLinearInterior_F32_3or4ch), OWNERS(kSse41Base)}, {11, EACH(ResizeLinearInterior_S16_3or4ch), OWNERS(kOwn)},
+      {12, EACH(ResizeLinearInterior_U8_1ch), OWNERS(kOwn)},      {13, EACH(ResizeLinearInterior_U16_1ch), OWNERS(kOwn)},
+      {14, EACH(ResizeLinearInterior_F32_1ch), OWNERS(kSse41Base)}, {15, EACH(ResizeLinearInterior_S16_1ch), OWNERS(kOwn)},
+      {16, EACH(ResizeLinearInterior_F64_1ch), OWNERS(kSse41Base)}, {17, EACH(ResizeLinearInterior_F64_3or4ch), OWNERS(kSse41Base)},
+  };
+  ExpectOwners<LFn>("linear", SLOTS(ResizeLinearTable), kResizeLinearSlots, linear);
+
+  using CFn = ResizeCubicInteriorFn;
+  const std::vector<SlotRow<CFn>> cubic = {
+      {0, EACH(ResizeCubicInterior_U8_3or4ch), OWNERS(kOwn)},     {1, EACH(ResizeCubicInterior_U16_3or4ch), OWNERS(kOwn)},
+      {2, EACH(ResizeCubicInterior_F32_3or4ch), OWNERS(kSse41Base)}, {3, EACH(ResizeCubicInterior_S16_3or4ch), OWNERS(kOwn)},
+      {4, EACH(ResizeCubicInterior_U8_1ch), OWNERS(kOwn)},        {5, EACH(ResizeCubicInterior_U16_1ch), OWNERS(kOwn)},
+      {6, EACH(ResizeCubicInterior_F32_1ch), OWNERS(kOwn)},       {7, EACH(ResizeCubicInterior_S16_1ch), OWNERS(kOwn)},
+      {8, EACH(ResizeCubicInterior_F64_1ch), OWNERS(kOwn)},       {9, EACH(ResizeCubicInterior_F64_3or4ch), OWNERS(kSse41Base)},
+  };
+  ExpectOwners<CFn>("cubic", SLOTS(ResizeCubicTable), kResizeCubicSlots, cubic);
+
+  // The six-tap table: 22 slots in their blocks, every one empty until its
+  // kernels land.
+  const ResizeLanczosKernels* six[] = {&tz_base::ResizeLanczosTable, &tz_ssse3::ResizeLanczosTable,
+                                       &tz_sse41::ResizeLanczosTable, &tz_avx::ResizeLanczosTable,
+                                       &tz_avx2::ResizeLanczosTable};
+  for (const ResizeLanczosKernels* t : six) {
+    for (auto* f : t->slot) EXPECT_EQ(f, nullptr);
+    for (auto* f : t->lagrange3or4) EXPECT_EQ(f, nullptr);
+    for (auto* f : t->lagrange1) EXPECT_EQ(f, nullptr);
+    for (auto* f : t->replicate3or4) EXPECT_EQ(f, nullptr);
+    for (auto* f : t->replicate1) EXPECT_EQ(f, nullptr);
+  }
+}
+
+#undef EACH
+#undef OWNERS
+#undef SLOTS
+
+// The slot functions against the slot rule written out: the block by
+// layout plus the sample code, and the F64 and side-set slots.
+TEST(ResizeKernelTables, SlotFunctionsFollowTheSlotRule) {
+  const struct {
+    ResizeLayout layout;
+    int32_t nearest, linear, cubic;  // block bases
+  } rule[] = {{LayoutOneChannel, 4, 12, 4}, {LayoutFour, 8, 8, 0},       {LayoutThree, 0, 8, 0},
+              {LayoutThreeOfFour, 0, 8, 0}, {{2, 2, 0}, 0, 8, 0},        {LayoutPlanar, 4, 12, 4},
+              {LayoutPlanarFour, 4, 12, 4}};
+  for (const auto& r : rule)
+    for (int32_t t = 0; t < 4; ++t) {
+      const KernelLayout l = KernelLayoutOf(r.layout);
+      const SampleType type = SampleType(t);
+      EXPECT_EQ(NearestSlot(KernelSet::Main, type, l), r.nearest + t);
+      EXPECT_EQ(LinearSlot(KernelSet::Main, type, l), r.linear + t);
+      EXPECT_EQ(CubicSlot(KernelSet::Main, type, l), r.cubic + t);
+      EXPECT_EQ(LanczosSlot(KernelSet::Main, type, l), r.cubic + t);
+    }
+  EXPECT_EQ(NearestSlot(KernelSet::Main, SampleF64, KernelLayout::One), 12);
+  EXPECT_EQ(NearestSlot(KernelSet::Main, SampleF64, KernelLayout::Three), 13);
+  EXPECT_EQ(NearestSlot(KernelSet::Main, SampleF64, KernelLayout::Four), 14);
+  EXPECT_EQ(LinearSlot(KernelSet::Main, SampleF64, KernelLayout::One), 16);
+  EXPECT_EQ(LinearSlot(KernelSet::Main, SampleF64, KernelLayout::Three), 17);
+  EXPECT_EQ(LinearSlot(KernelSet::Alternative, SampleU16, KernelLayout::Three), 1);
+  EXPECT_EQ(LinearSlot(KernelSet::Alternative, SampleS16, KernelLayout::One), 7);
+  EXPECT_EQ(CubicSlot(KernelSet::Main, SampleF64, KernelLayout::One), 8);
+  EXPECT_EQ(CubicSlot(KernelSet::Main, SampleF64, KernelLayout::Three), 9);
+  EXPECT_EQ(LanczosSlot(KernelSet::Main, SampleF64, KernelLayout::Three), 9);
+  EXPECT_EQ(LanczosSlot(KernelSet::Lagrange, SampleU8, KernelLayout::Three), 10);
+  EXPECT_EQ(LanczosSlot(KernelSet::Lagrange, SampleF32, KernelLayout::One), 15);
+  EXPECT_EQ(LanczosSlot(KernelSet::Replicate, SampleU16, KernelLayout::Three), 17);
+  EXPECT_EQ(LanczosSlot(KernelSet::Replicate, SampleF32, KernelLayout::One), 21);
 }
 
 // Modes the driver has no kernels for write nothing and return StatusOk.
 TEST_P(ResizeTables, ModesWithoutKernelsWriteNothing) {
   std::vector<uint8_t> src(16 * 16, 9), dst(32 * 32, 0x5A), buffer(1 << 16);
   for (int32_t mode : {0, 3, 8, 9, 15, 16, 17, -1}) {
-    EXPECT_EQ(kDrivers[build()](src.data(), {16, 16}, 16, dst.data(), 32, 0, 0, 32, 32, 0.5, 0.5,
-                                0, 0, 0, mode, buffer.data(), 1, 1, SampleU8, 0),
+    EXPECT_EQ(kDrivers[build()]({.src = src.data(), .srcSize = {16, 16}, .srcStep = 16, .dst = dst.data(),
+                                 .dstStep = 32, .dstX = 0, .dstY = 0, .dstWidth = 32, .dstHeight = 32,
+                                 .xRatio = 0.5, .yRatio = 0.5, .xOffset = 0, .yOffset = 0, .norm = 0,
+                                 .mode = ResizeMode(mode), .buffer = buffer.data(),
+                                 .layout = LayoutOneChannel, .sampleType = SampleU8}),
               StatusOk);
     EXPECT_EQ(dst, std::vector<uint8_t>(32 * 32, 0x5A)) << mode;
   }
@@ -295,8 +431,11 @@ TEST_P(ResizeTables, RectangleAboveTheFirstRowCentreIsAllBorder) {
   for (int i = 0; i < 16; ++i) src[i] = static_cast<uint8_t>(i * 16);
   std::vector<uint8_t> dst(8 * 8, 0), buffer(1 << 14);
   // Rows 0-1 of an enlargement by 4: c = -0.375, -0.125.
-  EXPECT_EQ(kDrivers[build()](src.data(), {4, 4}, 4, dst.data(), 8, 0, 0, 8, 2, 0.5, 0.25, 0, 0,
-                              0, InterpLinear, buffer.data(), 1, 1, SampleU8, 0),
+  EXPECT_EQ(kDrivers[build()]({.src = src.data(), .srcSize = {4, 4}, .srcStep = 4, .dst = dst.data(),
+                               .dstStep = 8, .dstX = 0, .dstY = 0, .dstWidth = 8, .dstHeight = 2,
+                               .xRatio = 0.5, .yRatio = 0.25, .xOffset = 0, .yOffset = 0, .norm = 0,
+                               .mode = ResizeMode::Linear, .buffer = buffer.data(),
+                               .layout = LayoutOneChannel, .sampleType = SampleU8}),
             StatusOk);
   const uint8_t row0[8] = {0, 4, 12, 20, 28, 36, 44, 48};
   for (int y = 0; y < 2; ++y)

@@ -9,6 +9,7 @@
 
 #include "frame/build.h"
 #include "frame/primitives.h"
+#include "resize/cubic/cubic_members.h"
 
 // One argument list for every slot of the cubic kernel table; one-channel
 // entries ignore the last two arguments.
@@ -39,6 +40,8 @@ using ResizeCubicInteriorFn = void (*)(const void* src, void* dst, int32_t srcSt
   void name(T* dst, int32_t count, const R* rowWeights, const R* q0, const R* q1, const R* q2, \
             const R* q3);
 
+#define TZ_CUBIC_INTERIOR_MEMBER(routine, ...) void routine(TZ_CUBIC_INTERIOR_ARGS);
+
 TZ_IN_EACH_BUILD(
 // Weight generators: four f32 weights per fraction, for the taps
 // floor(c) - 1 .. floor(c) + 2. A count below 1 writes nothing.
@@ -47,17 +50,8 @@ void ResizeBSplineWeights(const float* fractions, int32_t count, float* weights)
 void ResizeCatmullRomWeights(const float* fractions, int32_t count, float* weights);
 void ResizeMitchellNetravaliWeights(const float* fractions, int32_t count, float* weights);
 
-// Interior kernels (cubic kernel table slots 0-9).
-void ResizeCubicInterior_U8_3or4ch(TZ_CUBIC_INTERIOR_ARGS);
-void ResizeCubicInterior_U16_3or4ch(TZ_CUBIC_INTERIOR_ARGS);
-void ResizeCubicInterior_F32_3or4ch(TZ_CUBIC_INTERIOR_ARGS);
-void ResizeCubicInterior_S16_3or4ch(TZ_CUBIC_INTERIOR_ARGS);
-void ResizeCubicInterior_U8_1ch(TZ_CUBIC_INTERIOR_ARGS);
-void ResizeCubicInterior_U16_1ch(TZ_CUBIC_INTERIOR_ARGS);
-void ResizeCubicInterior_F32_1ch(TZ_CUBIC_INTERIOR_ARGS);
-void ResizeCubicInterior_S16_1ch(TZ_CUBIC_INTERIOR_ARGS);
-void ResizeCubicInterior_F64_1ch(TZ_CUBIC_INTERIOR_ARGS);
-void ResizeCubicInterior_F64_3or4ch(TZ_CUBIC_INTERIOR_ARGS);
+// Interior kernels (cubic kernel table slots 0-9), one per member.
+TZ_RESIZE_CUBIC_MEMBERS(TZ_CUBIC_INTERIOR_MEMBER)
 
 // Row passes: one source row filtered across into one ring row.
 TZ_CUBIC_ROW_PASS(ResizeCubicRowPass_U8_1ch, uint8_t, float)
@@ -102,3 +96,5 @@ void ResizeCubicBorder_U16_3or4ch(TZ_CUBIC_BORDER_1CH_ARGS(uint16_t), int32_t pi
 void ResizeCubicBorder_F32_3or4ch(TZ_CUBIC_BORDER_1CH_ARGS(float), int32_t pixelStride, int32_t channels);
 void ResizeCubicBorder_S16_3or4ch(TZ_CUBIC_BORDER_1CH_ARGS(int16_t), int32_t pixelStride, int32_t channels);
 )
+
+#undef TZ_CUBIC_INTERIOR_MEMBER

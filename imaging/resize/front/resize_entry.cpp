@@ -156,9 +156,24 @@ PrimStatus Resize_U8(const uint8_t* pSrc, ImageSize srcSize, int32_t srcStep, Im
 
   // RouteBuilt leaves only the main driver; the separable path takes its
   // place in front of it when it lands.
-  status = ResizeDriver(pSrc, srcSize, srcStep, pDst, dstStep, p.dstX, p.dstY, p.dstWidth,
-                        p.dstHeight, p.xRatio, p.yRatio, p.xOffset, p.yOffset, p.norm, p.mode,
-                        pBuffer, 1, 1, SampleU8, 0);
+  status = ResizeDriver({.src = pSrc,
+                         .srcSize = srcSize,
+                         .srcStep = srcStep,
+                         .dst = pDst,
+                         .dstStep = dstStep,
+                         .dstX = p.dstX,
+                         .dstY = p.dstY,
+                         .dstWidth = p.dstWidth,
+                         .dstHeight = p.dstHeight,
+                         .xRatio = p.xRatio,
+                         .yRatio = p.yRatio,
+                         .xOffset = p.xOffset,
+                         .yOffset = p.yOffset,
+                         .norm = p.norm,
+                         .mode = static_cast<ResizeMode>(p.mode),
+                         .buffer = pBuffer,
+                         .layout = LayoutOneChannel,
+                         .sampleType = SampleU8});
 
   uint8_t* rect = pDst + static_cast<ptrdiff_t>(p.dstY) * dstStep + p.dstX;
   if (p.edgeBlendDst)

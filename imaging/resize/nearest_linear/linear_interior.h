@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "frame/build.h"
+#include "resize/nearest_linear/linear_members.h"
 
 using ResizeLinearInteriorFn = void (*)(const void* src, void* dst, int32_t srcStep,
                                         int32_t dstStep, int32_t width, int32_t height,
@@ -28,17 +29,12 @@ using ResizeLinearInteriorFn = void (*)(const void* src, void* dst, int32_t srcS
             int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const void* yW,    \
             const void* xW, void* ring0, void* ring1, int32_t pixelStride, int32_t channels);
 
+// The table's members, one declaration each, in every build.
+#define TZ_LINEAR_INTERIOR_MEMBER(routine, ...) TZ_LINEAR_INTERIOR_DECL(routine)
+TZ_IN_EACH_BUILD(TZ_RESIZE_LINEAR_MEMBERS(TZ_LINEAR_INTERIOR_MEMBER))
+#undef TZ_LINEAR_INTERIOR_MEMBER
+
 TZ_IN_EACH_BUILD(
-TZ_LINEAR_INTERIOR_DECL(ResizeLinearInterior_U8_1ch)
-TZ_LINEAR_INTERIOR_DECL(ResizeLinearInterior_U16_1ch)
-TZ_LINEAR_INTERIOR_DECL(ResizeLinearInterior_F32_1ch)
-TZ_LINEAR_INTERIOR_DECL(ResizeLinearInterior_S16_1ch)
-TZ_LINEAR_INTERIOR_DECL(ResizeLinearInterior_F64_1ch)
-TZ_LINEAR_INTERIOR_DECL(ResizeLinearInterior_U8_3or4ch)
-TZ_LINEAR_INTERIOR_DECL(ResizeLinearInterior_U16_3or4ch)
-TZ_LINEAR_INTERIOR_DECL(ResizeLinearInterior_F32_3or4ch)
-TZ_LINEAR_INTERIOR_DECL(ResizeLinearInterior_S16_3or4ch)
-TZ_LINEAR_INTERIOR_DECL(ResizeLinearInterior_F64_3or4ch)
 
 // 8-bit passes: Q14 weights, ring rows of 64 x the filtered sample.
 void ResizeLinearRowPass_U8_1ch(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs,

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "frame/build.h"
+#include "resize/nearest_linear/nearest_members.h"
 
 using ResizeNearestCopyFn = void (*)(const void* src, void* dst, int32_t dstStep, int32_t width,
                                      int32_t height, const int32_t* rowOfs,
@@ -18,19 +19,9 @@ using ResizeNearestCopyFn = void (*)(const void* src, void* dst, int32_t dstStep
   void name(const void* src, void* dst, int32_t dstStep, int32_t width, int32_t height, \
             const int32_t* rowOfs, const int32_t* colOfs, int32_t pixelStride);
 
-TZ_IN_EACH_BUILD(
-TZ_NEAREST_COPY_DECL(ResizeNearestCopy_U8_1ch)
-TZ_NEAREST_COPY_DECL(ResizeNearestCopy_U16_1ch)
-TZ_NEAREST_COPY_DECL(ResizeNearestCopy_F32_1ch)
-TZ_NEAREST_COPY_DECL(ResizeNearestCopy_F64_1ch)
-TZ_NEAREST_COPY_DECL(ResizeNearestCopy_U8_3ch)
-TZ_NEAREST_COPY_DECL(ResizeNearestCopy_U16_3ch)
-TZ_NEAREST_COPY_DECL(ResizeNearestCopy_F32_3ch)
-TZ_NEAREST_COPY_DECL(ResizeNearestCopy_F64_3ch)
-TZ_NEAREST_COPY_DECL(ResizeNearestCopy_U8_4ch)
-TZ_NEAREST_COPY_DECL(ResizeNearestCopy_U16_4ch)
-TZ_NEAREST_COPY_DECL(ResizeNearestCopy_F32_4ch)
-TZ_NEAREST_COPY_DECL(ResizeNearestCopy_F64_4ch)
-)
+// One declaration per member of the list, in every build.
+#define TZ_NEAREST_COPY_MEMBER(routine, ...) TZ_NEAREST_COPY_DECL(routine)
+TZ_IN_EACH_BUILD(TZ_RESIZE_NEAREST_MEMBERS(TZ_NEAREST_COPY_MEMBER))
+#undef TZ_NEAREST_COPY_MEMBER
 
 #undef TZ_NEAREST_COPY_DECL

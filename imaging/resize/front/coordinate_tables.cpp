@@ -1,0 +1,161 @@
+// The main driver's per-axis tables: where each destination row and column
+// reads the source, its fraction or weight, and the border counts. Every
+// coordinate decision of the main path is taken here, once per row and
+// column; the kernels only look the results up.
+#include <cstddef>
+#include <cstdint>
+
+#include "resize/front/resize_driver.h"
+
+namespace TZ_BUILD_NS {
+namespace {
+
+// A double that the caller keeps in range, converted without the undefined
+// behaviour of a plain cast when it is not.
+int32_t TruncToInt32(double v) {
+  if (!(v < 2147483648.0)) return v != v ? 0 : INT32_MAX;
+  if (!(v > -2147483649.0)) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+// The source coordinate of destination coordinate d: (d + 0.5) * ratio +
+// addend, the addend formed once per axis.
+inline double MapCoordinate(double d, double ratio, double addend) {
+  if constexpr (kBuild == tz::Build::Avx2) {
+    return __builtin_fma(d + 0.5, ratio, addend);  // fused: one rounding
+  } else {
+    const double scaled = (d + 0.5) * ratio;
+    return scaled + addend;
+  }
+}
+
+// Which entries of a nearest table the vector loops of this build fill: they
+// group the shift as ((d + 0.5) * ratio + offset) - 1e-10, the single-entry
+// loops as (d + 0.5) * ratio + (offset - 1e-10). The two differ at most in
+// the last bit of the double.
+struct NearestGrouping {
+  int32_t vectorBegin, vectorEnd;
+};
+NearestGrouping NearestVectorRange(const int32_t* table, int32_t count) {
+  if constexpr (kBuild == tz::Build::Ssse3) {
+    return {0, 0};
+  } else if constexpr (kBuild == tz::Build::Avx || kBuild == tz::Build::Avx2) {
+    constexpr int32_t lanes = kBuild == tz::Build::Avx2 ? 8 : 4;
+    int32_t begin = 0;
+    if (count >= 16) {
+      const uintptr_t mis = reinterpret_cast<uintptr_t>(table) % 32;
+      begin = mis ? static_cast<int32_t>((32 - mis) / sizeof(int32_t)) : 0;
+    }
+    return {begin, begin + (count - begin) / lanes * lanes};
+  } else {
+    return {0, count >= 4 ? count / 4 * 4 : 0};
+  }
+}
+
+// Nearest indices of one axis. The index is clamped into the source: a
+// centre rounding to the very end of the last pixel would otherwise read one
+// past it.
+void NearestAxis(int32_t first, int32_t count, double ratio, double offset, int32_t size,
+                 int32_t multiplier, int32_t* table) {
+  const NearestGrouping g = NearestVectorRange(table, count);
+  const double singleAddend = offset - 1e-10;
+  for (int32_t j = 0; j < count; ++j) {
+    const double d = static_cast<double>(static_cast<int64_t>(first) + j);
+    double s;
+    if (j >= g.vectorBegin && j < g.vectorEnd)
+      s = MapCoordinate(d, ratio, offset) - 1e-10;
+    else
+      s = MapCoordinate(d, ratio, singleAddend);
+    int32_t i = TruncToInt32(s);
+    if (i > size - 1) i = size - 1;
+    if (i < 0) i = 0;
+    table[j] = Wrap32(static_cast<int64_t>(i) * multiplier);
+  }
+}
+
+// The interpolating modes' coordinates of one axis: the first tap, the
+// fraction or weight (by the store callback) and the cumulative counts of
+// the levels the mode uses (lo[K]: c < K, hi[K]: c >= size - 1 - K).
+template <class Store>
+void InterpolatingAxis(int32_t first, int32_t count, double ratio, double offset, int32_t size,
+                       int32_t multiplier, int32_t levels, int32_t* table, int32_t* lo,
+                       int32_t* hi, Store store) {
+  const double addend = offset - 0.5;
+  for (int32_t j = 0; j < count; ++j) {
+    const double d = static_cast<double>(static_cast<int64_t>(first) + j);
+    const double c = MapCoordinate(d, ratio, addend);
+    const double i = __builtin_floor(c);
+    // In [0, 1] for every finite c; a coordinate that overflowed to infinity
+    // (the entry lets through ratios near the double range) lies in a
+    // border strip, where a zero weight is as good as any.
+    double f = c - i;
+    if (!(f >= 0.0)) f = 0.0;
+    if (f > 1.0) f = 1.0;
+    table[j] = Wrap32(static_cast<int64_t>(TruncToInt32(i)) * multiplier);
+    store(j, f);
+    for (int32_t k = 0; k < levels; ++k) {
+      if (c < static_cast<double>(k)) ++lo[k];
+      if (c >= static_cast<double>(size - 1 - k)) ++hi[k];
+    }
+  }
+}
+
+// Q14 weight of a fraction; the 1e-7 gives a fraction that rounding left a
+// hair below a multiple of 1/16384 that multiple.
+inline int32_t Q14Weight(double f) { return static_cast<int32_t>(f * 16384.0 + 1e-7); }
+
+// Border levels each mode counts: linear 1, cubic 2, six-tap 3; nearest
+// and the modes without tables none.
+int32_t BorderLevels(ResizeMode mode) {
+  if (mode == ResizeMode::Linear) return 1;
+  if (IsCubicMode(mode)) return 2;
+  if (mode == ResizeMode::Lanczos3) return 3;
+  return 0;
+}
+
+}  // namespace
+
+ResizeBorderCounts BuildResizeTables(ResizeWork* work, const ResizeAxesArgs& a) {
+  ResizeBorderCounts n{};
+  // Rows first, all of them, then the columns.
+  if (a.mode == ResizeMode::Nearest) {
+    NearestAxis(a.dstY, a.dstHeight, a.yRatio, a.yOffset, a.srcSize.height, a.srcStep,
+                work->rowOfs);
+    NearestAxis(a.dstX, a.dstWidth, a.xRatio, a.xOffset, a.srcSize.width, a.colMultiplier,
+                work->colOfs);
+    return n;
+  }
+  const int32_t levels = BorderLevels(a.mode);
+  if (levels == 0) return n;  // a mode without tables builds nothing
+
+  if (a.mode == ResizeMode::Linear && a.sampleType == SampleU8) {
+    auto* yQ = static_cast<int16_t*>(work->yW);
+    auto* xQ = static_cast<int16_t*>(work->xW);
+    InterpolatingAxis(a.dstY, a.dstHeight, a.yRatio, a.yOffset, a.srcSize.height, a.srcStep,
+                      levels, work->rowOfs, n.top, n.bottom,
+                      [yQ](int32_t j, double f) { yQ[j] = static_cast<int16_t>(Q14Weight(f)); });
+    InterpolatingAxis(a.dstX, a.dstWidth, a.xRatio, a.xOffset, a.srcSize.width, a.colMultiplier,
+                      levels, work->colOfs, n.left, n.right, [xQ](int32_t j, double f) {
+                        const int32_t q = Q14Weight(f);
+                        xQ[2 * j] = static_cast<int16_t>(16384 - q);
+                        xQ[2 * j + 1] = static_cast<int16_t>(q);
+                      });
+  } else {
+    // Linear fractions of the other types, or the fractions the cubic and
+    // six-tap weight generators start from.
+    const bool linear = a.mode == ResizeMode::Linear;
+    float* yF = linear ? static_cast<float*>(work->yW) : work->yFrac;
+    float* xF = linear ? static_cast<float*>(work->xW) : work->xFrac;
+    InterpolatingAxis(a.dstY, a.dstHeight, a.yRatio, a.yOffset, a.srcSize.height, a.srcStep,
+                      levels, work->rowOfs, n.top, n.bottom,
+                      [yF](int32_t j, double f) { yF[j] = static_cast<float>(f); });
+    InterpolatingAxis(a.dstX, a.dstWidth, a.xRatio, a.xOffset, a.srcSize.width, a.colMultiplier,
+                      levels, work->colOfs, n.left, n.right,
+                      [xF](int32_t j, double f) { xF[j] = static_cast<float>(f); });
+  }
+  return n;
+}
+
+}  // namespace TZ_BUILD_NS
