@@ -54,9 +54,10 @@ struct ResizeDriverArgs {
   SampleType sampleType;
 };
 
-// The main driver's pieces of the caller's work buffer. Linear weights lie
-// before the ring rows, cubic and six-tap weights after them, so the carve
-// runs in two stages: the tables first, the rings once the counts are known.
+// The main driver's pieces of the caller's work buffer, as the work layout
+// (work_layout.h) places them. Linear weights lie before the ring rows,
+// cubic and six-tap weights after them, so the carve runs in two stages:
+// the tables first, the rings once the counts are known.
 struct ResizeWork {
   int32_t* colOfs;
   int32_t* rowOfs;
@@ -65,7 +66,8 @@ struct ResizeWork {
   void* xW;
   void* yW;
   void* ring[6];
-  uint8_t* end;  // first byte after the last piece placed so far
+  void* superRow;  // super-sampling: the kernel's row, the rest of the buffer
+  uint8_t* end;    // first byte after the last piece placed so far
 };
 
 // What the coordinate tables are built from: the driver's call with the

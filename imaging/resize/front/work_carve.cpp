@@ -1,8 +1,10 @@
-// The main driver's carve of the caller's work buffer into ResizeWork.
+// The main driver's carve of the caller's work buffer into ResizeWork, from
+// the work layout that the size query reads as well.
 #include <cstddef>
 #include <cstdint>
 
 #include "resize/front/resize_driver.h"
+#include "resize/front/work_layout.h"
 
 namespace TZ_BUILD_NS {
 namespace {
@@ -12,11 +14,33 @@ uint8_t* AlignUp(uint8_t* p, uintptr_t alignment) {
   return p + ((alignment - v % alignment) % alignment);
 }
 
-// Places count elements of elemSize bytes at the next multiple of alignment.
-void* Place(ResizeWork* work, uintptr_t alignment, ptrdiff_t count, ptrdiff_t elemSize) {
-  uint8_t* p = AlignUp(work->end, alignment);
-  work->end = p + (count > 0 ? count * elemSize : 0);
-  return p;
+// The border level whose interior the path's ring rows hold.
+int32_t RingLevel(WorkPath path) {
+  return path == WorkPath::Lanczos ? 2 : path == WorkPath::Cubic ? 1 : 0;
+}
+
+WorkQuantities CarveQuantities(int32_t dstWidth, int32_t dstHeight) {
+  WorkQuantities q{};
+  q.v[static_cast<int32_t>(WorkQuantity::DstWidth)] = dstWidth;
+  q.v[static_cast<int32_t>(WorkQuantity::DstHeight)] = dstHeight;
+  return q;
+}
+
+// The pieces a stage placed, into the driver's record.
+void Collect(const WorkPlacement& placed, ResizeWork* w) {
+  const auto at = [&](WorkPiece p) { return placed.at[static_cast<int32_t>(p)]; };
+  if (at(WorkPiece::ColOfs)) w->colOfs = static_cast<int32_t*>(at(WorkPiece::ColOfs));
+  if (at(WorkPiece::RowOfs)) w->rowOfs = static_cast<int32_t*>(at(WorkPiece::RowOfs));
+  if (at(WorkPiece::XFrac)) w->xFrac = static_cast<float*>(at(WorkPiece::XFrac));
+  if (at(WorkPiece::YFrac)) w->yFrac = static_cast<float*>(at(WorkPiece::YFrac));
+  if (at(WorkPiece::XW)) w->xW = at(WorkPiece::XW);
+  if (at(WorkPiece::YW)) w->yW = at(WorkPiece::YW);
+  for (int32_t k = 0; k < 6; ++k) {
+    void* ring = placed.at[static_cast<int32_t>(WorkPiece::Ring0) + k];
+    if (ring) w->ring[k] = ring;
+  }
+  if (at(WorkPiece::SuperRow)) w->superRow = at(WorkPiece::SuperRow);
+  w->end = placed.end;
 }
 
 }  // namespace
@@ -24,47 +48,29 @@ void* Place(ResizeWork* work, uintptr_t alignment, ptrdiff_t count, ptrdiff_t el
 ResizeWork CarveResizeTables(void* buffer, ResizeMode mode, SampleType sampleType,
                              int32_t dstWidth, int32_t dstHeight) {
   ResizeWork w{};
-  w.end = AlignUp(static_cast<uint8_t*>(buffer), 16);
-  if (mode == ResizeMode::SuperSample) return w;  // the kernel takes the whole buffer as its row
-  const ptrdiff_t W = dstWidth, H = dstHeight;
-  w.colOfs = static_cast<int32_t*>(Place(&w, 16, W, 4));
-  w.rowOfs = static_cast<int32_t*>(Place(&w, 16, H, 4));
-  if (mode == ResizeMode::Linear) {
-    const bool q14 = sampleType == SampleU8;
-    w.xW = Place(&w, 32, q14 ? 2 * W : W, q14 ? 2 : 4);
-    w.yW = Place(&w, 32, H, q14 ? 2 : 4);
-  } else if (IsCubicMode(mode)) {
-    w.xFrac = static_cast<float*>(Place(&w, 64, W, 4));
-    w.yFrac = static_cast<float*>(Place(&w, 64, H, 4));
-  } else if (mode == ResizeMode::Lanczos3) {
-    w.xFrac = static_cast<float*>(Place(&w, 32, W, 4));
-    w.yFrac = static_cast<float*>(Place(&w, 32, H, 4));
-  }
+  WorkPlacement placed{};
+  placed.end = AlignUp(static_cast<uint8_t*>(buffer), 16);
+  PlaceWorkRegions(&placed, WorkPathOf(mode, false), WorkStage::Tables,
+                   CarveQuantities(dstWidth, dstHeight), sampleType, false);
+  Collect(placed, &w);
   return w;
 }
 
 void CarveResizeRings(ResizeWork* w, ResizeMode mode, SampleType sampleType,
                       const ResizeLayout& layout, int32_t dstWidth, int32_t dstHeight,
                       const ResizeBorderCounts& n) {
-  const ptrdiff_t W = dstWidth, H = dstHeight;
-  const int32_t channels = layout.channels;
-  if (mode == ResizeMode::Linear) {
-    const bool packed = IsInterleaved(layout);
-    const ptrdiff_t r = (W - n.left[0] - n.right[0]) * (packed ? channels : 1);
-    const ptrdiff_t elem = sampleType == SampleU8 ? 2 : 4;
-    w->ring[0] = Place(w, 32, r, elem);
-    w->ring[1] = Place(w, sampleType == SampleU8 && packed ? 16 : 32, r, elem);
-  } else if (IsCubicMode(mode)) {
-    const ptrdiff_t r = (W - n.left[1] - n.right[1]) * channels;
-    for (int k = 0; k < 4; ++k) w->ring[k] = Place(w, 64, r, 4);
-    w->xW = Place(w, 32, 4 * W, 4);
-    w->yW = Place(w, 32, 4 * H, 4);
-  } else if (mode == ResizeMode::Lanczos3) {
-    const ptrdiff_t r = (W - n.left[2] - n.right[2]) * channels;
-    for (int k = 0; k < 6; ++k) w->ring[k] = Place(w, 32, r, 4);
-    w->xW = Place(w, 32, 6 * W, 4);
-    w->yW = Place(w, 32, 6 * H, 4);
-  }
+  const WorkPath path = WorkPathOf(mode, false);
+  const int32_t level = RingLevel(path);
+  const bool packed = IsInterleaved(layout);
+  WorkQuantities q = CarveQuantities(dstWidth, dstHeight);
+  q.v[static_cast<int32_t>(WorkQuantity::Channels)] = layout.channels;
+  q.v[static_cast<int32_t>(WorkQuantity::PackedChannels)] = packed ? layout.channels : 1;
+  q.v[static_cast<int32_t>(WorkQuantity::InteriorWidth)] =
+      static_cast<int64_t>(dstWidth) - n.left[level] - n.right[level];
+  WorkPlacement placed{};
+  placed.end = w->end;
+  PlaceWorkRegions(&placed, path, WorkStage::AfterCounts, q, sampleType, packed);
+  Collect(placed, w);
 }
 
 }  // namespace TZ_BUILD_NS
