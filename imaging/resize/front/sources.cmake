@@ -1,5 +1,6 @@
 list(APPEND TZ_KERNEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/work_size.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/work_size_entry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resize_entry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resize_driver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/coordinate_tables.cpp
