@@ -8,6 +8,7 @@
 
 #include "resize/cubic/cubic.h"
 #include "resize/resize_arith.h"
+#include "resize/resize_ring.h"
 
 namespace TZ_BUILD_NS {
 namespace {
@@ -246,53 +247,23 @@ void ColumnPass3of4F64(double* dst, int32_t width, const double* w, const double
 }
 
 // ---------------------------------------------------------------------------
-// The ring of four, shared by every interior kernel.
-//
-// Whenever a column pass runs for a centre row at offset o, ring position k
-// holds source row o + (k - 1) * srcStep filtered. A centre that moves by k
-// rows filters min(k, 4) rows, newest first, into the buffers that held the
-// oldest; a row still needed is never filtered again.
+// The ring of four (resize_ring.h), shared by every interior kernel: when a
+// column pass runs for a centre row at offset o, ring position k holds
+// source row o + (k - 1) * srcStep filtered.
 template <class T, class R, class RowFn, class ColFn>
 void CubicRing(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t width,
                int32_t height, const int32_t* rowOfs, const R* yW, R* ring0, R* ring1, R* ring2,
                R* ring3, RowFn rowPass, ColFn columnPass) {
   // Nothing to write: not even the first rows are filtered.
   if (width < 1 || height < 1) return;
-  // The offsets up to two steps beyond a centre, and the advance tests of
-  // up to four steps, are formed in 64 bits so they cannot wrap.
-  const int64_t step = srcStep;
-  auto row = [&](int64_t ofs, R* out) { rowPass(src + static_cast<ptrdiff_t>(ofs), out); };
-  R* pos[4] = {ring0, ring1, ring2, ring3};
-  const int64_t first = rowOfs[0];
-  row(first - step, ring1);
-  row(first, ring2);
-  row(first + step, ring3);
-  int64_t last = step > 0 ? first - 1 : first + 1;
-  for (int32_t y = 0; y < height; ++y) {
-    const int64_t o = rowOfs[y];
-    const bool advanced = step > 0 ? o > last : o < last;
-    if (advanced) {
-      auto atLeast = [&](int64_t k) { return step > 0 ? o >= last + k * step : o <= last + k * step; };
-      const bool by2 = atLeast(2), by3 = atLeast(3), by4 = atLeast(4);
-      R* t = pos[0];
-      pos[0] = pos[1], pos[1] = pos[2], pos[2] = pos[3], pos[3] = t;
-      row(o + 2 * step, pos[3]);
-      if (by2) {
-        t = pos[0];
-        pos[0] = pos[1], pos[1] = pos[2], pos[2] = t;
-        row(o + step, pos[2]);
-      }
-      if (by3) {
-        t = pos[0];
-        pos[0] = pos[1], pos[1] = t;
-        row(o, pos[1]);
-      }
-      if (by4) row(o - step, pos[0]);
-      last = o;
-    }
-    columnPass(dst, yW + 4 * static_cast<ptrdiff_t>(y), pos[0], pos[1], pos[2], pos[3]);
-    dst += dstStep;
-  }
+  R* const rows[4] = {ring0, ring1, ring2, ring3};
+  ring::Run<4, ring::Advance::AtLeastSteps>(
+      srcStep, height, rowOfs, rows,
+      [&](int64_t ofs, R* out) { rowPass(src + static_cast<ptrdiff_t>(ofs), out); },
+      [&](int32_t y, R* const* q) {
+        columnPass(dst + static_cast<ptrdiff_t>(y) * dstStep, yW + 4 * static_cast<ptrdiff_t>(y),
+                   q[0], q[1], q[2], q[3]);
+      });
 }
 
 template <class T>

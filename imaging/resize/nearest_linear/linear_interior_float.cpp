@@ -10,8 +10,8 @@
 #include <type_traits>
 
 #include "resize/nearest_linear/linear_interior.h"
-#include "resize/nearest_linear/linear_ring.h"
 #include "resize/resize_arith.h"
+#include "resize/resize_ring.h"
 
 namespace TZ_BUILD_NS {
 namespace {
@@ -138,11 +138,13 @@ void Interior(const void* srcV, void* dstV, int32_t srcStep, int32_t dstStep, in
   T* dst = static_cast<T*>(dstV);
   const R* yW = static_cast<const R*>(yWV);
   const R* xW = static_cast<const R*>(xWV);
-  RunLinearRing(
-      srcStep, width, height, rowOfs, static_cast<R*>(ring0), static_cast<R*>(ring1),
+  if (width < 1 || height < 1) return;  // nothing is read, not even rowOfs[0]
+  R* const rows[2] = {static_cast<R*>(ring0), static_cast<R*>(ring1)};
+  ring::Run<2, ring::Advance::PastStep>(
+      srcStep, height, rowOfs, rows,
       [&](int64_t ofs, R* out) { layout.Row(src + ofs, width, colOfs, xW, out); },
-      [&](int32_t y, const R* upper, const R* lower) {
-        layout.Col(dst + static_cast<ptrdiff_t>(y) * dstStep, width, yW[y], upper, lower);
+      [&](int32_t y, R* const* order) {
+        layout.Col(dst + static_cast<ptrdiff_t>(y) * dstStep, width, yW[y], order[0], order[1]);
       });
 }
 

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "resize/nearest_linear/linear_interior.h"
-#include "resize/nearest_linear/linear_ring.h"
 #include "resize/resize_arith.h"
+#include "resize/resize_ring.h"
 #include "resize/resize_vec.h"
 
 namespace TZ_BUILD_NS {
@@ -518,17 +518,19 @@ void InteriorU8(const void* srcV, void* dstV, int32_t srcStep, int32_t dstStep, 
   uint8_t* dst = static_cast<uint8_t*>(dstV);
   const uint16_t* yW = static_cast<const uint16_t*>(yWV);
   const int16_t* xW = static_cast<const int16_t*>(xWV);
-  const uint32_t w = width > 0 ? static_cast<uint32_t>(width) : 0;
-  RunLinearRing(
-      srcStep, width, height, rowOfs, static_cast<int16_t*>(ring0), static_cast<int16_t*>(ring1),
+  if (width < 1 || height < 1) return;  // nothing is read, not even rowOfs[0]
+  const uint32_t w = static_cast<uint32_t>(width);
+  int16_t* const rows[2] = {static_cast<int16_t*>(ring0), static_cast<int16_t*>(ring1)};
+  ring::Run<2, ring::Advance::PastStep>(
+      srcStep, height, rowOfs, rows,
       [&](int64_t ofs, int16_t* out) { layout.Row(src + ofs, w, colOfs, xW, out); },
-      [&](int32_t y, int64_t lowerOfs, int16_t* lower, int64_t upperOfs, int16_t* upper,
-          bool keep) {
-        return layout.Pair(src + lowerOfs, lower, src + upperOfs, upper, w, colOfs, xW,
+      // Both rows at once: the lower one (filled first) and the upper one.
+      [&](int32_t y, const int64_t* ofs, int16_t* const* into, bool keep) {
+        return layout.Pair(src + ofs[0], into[0], src + ofs[1], into[1], w, colOfs, xW,
                            dst + static_cast<ptrdiff_t>(y) * dstStep, yW[y], keep);
       },
-      [&](int32_t y, const int16_t* upper, const int16_t* lower) {
-        layout.Col(dst + static_cast<ptrdiff_t>(y) * dstStep, w, yW[y], upper, lower);
+      [&](int32_t y, int16_t* const* order) {
+        layout.Col(dst + static_cast<ptrdiff_t>(y) * dstStep, w, yW[y], order[0], order[1]);
       });
 }
 
