@@ -10,6 +10,7 @@
 
 #include "resize/cubic/cubic.h"
 #include "resize/resize_arith.h"
+#include "resize/resize_border.h"
 
 namespace TZ_BUILD_NS {
 namespace {
@@ -21,19 +22,6 @@ using arith::ToF32;
 struct Taps {
   ptrdiff_t a, b, c, d;
 };
-
-// Fixed sets by the centre j (an element offset, pixels `stride` apart):
-// below 0, 0, inner, srcW - 2, beyond. They equal the clamped taps for every
-// centre from -1 to srcW - 1.
-inline Taps ColumnTaps(int32_t j, int32_t srcW, int32_t stride) {
-  const ptrdiff_t s = stride;
-  const ptrdiff_t edge = static_cast<ptrdiff_t>(srcW - 2) * s;
-  if (j < 0) return {0, 0, 0, s};
-  if (j == 0) return {0, 0, s, 2 * s};
-  if (j == edge) return {edge - s, edge, edge + s, edge + s};
-  if (j > edge) return {edge, edge + s, edge + s, edge + s};
-  return {j - s, j, j + s, j + 2 * s};
-}
 
 template <class T>
 struct BorderPass {
@@ -104,7 +92,8 @@ struct BorderPass {
   void TopBottomPixel(const T* const rows[4], int zone, int32_t y, int32_t x) const {
     const float* xw = xW + 4 * static_cast<ptrdiff_t>(x);
     const float* yw = yW + 4 * static_cast<ptrdiff_t>(y);
-    const Taps t = ColumnTaps(colOfs[x], srcW, tbStride);
+    const auto c = border::ClampedTaps<4>(colOfs[x], srcW, tbStride);
+    const Taps t = {c[0], c[1], c[2], c[3]};
     const bool rising = zone == 2 && kRisingBottom && interleaved && tbSamples == 4;
     T* out = Out(y, x, tbStride);
     for (int32_t k = 0; k < tbSamples; ++k) {
@@ -197,33 +186,29 @@ struct BorderPass {
   }
 
   void Run() const {
-    // Top strip: rows above the source's first row, then rows in it.
-    if (top1 > 0) {
-      const T* rows[4] = {Row(0), Row(1), Row(2), Row(2)};
-      for (int32_t y = 0; y < top1; ++y)
-        for (int32_t x = 0; x < width; ++x) TopBottomPixel(rows, y < top0 ? 0 : 1, y, x);
-    }
-    // Left strip over every middle row, then the right strip.
-    const int32_t midEnd = height - bottom1;
-    if (top1 < midEnd) {
-      if (left1 > 0)
-        for (int32_t y = top1; y < midEnd; ++y)
-          for (int32_t x = 0; x < left1; ++x) SidePixel(y, x, x < left0 ? kLeftOuter : kLeftInner);
-      if (right1 > 0)
-        for (int32_t y = top1; y < midEnd; ++y)
-          for (int32_t x = width - right1; x < width; ++x)
-            SidePixel(y, x, x < width - right0 ? kRightInner : kRightOuter);
-    }
+    // Top rows read source rows 0 .. 2 (above the source: 0 and 1; in its
+    // first row: 0, 1 and 2).
+    const T* const topRows[4] = {Row(0), Row(1), Row(2), Row(2)};
     // Bottom strip: centre srcH - 2 reads rows srcH - 3 .. srcH - 1, any
     // other bottom row srcH - 2 .. srcH - 1.
-    if (bottom1 > 0) {
-      const int64_t lowEdge = static_cast<int64_t>(srcH - 2) * srcStep;
-      for (int32_t y = height - bottom1; y < height; ++y) {
-        const int64_t first = rowOfs[y] == lowEdge ? srcH - 3 : srcH - 2;
-        const T* rows[4] = {Row(first), Row(first + 1), Row(srcH - 1), Row(srcH - 1)};
-        for (int32_t x = 0; x < width; ++x) TopBottomPixel(rows, 2, y, x);
-      }
-    }
+    const int64_t lowEdge = static_cast<int64_t>(srcH - 2) * srcStep;
+    const int32_t top[2] = {top0, top1}, bottom[2] = {bottom0, bottom1};
+    const int32_t left[2] = {left0, left1}, right[2] = {right0, right1};
+    border::WalkStrips<2>(
+        width, height, top, bottom, left, right,
+        [&](int32_t y, int level) {
+          for (int32_t x = 0; x < width; ++x) TopBottomPixel(topRows, level, y, x);
+        },
+        [&](int32_t y, int32_t x0, int32_t x1, border::Side side, int level) {
+          const Side zone = side == border::Side::Left ? (level == 0 ? kLeftOuter : kLeftInner)
+                                                       : (level == 0 ? kRightOuter : kRightInner);
+          for (int32_t x = x0; x < x1; ++x) SidePixel(y, x, zone);
+        },
+        [&](int32_t y) {
+          const int64_t first = rowOfs[y] == lowEdge ? srcH - 3 : srcH - 2;
+          const T* rows[4] = {Row(first), Row(first + 1), Row(srcH - 1), Row(srcH - 1)};
+          for (int32_t x = 0; x < width; ++x) TopBottomPixel(rows, 2, y, x);
+        });
   }
 };
 

@@ -1,5 +1,6 @@
 #include "resize/nearest_linear/linear_border.h"
 #include "resize/resize_arith.h"
+#include "resize/resize_border.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -92,30 +93,22 @@ void LinearBorder(const T* src, T* dst, int32_t srcStep, int32_t dstStep, ImageS
   };
 
   const ptrdiff_t dStep = dstStep;
-  for (int32_t y = 0; y < top0; ++y) acrossRow(src, dst + y * dStep);
-
-  const int32_t middleEnd = height - bottom0;
-  if (top0 < middleEnd) {
-    if (left0 > 0) {
-      for (int32_t y = top0; y < middleEnd; ++y) {
+  const T* const lastRow = src + (srcH - 1) * static_cast<ptrdiff_t>(srcStep);
+  const ptrdiff_t rightColumn = (srcW - 1) * rightStride;
+  const int32_t top[1] = {top0}, bottom[1] = {bottom0}, left[1] = {left0}, right[1] = {right0};
+  border::WalkStrips<1>(
+      width, height, top, bottom, left, right,
+      [&](int32_t y, int) { acrossRow(src, dst + y * dStep); },
+      [&](int32_t y, int32_t x0, int32_t x1, border::Side side, int) {
         const T* upper = src + static_cast<ptrdiff_t>(rowOfs[y]);
-        downRun(upper, upper + srcStep, yW[y], dst + y * dStep, left0);
-      }
-    }
-    if (right0 > 0) {
-      const ptrdiff_t first = static_cast<ptrdiff_t>(width - right0) * rightStride;
-      const ptrdiff_t column = (srcW - 1) * rightStride;
-      for (int32_t y = top0; y < middleEnd; ++y) {
-        const T* upper = src + static_cast<ptrdiff_t>(rowOfs[y]) + column;
-        downRun(upper, upper + srcStep, yW[y], dst + y * dStep + first, right0);
-      }
-    }
-  }
-
-  if (bottom0 > 0) {
-    const T* lastRow = src + (srcH - 1) * static_cast<ptrdiff_t>(srcStep);
-    for (int32_t y = middleEnd; y < height; ++y) acrossRow(lastRow, dst + y * dStep);
-  }
+        T* out = dst + y * dStep;
+        if (side == border::Side::Right) {
+          upper += rightColumn;
+          out += x0 * rightStride;
+        }
+        downRun(upper, upper + srcStep, yW[y], out, x1 - x0);
+      },
+      [&](int32_t y) { acrossRow(lastRow, dst + y * dStep); });
 }
 
 }  // namespace
