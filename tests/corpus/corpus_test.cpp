@@ -1117,7 +1117,8 @@ void ColumnPassMember(int b, const char* member, const Five<Fn>& fns, int32_t ta
     T* dst = run.Buf<T>(size_t(threeOfFour ? 4 * count : count), Role::Output, 3);
     using Wt = std::conditional_t<std::is_same_v<R, double>, double, float>;
     Wt* wy = run.Buf<Wt>(4, Role::Input);
-    FillWeights(run.rng, wy, 1, taps == 4 ? WeightKind::Cubic : WeightKind::Fraction);
+    if (taps == 4) FillWeights(run.rng, wy, 1, WeightKind::Cubic);
+    else wy[0] = UnitFraction<Wt>(run.rng);
     const uint32_t wq = uint32_t(run.rng.Range(0, 16384));
     call(fns[size_t(b)], dst, count, wy, wq, q);
     Record(name, run.Finish(0));
