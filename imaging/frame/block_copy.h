@@ -14,27 +14,27 @@ void BlockMove(const void* src, void* dst, size_t n);
 )
 
 // The forward copy of the three SSE builds; large copies stream past the
-// cache when its own cpuid probe says the copy would evict it.
-// StreamingCacheSize is that probe: the cache size in bytes from the leaf-2
-// descriptors (the baseline's share of one core), 0 when unknown.
-#define TZ_STREAMING_COPY_DECLS                                  \
-  void* BlockCopyStreaming(const void* src, void* dst, size_t n); \
-  uint32_t StreamingCacheSize();
-namespace tz_base { TZ_STREAMING_COPY_DECLS }
-namespace tz_ssse3 { TZ_STREAMING_COPY_DECLS }
-namespace tz_sse41 { TZ_STREAMING_COPY_DECLS }
-#undef TZ_STREAMING_COPY_DECLS
+// cache when the processor's leaf-2 descriptors say the copy would evict
+// it. StreamingCacheSize is that probe: the cache size in bytes (the
+// baseline's share of one core), 0 when unknown; it remembers nothing.
+#define TZ_STREAMING_COPY_BUILDS (tz_base, tz_ssse3, tz_sse41)
+#define TZ_STREAMING_COPY_BUILD (TZ_BUILD_IS(Base) || TZ_BUILD_IS(Ssse3) || TZ_BUILD_IS(Sse41))
+TZ_IN_NAMESPACES(TZ_STREAMING_COPY_BUILDS,
+void* BlockCopyStreaming(const void* src, void* dst, size_t n);
+uint32_t StreamingCacheSize();
+)
 
 // The AVX builds' forward copies: the string-move copy (direction flag saved,
-// cleared and restored) and the 32-byte vector copy. BuildAvx's vector copy
-// returns dst, BuildAvx2's dst + n.
+// cleared and restored; one routine, BuildAvx's, serves both) and the 32-byte
+// vector copy. BuildAvx's vector copy returns dst, BuildAvx2's dst + n.
+#define TZ_VECTOR_COPY_BUILD (TZ_BUILD_IS(Avx) || TZ_BUILD_IS(Avx2))
 namespace tz_avx {
 void BlockCopyLarge(const void* src, void* dst, size_t n);
 void* BlockCopyVector(const void* src, void* dst, size_t n);
 void BlockMoveVector(const void* src, void* dst, size_t n);
 }  // namespace tz_avx
+TZ_SHARED_MEMBER(tz_avx2, tz_avx, BlockCopyLarge)
 namespace tz_avx2 {
-void BlockCopyLarge(const void* src, void* dst, size_t n);
 void* BlockCopyVector(const void* src, void* dst, size_t n);
 }  // namespace tz_avx2
 

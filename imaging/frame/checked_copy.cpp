@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "frame/block_copy.h"
+#include "frame/cpu_features.h"
 #include "frame/cpuid.h"
 
 namespace TZ_BUILD_NS {
@@ -176,7 +177,7 @@ inline void Backward32Loop(const u8*& se, u8*& de, size_t& n) {
 
 // ---------------------------------------------------- string-move copy
 
-#if TZ_BUILD >= 3
+#if TZ_BUILD_IS(Avx)
 // The widest element the two addresses share; the string move then runs on
 // whole elements of that size with the direction flag cleared, and the
 // caller's flag is put back afterwards. The stack pointer steps over the red
@@ -220,7 +221,7 @@ inline void CopyLargeAs(const u8* s, u8* d, size_t n) {
 
 // ------------------------------------------------------- per-build routines
 
-#if TZ_BUILD >= 3
+#if TZ_BUILD_IS(Avx)
 void BlockCopyLarge(const void* src, void* dst, size_t n) {
   const u8* s = static_cast<const u8*>(src);
   u8* d = static_cast<u8*>(dst);
@@ -232,7 +233,7 @@ void BlockCopyLarge(const void* src, void* dst, size_t n) {
 }
 #endif
 
-#if TZ_BUILD == 3
+#if TZ_BUILD_IS(Avx)
 void* BlockCopyVector(const void* src, void* dst, size_t n) {
   const u8* s = static_cast<const u8*>(src);
   u8* d = static_cast<u8*>(dst);
@@ -281,7 +282,7 @@ void BlockMoveVector(const void* src, void* dst, size_t n) {
 }
 #endif
 
-#if TZ_BUILD == 4
+#if TZ_BUILD_IS(Avx2)
 void* BlockCopyVector(const void* src, void* dst, size_t n) {
   const u8* s = static_cast<const u8*>(src);
   u8* d = static_cast<u8*>(dst);
@@ -313,11 +314,11 @@ void* BlockCopyVector(const void* src, void* dst, size_t n) {
 void BlockMove(const void* src, void* dst, size_t n) {
   const u8* s = static_cast<const u8*>(src);
   u8* d = static_cast<u8*>(dst);
-#if TZ_BUILD == 0
+#if TZ_BUILD_IS(Base)
   MoveBase(s, d, n);
-#elif TZ_BUILD <= 2
+#elif TZ_BUILD_IS(Ssse3) || TZ_BUILD_IS(Sse41)
   MoveSsse3(s, d, n);
-#elif TZ_BUILD == 3
+#elif TZ_BUILD_IS(Avx)
   if (s >= d && n >= 32768) BlockCopyLarge(s, d, n);
   else BlockMoveVector(s, d, n);
 #else
@@ -360,57 +361,17 @@ void BlockMove(const void* src, void* dst, size_t n) {
 
 // ------------------------------------------------------ the streaming copy
 
-#if TZ_BUILD <= 2
-namespace {
-
-// {descriptor, size code}; the size of code c is (c >> 4) << ((c & 15) + 18).
-struct DescriptorCode {
-  uint8_t descriptor;
-  uint8_t code;
-};
-constexpr DescriptorCode CacheDescriptorTable[44] = {
-    {0xEC, 0xC3}, {0xEB, 0x93}, {0x4D, 0x16}, {0xEA, 0x34}, {0x4C, 0x34}, {0xE4, 0x15},
-    {0xDE, 0x15}, {0x4B, 0x15}, {0x47, 0x15}, {0x4E, 0x33}, {0x4A, 0x33}, {0xE3, 0x14},
-    {0xDD, 0x14}, {0xD8, 0x14}, {0x49, 0x14}, {0x29, 0x14}, {0x46, 0x14}, {0x48, 0x32},
-    {0xE2, 0x13}, {0xDC, 0x13}, {0xD7, 0x13}, {0xD2, 0x13}, {0x25, 0x13}, {0x7D, 0x13},
-    {0x85, 0x13}, {0x45, 0x13}, {0xD6, 0x12}, {0xD1, 0x12}, {0x23, 0x12}, {0x87, 0x12},
-    {0x7C, 0x12}, {0x78, 0x12}, {0x84, 0x12}, {0x44, 0x12}, {0xD0, 0x11}, {0x22, 0x11},
-    {0x7B, 0x11}, {0x80, 0x11}, {0x86, 0x11}, {0x3E, 0x11}, {0x7F, 0x11}, {0x83, 0x11},
-    {0x43, 0x11}, {0x00, 0x00},
-};
-
-}  // namespace
-
+#if TZ_STREAMING_COPY_BUILD
 // The copy's own probe, run on every streaming test; it remembers nothing.
+// It reads the descriptors of the caches of 512 KB or more, through the
+// library's one leaf-2 table and vendor check.
 uint32_t StreamingCacheSize() {
-  uint32_t r[4];
-  CpuidQuery(r, 0, 0);
-  if (!(r[1] == 0x756E6547u && r[3] == 0x49656E69u && r[2] == 0x6C65746Eu)) return 0;
+  if (!IsGenuineIntel()) return 0;
   uint32_t cores = 1;
-  if constexpr (kBuild == tz::Build::Base) {
-    if (r[0] >= 4) {
-      CpuidQuery(r, 4, 0);
-      cores = (r[0] >> 26) + 1;
-    }
-  }
-  CpuidQuery(r, 2, 0);
-  if ((r[0] & 0xFF) != 1) return 0;
-  uint8_t bytes[15];
-  int count = 0;
-  for (int i = 0; i < 4; ++i) {
-    if (r[i] & 0x80000000u) continue;  // no descriptors in this register
-    for (int k = i == 0 ? 1 : 0; k < 4; ++k) bytes[count++] = static_cast<uint8_t>(r[i] >> (8 * k));
-  }
-  if (count == 0) return 0;
-  for (const DescriptorCode* e = CacheDescriptorTable; e->descriptor != 0; ++e) {
-    for (int k = 0; k < count; ++k) {
-      if (bytes[k] == e->descriptor) {
-        const uint32_t size = uint32_t(e->code >> 4) << ((e->code & 15) + 18);
-        return size / cores;
-      }
-    }
-  }
-  return 0;
+  // The baseline takes one core's share of the cache.
+  if constexpr (kBuild == tz::Build::Base) cores = CoresPerPackage();
+  const int32_t size = QueryCacheSizeLeaf2From(CacheLeaf2SizeTable, kStreamingSmallestCache);
+  return size < 0 ? 0 : static_cast<uint32_t>(size) / cores;
 }
 
 namespace {
@@ -578,7 +539,7 @@ void* BlockCopyStreaming(const void* src, void* dst, size_t n) {
 }
 #endif
 
-#if TZ_BUILD == 0
+#if TZ_BUILD_IS(Base)
 void* BlockCopyPlain(const void* src, void* dst, int32_t n) {
   if (n < 1) return dst;
   const u8* s = static_cast<const u8*>(src);
@@ -621,7 +582,7 @@ PrimStatus CheckedCopyBytes(const void* src, void* dst, int32_t n) {
   if (!src || !dst) return StatusNullPointer;
   if (n < 1) return StatusBadSize;
   const size_t bytes = static_cast<size_t>(n);
-#if TZ_BUILD >= 3
+#if TZ_VECTOR_COPY_BUILD
   if (bytes >= 32768) BlockCopyLarge(src, dst, bytes);
   else BlockCopyVector(src, dst, bytes);
 #else
@@ -637,7 +598,7 @@ PrimStatus CheckedCopy32(const void* src, void* dst, int32_t n) {
   const u8* s = static_cast<const u8*>(src);
   u8* d = static_cast<u8*>(dst);
   auto piece = [](const u8* from, u8* to, int32_t elements) {
-#if TZ_BUILD >= 3
+#if TZ_VECTOR_COPY_BUILD
     CheckedCopyBytes(from, to, elements * 4);
 #else
     BlockCopyStreaming(from, to, static_cast<size_t>(elements) * 4);
@@ -652,7 +613,7 @@ PrimStatus CheckedCopy32(const void* src, void* dst, int32_t n) {
   return StatusOk;
 }
 
-#if TZ_BUILD == 0
+#if TZ_BUILD_IS(Base)
 // The byte count goes through the same chunks as CheckedCopy32, so a count
 // whose byte size exceeds 32 bits is copied whole rather than truncated.
 PrimStatus CheckedCopy32Plain(const void* src, void* dst, int32_t n) {

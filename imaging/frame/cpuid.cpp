@@ -16,7 +16,7 @@ std::atomic<int32_t> CacheSizeBytes{0};
 constexpr uint32_t KB = 1024, MB = 1024 * 1024;
 }  // namespace
 
-const CacheLeaf2Entry CacheLeaf2SizeTable[56] = {
+constexpr CacheLeaf2Entry CacheLeaf2SizeTable[56] = {
     {0xEC, 24 * MB}, {0xEB, 18 * MB}, {0x4D, 16 * MB}, {0xEA, 12 * MB}, {0x4C, 12 * MB},
     {0xE4, 8 * MB},  {0xDE, 8 * MB},  {0x4B, 8 * MB},  {0x47, 8 * MB},  {0x4E, 6 * MB},
     {0x4A, 6 * MB},  {0xE3, 4 * MB},  {0xDD, 4 * MB},  {0xD8, 4 * MB},  {0x49, 4 * MB},
@@ -31,6 +31,9 @@ const CacheLeaf2Entry CacheLeaf2SizeTable[56] = {
     {0x00, 0},
 };
 static_assert(sizeof(CacheLeaf2SizeTable) / sizeof(CacheLeaf2SizeTable[0]) == 56);
+static_assert(CacheLeaf2SizeTable[42].size == kStreamingSmallestCache &&
+                  CacheLeaf2SizeTable[43].size < kStreamingSmallestCache,
+              "the streaming copies' descriptors are the table's first 43");
 
 CpuidHook SetCpuidHookForTesting(CpuidHook hook) { return g_cpuidHook.exchange(hook); }
 
@@ -67,7 +70,9 @@ int32_t IsGenuineIntel() {
   return r[1] == 0x756E6547u && r[3] == 0x49656E69u && r[2] == 0x6C65746Eu;
 }
 
-int32_t QueryCacheSizeLeaf2(const CacheLeaf2Entry* table) {
+int32_t QueryCacheSizeLeaf2(const CacheLeaf2Entry* table) { return QueryCacheSizeLeaf2From(table, 0); }
+
+int32_t QueryCacheSizeLeaf2From(const CacheLeaf2Entry* table, uint32_t smallest) {
   uint32_t r[4];
   CpuidQuery(r, 2, 0);
   if ((r[0] & 0xFF) != 1) return -1;
@@ -78,7 +83,9 @@ int32_t QueryCacheSizeLeaf2(const CacheLeaf2Entry* table) {
     for (int k = (i == 0) ? 1 : 0; k < 4; ++k) bytes[count++] = static_cast<uint8_t>(r[i] >> (8 * k));
   }
   if (count == 0) return -1;
-  for (const CacheLeaf2Entry* e = table; e->descriptor != 0; ++e)
+  // The table lists larger caches first, so the first entry below the
+  // smallest size wanted ends the walk as the end marker does.
+  for (const CacheLeaf2Entry* e = table; e->descriptor != 0 && e->size >= smallest; ++e)
     for (int k = 0; k < count; ++k)
       if ((e->descriptor & 0xFF) == bytes[k]) return static_cast<int32_t>(e->size);
   return -1;

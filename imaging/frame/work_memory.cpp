@@ -1,7 +1,9 @@
-// Per-build work-buffer routines of the erosion; every build behaves alike.
+// Per-build work-buffer routines of the erosion; every build behaves alike,
+// and the builds that share another's set define none (frame/memory.h).
 #include "frame/memory.h"
 #include "frame/primitives.h"
 
+#if TZ_WORK_MEMORY_BUILD
 namespace TZ_BUILD_NS {
 
 void* WorkAllocQwords(int32_t n) {
@@ -19,3 +21,4 @@ void* WorkAllocBytes(int32_t n) {
 void WorkFree(void* p) { AlignedFree(p); }
 
 }  // namespace TZ_BUILD_NS
+#endif

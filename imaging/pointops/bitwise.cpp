@@ -3,7 +3,7 @@
 // row walk, and the checked XOR under XorInPlace_U8.
 #include "pointops/bitwise.h"
 
-#include "frame/dispatch.h"
+#include "frame/entries.h"
 #include "pointops/pointwise_walk.h"
 
 namespace TZ_BUILD_NS {
@@ -138,7 +138,7 @@ void XorConst_U8_3of4ch(const uint8_t* value, const uint8_t* pSrc, int32_t srcSt
 }
 
 // Members the AVX2 build does not carry.
-#if TZ_BUILD != 4
+#if TZ_BITWISE_FULL_BUILD
 void And_U8(const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2, int32_t step2,
             uint8_t* pDst, int32_t dstStep, int32_t width, int32_t height) {
   RunCombine<AndOp, Layout::One>(pSrc1, step1, pSrc2, step2, pDst, dstStep, width, height);

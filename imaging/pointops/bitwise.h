@@ -16,11 +16,8 @@
 #include "frame/primitives.h"
 
 // The AVX2 build has no And_U8, Or_U8 or XorConst_U8_1ch of its own.
-#define TZ_IN_BUILDS_BELOW_AVX2(...) \
-  namespace tz_base { __VA_ARGS__ }  \
-  namespace tz_ssse3 { __VA_ARGS__ } \
-  namespace tz_sse41 { __VA_ARGS__ } \
-  namespace tz_avx { __VA_ARGS__ }
+#define TZ_BITWISE_FULL_BUILDS (tz_base, tz_ssse3, tz_sse41, tz_avx)
+#define TZ_BITWISE_FULL_BUILD (!TZ_BUILD_IS(Avx2))
 
 TZ_IN_EACH_BUILD(
 PrimStatus CheckedXor_U8(const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2, int32_t step2,
@@ -59,7 +56,7 @@ void XorConst_U8_3of4ch(const uint8_t* value, const uint8_t* pSrc, int32_t srcSt
                         int32_t dstStep, int32_t width, int32_t height);
 )
 
-TZ_IN_BUILDS_BELOW_AVX2(
+TZ_IN_NAMESPACES(TZ_BITWISE_FULL_BUILDS,
 void And_U8(const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2, int32_t step2,
             uint8_t* pDst, int32_t dstStep, int32_t width, int32_t height);
 void Or_U8(const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2, int32_t step2,

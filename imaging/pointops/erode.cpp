@@ -12,12 +12,15 @@
 #include <cstring>
 
 #include "frame/checked_copy.h"
-#include "frame/dispatch.h"
+#include "frame/entries.h"
 #include "frame/memory.h"
 #include "pointops/reduce.h"
 
 namespace TZ_BUILD_NS {
 namespace {
+
+// The row kernel and its helpers; BuildAvx2 runs BuildAvx's (pointops/erode.h).
+#if TZ_ERODE_ROW_BUILD
 
 inline __m128i LoadA(const uint8_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
 inline __m128i LoadU(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -258,6 +261,8 @@ inline void ListedNarrowRun(const uint8_t* src, uint8_t* dst, int32_t outputs, c
   }
 }
 
+#endif  // TZ_ERODE_ROW_BUILD
+
 constexpr int64_t kStackMaskBytes = 512;
 constexpr int64_t kLargestBlock = (int64_t{1} << 31) - 1;
 
@@ -308,6 +313,7 @@ PrimStatus CheckMask(const uint8_t* pMask, ImageSize maskSize, ImagePoint anchor
 
 }  // namespace
 
+#if TZ_ERODE_ROW_BUILD
 void ErodeRow_U8(const uint8_t* srcRow, int32_t srcStep, uint8_t* dstRow, int32_t width,
                  const uint8_t* expandedMask, int32_t maskWidth, int32_t maskHeight) {
   const ptrdiff_t step = srcStep;
@@ -339,6 +345,7 @@ void ErodeRow_U8(const uint8_t* srcRow, int32_t srcStep, uint8_t* dstRow, int32_
     Body<false>(src, step, dst, blocks, expandedMask, maskWidth, maskHeight);
   narrow(src + 16 * blocks, dst + 16 * blocks, left - 16 * blocks);
 }
+#endif
 
 PrimStatus Erode_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
                     ImageSize roiSize, const uint8_t* pMask, ImageSize maskSize, ImagePoint anchor) {

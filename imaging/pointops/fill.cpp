@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "frame/dispatch.h"
+#include "frame/entries.h"
 #include "frame/primitives.h"
 
 namespace TZ_BUILD_NS {

@@ -431,7 +431,7 @@ void Reduce3of4(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height
 
 }  // namespace
 
-#if TZ_BUILD != 4
+#if TZ_REDUCE_FAMILY_BUILD
 // An 8-byte boundary first, then 8 bytes a step, the first match of a step
 // being its lowest matching lane.
 const uint8_t* FindByteInRow_U8(uint8_t value, const uint8_t* row, uint32_t count) {
@@ -530,7 +530,7 @@ PrimStatus CheckedMax_U8_1ch(const uint8_t* pSrc, int32_t step, ImageSize roiSiz
   return StatusOk;
 }
 
-#if TZ_BUILD != 4
+#if TZ_REDUCE_FAMILY_BUILD
 
 void Max_U8_1ch(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height, uint8_t* pMax) {
   Reduce1<false, true>(pSrc, step, width, height, nullptr, pMax);
@@ -594,7 +594,7 @@ void MaxRow_U8_4ch(const uint8_t* row, uint32_t n, uint8_t* pMax) { Row4<false, 
 void MinRow_U8_3of4ch(const uint8_t* row, uint32_t n, uint8_t* pMin) { Row4<true, 3>(row, n, pMin); }
 void MaxRow_U8_3of4ch(const uint8_t* row, uint32_t n, uint8_t* pMax) { Row4<false, 3>(row, n, pMax); }
 
-#else  // TZ_BUILD == 4
+#else  // BuildAvx2, which has the one-channel maximum alone
 
 // 32-byte vectors: a row's unaligned start and end are each covered by one
 // overlapping load, which cannot change a maximum.

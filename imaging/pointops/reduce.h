@@ -56,8 +56,7 @@ void Max_U8_1ch(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height
   void MaxRow_U8_3of4ch(const uint8_t* row, uint32_t n, uint8_t* pMax);
 
 // The wider family: BuildBase, BuildSsse3, BuildSse41 and BuildAvx only.
-namespace tz_base { TZ_REDUCE_FAMILY_DECLS }
-namespace tz_ssse3 { TZ_REDUCE_FAMILY_DECLS }
-namespace tz_sse41 { TZ_REDUCE_FAMILY_DECLS }
-namespace tz_avx { TZ_REDUCE_FAMILY_DECLS }
+#define TZ_REDUCE_FAMILY_BUILDS (tz_base, tz_ssse3, tz_sse41, tz_avx)
+#define TZ_REDUCE_FAMILY_BUILD (!TZ_BUILD_IS(Avx2))
+TZ_IN_NAMESPACES(TZ_REDUCE_FAMILY_BUILDS, TZ_REDUCE_FAMILY_DECLS)
 #undef TZ_REDUCE_FAMILY_DECLS

@@ -5,7 +5,7 @@
 
 #include <type_traits>
 
-#include "frame/dispatch.h"
+#include "frame/entries.h"
 #include "pointops/pointwise_walk.h"
 
 namespace TZ_BUILD_NS {

@@ -8,6 +8,7 @@
 
 #include "frame/cpuid.h"
 #include "frame/primitives.h"
+#include "published_descriptors.h"
 
 namespace {
 
@@ -115,31 +116,12 @@ TEST_F(CacheSize, Leaf2UnlistedDescriptorsHaveNoSize) {
   EXPECT_EQ(Query(), std::make_pair(StatusCacheNoSize, 0));
 }
 
-// The published descriptors of data or unified caches of 128 KB or more,
-// largest first, as the processor maker lists them.
-struct PublishedDescriptor {
-  uint8_t descriptor;
-  int32_t kilobytes;
-};
-constexpr PublishedDescriptor kPublished[] = {
-    {0xEC, 24576}, {0xEB, 18432}, {0x4D, 16384}, {0xEA, 12288}, {0x4C, 12288}, {0xE4, 8192},
-    {0xDE, 8192},  {0x4B, 8192},  {0x47, 8192},  {0x4E, 6144},  {0x4A, 6144},  {0xE3, 4096},
-    {0xDD, 4096},  {0xD8, 4096},  {0x49, 4096},  {0x29, 4096},  {0x46, 4096},  {0x48, 3072},
-    {0xE2, 2048},  {0xDC, 2048},  {0xD7, 2048},  {0xD2, 2048},  {0x25, 2048},  {0x7D, 2048},
-    {0x85, 2048},  {0x45, 2048},  {0xD6, 1024},  {0xD1, 1024},  {0x23, 1024},  {0x87, 1024},
-    {0x7C, 1024},  {0x78, 1024},  {0x84, 1024},  {0x44, 1024},  {0xD0, 512},   {0x22, 512},
-    {0x7B, 512},   {0x80, 512},   {0x86, 512},   {0x3E, 512},   {0x7F, 512},   {0x83, 512},
-    {0x43, 512},   {0x3D, 384},   {0x21, 256},   {0x7A, 256},   {0x82, 256},   {0x3C, 256},
-    {0x3F, 256},   {0x42, 256},   {0x3A, 192},   {0x79, 128},   {0x39, 128},   {0x3B, 128},
-    {0x41, 128},
-};
-
 // A processor reporting one listed descriptor alone gets that cache's size,
 // wherever among the descriptor bytes it stands.
 TEST_F(CacheSize, Leaf2EveryListedDescriptorAloneGivesItsSize) {
   FakeCpu::Vendor(2, true);
   int index = 0;
-  for (const PublishedDescriptor& p : kPublished) {
+  for (const tztest::PublishedDescriptor& p : tztest::kPublished) {
     // Register index % 4; in eax the descriptor may not take the low byte,
     // and the top byte only when it leaves bit 31 clear.
     const int reg = index % 4;
@@ -156,6 +138,7 @@ TEST_F(CacheSize, Leaf2EveryListedDescriptorAloneGivesItsSize) {
 
 // The table is the published list, in its order, with its end marker.
 TEST(CacheLeaf2Table, HoldsEveryPublishedDescriptorInOrder) {
+  using tztest::kPublished;
   constexpr size_t kCount = sizeof(kPublished) / sizeof(kPublished[0]);
   ASSERT_EQ(kCount, 55u);
   for (size_t i = 0; i < kCount; ++i) {

@@ -10,6 +10,7 @@
 #include "frame/checked_copy.h"
 #include "frame/cpuid.h"
 #include "tz_guard_page.h"
+#include "published_descriptors.h"
 #include "tz_test_builds.h"
 
 namespace {
@@ -343,6 +344,22 @@ TEST_F(StreamingCopy, ProbeReadsLeafTwoDescriptors) {
     for (int b = 0; b < 3; ++b)
       EXPECT_EQ(kProbe[size_t(b)](), b == 0 ? c.base : c.others) << c.what << " " << BuildName(b);
   }
+}
+
+// Every published descriptor alone: the probe knows the caches of 512 KB
+// and more, the same sizes as the cache-size query, and none below.
+TEST_F(StreamingCopy, ProbeKnowsEveryPublishedDescriptorOfHalfAMegabyteOrMore) {
+  for (const tztest::PublishedDescriptor& p : tztest::kPublished) {
+    FakeCpu::Intel(4, 2, {0x00000001u | (uint32_t{p.descriptor} << 8), 0, 0, 0});
+    const uint32_t size = p.kilobytes >= 512 ? uint32_t(p.kilobytes) * 1024 : 0;
+    for (int b = 0; b < 3; ++b)
+      EXPECT_EQ(kProbe[size_t(b)](), b == 0 ? size / 2 : size) << std::hex << int(p.descriptor) << " " << BuildName(b);
+  }
+}
+
+// One string-move copy serves both AVX builds.
+TEST(CheckedCopy, AvxBuildsShareOneStringMoveCopy) {
+  EXPECT_EQ(&tz_avx2::BlockCopyLarge, &tz_avx::BlockCopyLarge);
 }
 
 // With a cache small enough, the large copies stream; the bytes equal those

@@ -5,6 +5,7 @@
 
 #include "frame/memory.h"
 #include "frame/primitives.h"
+#include "tz_test_builds.h"
 
 namespace {
 
@@ -113,6 +114,23 @@ TEST_F(AlignedMemory, WorkRoutinesOfEveryBuild) {
     EXPECT_EQ(Recorder::requests.back(), 5u + 72);
     frees[b](p);
   }
+}
+
+// Three sets of work routines serve the five builds: the baseline's also
+// BuildSse41, BuildAvx's also BuildAvx2.
+TEST(WorkMemory, BuildsShareThreeSets) {
+  const QwordsFn qwords[] = TZ_EACH_BUILD_OF(WorkAllocQwords);
+  const BytesFn bytes[] = TZ_EACH_BUILD_OF(WorkAllocBytes);
+  const FreeFn frees[] = TZ_EACH_BUILD_OF(WorkFree);
+  const int owner[tz::kBuildCount] = {tztest::kBase, tztest::kSsse3, tztest::kBase, tztest::kAvx,
+                                      tztest::kAvx};
+  for (int b = 0; b < tz::kBuildCount; ++b)
+    for (int o = 0; o < tz::kBuildCount; ++o) {
+      const bool same = owner[b] == owner[o];
+      EXPECT_EQ(qwords[b] == qwords[o], same) << b << " " << o;
+      EXPECT_EQ(bytes[b] == bytes[o], same) << b << " " << o;
+      EXPECT_EQ(frees[b] == frees[o], same) << b << " " << o;
+    }
 }
 
 }  // namespace

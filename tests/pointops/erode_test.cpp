@@ -462,4 +462,12 @@ TEST(Erode, CornerAnchorsReadOnlyTheirSide) {
   }
 }
 
+// The two AVX builds share one row kernel; the others have their own.
+TEST(Erode, AvxBuildsShareOneRowKernel) {
+  const std::array<decltype(&tz_base::ErodeRow_U8), tz::kBuildCount> rows = TZ_EACH_BUILD_OF(ErodeRow_U8);
+  EXPECT_EQ(rows[tztest::kAvx2], rows[tztest::kAvx]);
+  for (int a = 0; a < tztest::kAvx; ++a)
+    for (int b = a + 1; b <= tztest::kAvx; ++b) EXPECT_NE(rows[a], rows[b]) << a << " " << b;
+}
+
 }  // namespace
