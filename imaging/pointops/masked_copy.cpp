@@ -123,17 +123,19 @@ PrimStatus CopyMasked_U8_4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst
   for (int32_t y = 0; y < roiSize.height; ++y, mrow += static_cast<ptrdiff_t>(maskStep)) {
     const uint8_t* srow = pSrc + static_cast<ptrdiff_t>(y) * srcStep;
     uint8_t* drow = pDst + static_cast<ptrdiff_t>(y) * dstStep;
+    // The pixels left (width - x) are compared with each step, so no
+    // position past the width is ever formed, whatever the width.
     int32_t x = 0;
-    for (; x + 16 <= width; x += 16) {
+    for (; width - x >= 16; x += 16) {
       // Whole empty stretches of 64 mask bytes cost four loads and one test.
-      while (x + 64 <= width) {
+      while (width - x >= 64) {
         const __m128i* m4 = reinterpret_cast<const __m128i*>(mrow + x);
         const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(m4), _mm_loadu_si128(m4 + 1)),
                                          _mm_or_si128(_mm_loadu_si128(m4 + 2), _mm_loadu_si128(m4 + 3)));
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) break;
         x += 64;
       }
-      if (x + 16 > width) break;
+      if (width - x < 16) break;
       const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mrow + x));
       uint32_t bits = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(m, _mm_setzero_si128()))) & 0xFFFFu;
       for (; bits; bits &= bits - 1) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +13,10 @@
 #include "tz_guard_page.h"
 #include "pointops/masked_copy.h"
 #include "tz_test_builds.h"
+
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -166,6 +172,48 @@ int PatternBytes(int pixel) { return pixel == 1 ? 16 : pixel == 2 ? 8 : pixel ==
 // Counts 0 to 70 at every destination offset, masks with no, all, some and
 // scattered selections; source, mask and pattern end against an unreadable
 // page, so a read past any of them faults.
+#ifndef _WIN32
+// A row of INT32_MAX pixels: the run skipping compares the pixels left with
+// its step, so the last pixels are reached and copied and no position is
+// formed past the width. The images are reserved address space; only the
+// pages a test pixel lies on are ever written.
+TEST(CopyMasked, WidestRowReachesItsLastPixels) {
+  constexpr int32_t kWidth = INT32_MAX;
+  const size_t maskBytes = size_t(kWidth), pixelBytes = size_t(kWidth) * 4;
+  auto reserve = [](size_t n) {
+    void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
+  };
+  uint8_t* mask = reserve(maskBytes);
+  uint8_t* src = reserve(pixelBytes);
+  uint8_t* dst = reserve(pixelBytes);
+  if (!mask || !src || !dst) {
+    if (mask) munmap(mask, maskBytes);
+    if (src) munmap(src, pixelBytes);
+    GTEST_SKIP() << "no room for 18 GB of address space";
+  }
+  // Selected pixels in the last 16- and 64-pixel stretches and the very last.
+  const int32_t selected[] = {kWidth - 130, kWidth - 70, kWidth - 33, kWidth - 17, kWidth - 5, kWidth - 1};
+  for (const Entry& e : kEntries) {
+    if (!BuildSupported(e.build)) continue;
+    for (int32_t x : selected) {
+      mask[x] = 0x80;
+      for (int k = 0; k < 4; ++k) src[4 * size_t(x) + k] = uint8_t(x + k + e.build);
+    }
+    ASSERT_EQ(e.fn(src, 0, dst, 0, {kWidth, 1}, mask, 0), StatusOk) << BuildName(e.build);
+    for (int32_t x = kWidth - 140; x < kWidth; ++x) {
+      const bool isSelected = std::find(std::begin(selected), std::end(selected), x) != std::end(selected);
+      for (int k = 0; k < 4; ++k)
+        ASSERT_EQ(dst[4 * size_t(x) + k], isSelected ? uint8_t(x + k + e.build) : 0)
+            << BuildName(e.build) << " x=" << x;
+    }
+  }
+  munmap(mask, maskBytes);
+  munmap(src, pixelBytes);
+  munmap(dst, pixelBytes);
+}
+#endif
+
 TEST(MaskedRows, EveryMemberWritesExactlySelectedPixels) {
   std::mt19937 rng(11);
   for (const Member& m : Members()) {
