@@ -151,14 +151,29 @@ inline __m128i Load16(const uint8_t* p) {
   else return LoadBytes<16>(p);
 }
 
-// The body: passes of K::kPass vectors, all loaded before any is stored.
-// The alignment of each image, known once per row, picks aligned or
+// The body: passes of K::kPass vectors; every place is read before it is
+// written. A kernel of two sources stores each vector as soon as it is
+// computed: its destination is usually also a source (the XOR in place),
+// and each line's store then follows its own load instead of a pass of
+// stores queueing behind a pass of loads. Other kernels load a whole pass
+// first. The alignment of each image, known once per row, picks aligned or
 // unaligned accesses; results never depend on it.
+template <class K, bool kAlignedD>
+inline void StoreVector(uint8_t* d, __m128i r) {
+  if constexpr (K::kFourth == Fourth::StoreThree) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), r);
+    StoreBytes<4>(d + 8, _mm_srli_si128(r, 8));
+  } else {
+    StoreBytes<16, kAlignedD>(d, r);
+  }
+}
+
 template <class K, bool kAlignedD, bool kAlignedA, bool kAlignedB>
 inline size_t Body(const K& k, const uint8_t*& a, const uint8_t*& b, uint8_t*& d, size_t n,
                    int& phase) {
   constexpr int kPass = K::kPass;
   constexpr size_t kPassBytes = 16u * kPass;
+  constexpr bool kStoreEach = K::kSources == 2;
   while (n >= kPassBytes) {
     __m128i r[kPass];
 #pragma GCC unroll 16
@@ -173,15 +188,11 @@ inline size_t Body(const K& k, const uint8_t*& a, const uint8_t*& b, uint8_t*& d
                             _mm_and_si128(keep, Load16<kAlignedD>(d + 16 * i)));
       }
       phase = NextPhase<K>(phase, kAdvance<K, 16>);
+      if constexpr (kStoreEach) StoreVector<K, kAlignedD>(d + 16 * i, r[i]);
     }
+    if constexpr (!kStoreEach) {
 #pragma GCC unroll 16
-    for (int i = 0; i < kPass; ++i) {
-      if constexpr (K::kFourth == Fourth::StoreThree) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16 * i), r[i]);
-        StoreBytes<4>(d + 16 * i + 8, _mm_srli_si128(r[i], 8));
-      } else {
-        StoreBytes<16, kAlignedD>(d + 16 * i, r[i]);
-      }
+      for (int i = 0; i < kPass; ++i) StoreVector<K, kAlignedD>(d + 16 * i, r[i]);
     }
     a += kPassBytes;
     if constexpr (K::kSources == 2) b += kPassBytes;
@@ -238,6 +249,14 @@ inline void Rows(const K& k, const void* src1, int32_t step1, const void* src2, 
   const auto* a = static_cast<const uint8_t*>(src1);
   const auto* b = static_cast<const uint8_t*>(src2);
   auto* d = static_cast<uint8_t*>(dst);
+  // Rows that follow one another without a gap in every image are one run:
+  // a row holds whole pixels, so the run's vectors see the same samples in
+  // the same channels, and the per-row head and tail are paid once.
+  const auto gapless = [rowBytes](int32_t step) { return step > 0 && static_cast<size_t>(step) == rowBytes; };
+  if (gapless(step1) && (K::kSources == 1 || gapless(step2)) && gapless(dstStep)) {
+    Row(k, a, b, d, rowBytes * static_cast<size_t>(height));
+    return;
+  }
   for (int32_t y = 0; y < height; ++y) {
     Row(k, a, b, d, rowBytes);
     a += static_cast<ptrdiff_t>(step1);

@@ -58,6 +58,14 @@ inline std::vector<Shape> StandardShapes(int sources) {
       if (sources == 2 && k % 3 == 2) alias = Alias::DstIsSrc2;
       shapes.push_back({w, 1 + k % 4, off, 1 + (k * 7) % 37, 1 + (k * 5) % 23, alias});
     }
+  // Rows without a gap in every image (steps equal to the row), which the
+  // walk may take as one run: heights 2 to 5 at several offsets.
+  for (int32_t w = 1; w <= 70; ++w) {
+    Alias alias = Alias::None;
+    if (w % 3 == 1) alias = Alias::DstIsSrc1;
+    if (sources == 2 && w % 3 == 2) alias = Alias::DstIsSrc2;
+    shapes.push_back({w, 2 + w % 4, (w * 5) % 16, 0, 0, alias});
+  }
   return shapes;
 }
 
