@@ -1,7 +1,12 @@
 // Shared inputs of the benchmarks: deterministic 8-bit images.
 #pragma once
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "frame/primitives.h"
 
 namespace tzbench {
 
@@ -21,5 +26,14 @@ struct Size {
 };
 inline constexpr Size kFullHd = {1920, 1080};
 inline constexpr Size kUhd = {3840, 2160};
+
+// A measured call that does not succeed measures nothing: the benchmark
+// stops with an error (and the ratio script refuses the run). Returns
+// whether the status was StatusOk.
+inline bool Succeeded(benchmark::State& state, PrimStatus status) {
+  if (status == StatusOk) return true;
+  state.SkipWithError(("the measured call returned status " + std::to_string(status)).c_str());
+  return false;
+}
 
 }  // namespace tzbench

@@ -16,7 +16,7 @@ void BM_Erode_U8_Cross3(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   std::vector<uint8_t> src = tzbench::NoiseImage(w, h), dst(src.size());
   for (auto _ : state) {
-    Erode_U8(src.data() + w + 1, w, dst.data() + w + 1, w, {w - 2, h - 2}, kCross, {3, 3}, {1, 1});
+    if (!tzbench::Succeeded(state, Erode_U8(src.data() + w + 1, w, dst.data() + w + 1, w, {w - 2, h - 2}, kCross, {3, 3}, {1, 1}))) break;
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
   }

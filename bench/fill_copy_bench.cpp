@@ -17,7 +17,7 @@ void BM_Fill_U8(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   std::vector<uint8_t> dst(static_cast<size_t>(w) * h);
   for (auto _ : state) {
-    Fill_U8(0, dst.data(), w, {w, h});
+    if (!tzbench::Succeeded(state, Fill_U8(0, dst.data(), w, {w, h}))) break;
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
   }
@@ -64,7 +64,7 @@ void BM_CopyMasked_U8_4ch(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   std::vector<uint8_t> src = tzbench::NoiseImage(4 * w, h), dst(src.size(), 0), mask = OutlineMask(w, h);
   for (auto _ : state) {
-    CopyMasked_U8_4ch(src.data(), 4 * w, dst.data(), 4 * w, {w, h}, mask.data(), w);
+    if (!tzbench::Succeeded(state, CopyMasked_U8_4ch(src.data(), 4 * w, dst.data(), 4 * w, {w, h}, mask.data(), w))) break;
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
   }

@@ -3,12 +3,20 @@
 
 For an OpenCV peer the ratio is the peer's time over ours (above 1: we are
 faster); for memcpy of the same bytes it is our time over memcpy's (how far
-from the bandwidth limit we are)."""
+from the bandwidth limit we are).
+
+The script fails (exit status 1) when a benchmark stopped because its
+measured call did not succeed, when one of ours did not run, or when a peer
+of one of ours is missing: a ratio that cannot be formed is a fault of the
+run, not a blank. Benchmarks of a build this processor lacks skip
+themselves with another message; they are listed, not counted as faults."""
 import json
 import subprocess
 import sys
 
 SAME = ""  # the peer runs with our arguments
+# How bench_common.h's Succeeded() begins the message of a failed call.
+STATUS_ERROR = "the measured call returned status"
 # (what, ours, [(peer label, peer benchmark, argument suffix, kind)])
 COMPARISONS = [
     ("ThresholdLess_U8", "BM_ThresholdLess_U8",
@@ -48,27 +56,44 @@ def main():
     out = subprocess.run([binary, "--benchmark_format=json", *extra], check=True,
                          capture_output=True, text=True).stdout
     times = {}
+    problems = []
+    skipped = set()
     for r in json.loads(out)["benchmarks"]:
         if r.get("run_type") == "aggregate":
+            continue
+        if r.get("error_occurred"):
+            message = r.get("error_message", "error")
+            if message.startswith(STATUS_ERROR):
+                problems.append(f"{r['name']}: {message}")
+            else:
+                skipped.add(r["name"].partition("/")[0])
+                print(f"skipped {r['name']}: {message}")
             continue
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[r["time_unit"]]
         times[r["name"]] = r["real_time"] * scale  # milliseconds
     print(f"{'primitive':<30} {'arguments':<16} {'ours':>10}   peers")
     for what, ours, peers in COMPARISONS:
-        for name, t in sorted(times.items()):
-            head, _, args = name.partition("/")
-            if head != ours:
-                continue
+        runs = [(name, t) for name, t in sorted(times.items()) if name.partition("/")[0] == ours]
+        if not runs and ours not in skipped:
+            problems.append(f"{what}: {ours} did not run")
+        for name, t in runs:
+            args = name.partition("/")[2]
             cells = []
             for label, peer, suffix, kind in peers:
                 p = times.get(f"{peer}/{args}{suffix}")
                 if p is None:
+                    problems.append(f"{what} {args}: peer {peer}/{args}{suffix} is missing")
                     continue
                 if kind == "peer":
                     cells.append(f"{label} {p:.3f} ms = {p / t:.2f}x ours")
                 else:
                     cells.append(f"{t / p:.2f}x of {label} ({p:.3f} ms)")
             print(f"{what:<30} {args:<16} {t:>7.3f} ms   " + ";  ".join(cells))
+    if problems:
+        print("\nThe run is incomplete:", file=sys.stderr)
+        for problem in problems:
+            print(f"  {problem}", file=sys.stderr)
+        sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -21,7 +21,7 @@ void BM_ThresholdLess_U8(benchmark::State& state) {
   auto src = tzbench::NoiseImage(w, h);
   std::vector<uint8_t> dst(src.size());
   for (auto _ : state) {
-    ThresholdLess_U8(src.data(), w, dst.data(), w, {w, h}, 128, 0);
+    if (!tzbench::Succeeded(state, ThresholdLess_U8(src.data(), w, dst.data(), w, {w, h}, 128, 0))) break;
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
   }
@@ -46,7 +46,7 @@ void BM_XorInPlace_U8(benchmark::State& state) {
   auto a = tzbench::NoiseImage(w, h, 1);
   auto b = tzbench::NoiseImage(w, h, 2);
   for (auto _ : state) {
-    XorInPlace_U8(a.data(), w, b.data(), w, {w, h});
+    if (!tzbench::Succeeded(state, XorInPlace_U8(a.data(), w, b.data(), w, {w, h}))) break;
     benchmark::DoNotOptimize(b.data());
     benchmark::ClobberMemory();
   }
