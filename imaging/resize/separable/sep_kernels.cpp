@@ -1,0 +1,708 @@
+// The separable path's kernels, one template over sample type and layout.
+//
+// Every kernel filters all srcHeight source rows across into `inter`, then
+// builds each destination row from tapsY rows of it. The baseline runs every
+// column and row through the tables: horizontal sums in double, rounded once
+// to the weight type; vertical taps accumulated in rowAcc and converted by a
+// row store (bias and truncation for integers). The vector builds send the
+// interior, whose taps are consecutive pixels and rows inside the source,
+// through row and column passes that read the taps from each column's first
+// index and compute in the weight type with fixed summation trees; the
+// clamped edge columns and rows keep the tables, in double. The vector
+// builds' stores round half to even.
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "frame/target.h"
+#include "resize/separable/separable.h"
+
+namespace TZ_BUILD_NS {
+namespace {
+
+inline constexpr bool kBaseline = kBuild == tz::Build::Base;
+inline constexpr bool kFused = kHasFma;
+
+template <typename T>
+using WeightOf = std::conditional_t<std::is_same_v<T, double>, double, float>;
+template <typename T>
+inline constexpr bool kIntegerSample = std::is_integral_v<T>;
+
+template <typename T>
+struct Range;
+template <>
+struct Range<uint8_t> {
+  static constexpr int32_t kMin = 0, kMax = 255;
+};
+template <>
+struct Range<uint16_t> {
+  static constexpr int32_t kMin = 0, kMax = 65535;
+};
+template <>
+struct Range<int16_t> {
+  static constexpr int32_t kMin = -32768, kMax = 32767;
+};
+
+inline float Fmaf(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
+inline double Fmad(double a, double b, double c) { return __builtin_fma(a, b, c); }
+
+// ---------------------------------------------------------------------------
+// Row stores. The baseline adds 0.5000001 in double and truncates (16-bit
+// signed values not above 0: subtracts 1e-7, then 0.5), so it rounds halves
+// away from zero; the vector builds round to nearest with ties to even.
+// Both saturate to the sample range. Every converted accumulator is cleared.
+
+// Truncation of a double toward zero into int32, saturating by sign.
+inline int32_t SatTrunc(double v) {
+  if (v >= 2147483648.0) return INT32_MAX;
+  return _mm_cvttsd_si32(_mm_set_sd(v));  // NaN and v <= -2^31 - 1 give INT32_MIN
+}
+inline int32_t SatRoundEven(float v) {
+  if (v >= 2147483648.0f) return INT32_MAX;
+  return _mm_cvtss_si32(_mm_set_ss(v));
+}
+
+template <typename T>
+T ToSample(float a) {
+  int32_t t;
+  if constexpr (kBaseline) {
+    const double d = a;
+    if (std::is_signed_v<T> && !(a > 0.0f))
+      t = SatTrunc((d - 0.0000001) - 0.5);
+    else
+      t = SatTrunc(d + 0.5000001);
+  } else {
+    t = SatRoundEven(a);
+  }
+  if (t < Range<T>::kMin) t = Range<T>::kMin;
+  if (t > Range<T>::kMax) t = Range<T>::kMax;
+  return static_cast<T>(t);
+}
+
+// C samples per pixel at a spacing of S.
+template <typename T, typename W>
+void StoreRow(W* rowAcc, T* dstRow, int32_t width, int32_t S, int32_t C) {
+  for (int32_t x = 0; x < width; ++x) {
+    W* acc = rowAcc + static_cast<ptrdiff_t>(x) * S;
+    T* out = dstRow + static_cast<ptrdiff_t>(x) * S;
+    for (int32_t c = 0; c < C; ++c) {
+      if constexpr (kIntegerSample<T>)
+        out[c] = ToSample<T>(acc[c]);
+      else
+        out[c] = acc[c];  // bit for bit: NaN payloads and signed zeros pass
+      acc[c] = W(0);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Edge columns: every tap through the tables, products exact in double.
+
+// The double sum of p(0) .. p(n - 1) in the order this build's one-channel
+// edge loop adds them. U8 and the float types take even and odd partial
+// sums in every build; the 16-bit one-channel loops follow their build's
+// vector lanes.
+template <typename T, typename W>
+double EdgeSum1ch(const T* row, const int32_t* idx, const W* wt, int32_t n) {
+  auto p = [&](int32_t k) { return static_cast<double>(row[idx[k]]) * static_cast<double>(wt[k]); };
+  auto evenOdd = [&]() {
+    double e = 0.0, o = 0.0;
+    for (int32_t j = 0; j < n / 2; ++j) {
+      e = e + p(2 * j);
+      o = o + p(2 * j + 1);
+    }
+    double t = e + o;
+    if (n & 1) t = t + p(n - 1);
+    return t;
+  };
+  constexpr bool kWide16 = std::is_same_v<T, uint16_t> || std::is_same_v<T, int16_t>;
+  if constexpr (!kWide16 || std::is_same_v<W, double> || kBuild == tz::Build::Base ||
+                kBuild == tz::Build::Ssse3) {
+    return evenOdd();
+  } else if constexpr (kBuild == tz::Build::Sse41) {
+    if (n < 8) {
+      double t = 0.0;
+      for (int32_t k = 0; k < n; ++k) t = t + p(k);
+      return t;
+    }
+    double P[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    const int32_t blocks = n / 8 * 8;
+    for (int32_t k = 0; k < blocks; ++k) P[k % 8] = P[k % 8] + p(k);
+    double t = ((P[0] + P[2]) + (P[4] + P[6])) + ((P[1] + P[3]) + (P[5] + P[7]));
+    for (int32_t k = blocks; k < n; ++k) t = t + p(k);
+    return t;
+  } else {
+    // Lanes start at the column's first weight on a 32-byte boundary.
+    const auto addr = reinterpret_cast<uintptr_t>(wt);
+    const int32_t a = static_cast<int32_t>(((32 - addr % 32) % 32) / 4);
+    if (n < a + 16) {
+      double t = 0.0;
+      for (int32_t k = 0; k < n; ++k) t = t + p(k);
+      return t;
+    }
+    const int32_t E = n - (n - a) % 16;
+    double h = 0.0;
+    for (int32_t k = 0; k < a; ++k) h = h + p(k);
+    double P[8] = {h, 0, 0, 0, 0, 0, 0, 0};
+    if constexpr (kBuild == tz::Build::Avx) {
+      for (int32_t k = a; k < E; ++k) P[(k - a) % 8] = P[(k - a) % 8] + p(k);
+    } else {
+      for (int32_t b = a; b < E; b += 16) {
+        for (int32_t j = 0; j < 4; ++j) {
+          P[j] = p(b + j) + (p(b + 8 + j) + P[j]);
+          P[4 + j] = p(b + 4 + j) + (p(b + 12 + j) + P[4 + j]);
+        }
+      }
+    }
+    double t = ((P[0] + P[4]) + (P[2] + P[6])) + ((P[1] + P[5]) + (P[3] + P[7]));
+    int32_t k = E;
+    if constexpr (kBuild == tz::Build::Avx2) {
+      const int32_t R = n - E;
+      if (R >= 4) {
+        double Q[4] = {t, 0, 0, 0};
+        const int32_t end = E + R / 4 * 4;
+        for (; k < end; ++k) Q[(k - E) % 4] = Q[(k - E) % 4] + p(k);
+        t = (Q[0] + Q[2]) + (Q[1] + Q[3]);
+      }
+    }
+    for (; k < n; ++k) t = t + p(k);
+    return t;
+  }
+}
+
+// One edge column x of one source row: C sums, each in tap order (the one
+// channel loop as above). The vector builds clear the unused fourth slot of
+// a three-channel pixel at stride 4, so every slot they pass on is finite.
+template <typename T, int L, typename W>
+void EdgeColumn(const T* row, W* out, int32_t taps, const int32_t* idx, const W* wt, int32_t S) {
+  if constexpr (L == 1) {
+    out[0] = static_cast<W>(EdgeSum1ch<T, W>(row, idx, wt, taps));
+  } else {
+    constexpr int32_t C = L == 3 ? 3 : 4;
+    double a[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int32_t k = 0; k < taps; ++k) {
+      const double w = static_cast<double>(wt[k]);
+      const T* px = row + idx[k];
+      for (int32_t c = 0; c < C; ++c) a[c] = a[c] + static_cast<double>(px[c]) * w;
+    }
+    for (int32_t c = 0; c < C; ++c) out[c] = static_cast<W>(a[c]);
+    if constexpr (L == 3 && !kBaseline) {
+      if (S == 4) out[3] = W(0);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Row passes of the vector builds: interior columns, taps read as
+// consecutive pixels from each column's first index, all arithmetic in the
+// weight type.
+
+// The in-order sum, correct for any count of 1 or more: the fall-back of
+// every tap-count switch.
+// A column's taps: sample k widened exactly, its weight, their product
+// rounded to the weight type.
+template <typename T, typename W>
+struct Taps {
+  const T* px;
+  const W* w;
+  W s(int32_t k) const { return static_cast<W>(px[k]); }
+  W operator[](int32_t k) const { return s(k) * w[k]; }
+};
+
+template <typename P>
+auto InOrder(const P& p, int32_t n) {
+  auto acc = p[0];
+  for (int32_t k = 1; k < n; ++k) acc = acc + p[k];
+  return acc;
+}
+
+// Integer samples, one channel: four f32 lanes collect taps k, k + 4, ...
+// and fold in a fixed pattern; the tree depends on the tap count and, for
+// 5, 9 and 11 taps, on whether the column was computed in a block. F(k, x)
+// fuses tap k's product into x in the AVX2 build.
+template <typename T>
+float IntTree1ch(const Taps<T, float>& p, int32_t n, bool block) {
+  auto F = [&](int32_t k, float x) {
+    if constexpr (kFused) return Fmaf(p.s(k), p.w[k], x);
+    return p[k] + x;
+  };
+  switch (n) {
+    case 3:
+      return (p[0] + p[1]) + p[2];
+    case 5:
+      if (block) return F(4, (p[0] + p[1]) + (p[2] + p[3]));
+      return (F(0, p[4]) + p[2]) + (p[1] + p[3]);
+    case 7:
+      return (F(0, p[4]) + F(2, p[6])) + (F(1, p[5]) + p[3]);
+    case 9:
+      if (block) return F(8, F(0, p[4]) + F(1, p[5])) + (F(2, p[6]) + F(3, p[7]));
+      return (F(0, F(4, p[8])) + F(2, p[6])) + (F(1, p[5]) + F(3, p[7]));
+    case 11:
+      if (block) return (F(8, F(0, p[4])) + F(9, F(1, p[5]))) + (F(10, F(2, p[6])) + F(3, p[7]));
+      return (F(0, F(4, p[8])) + F(2, F(6, p[10]))) + (F(1, F(5, p[9])) + F(3, p[7]));
+    case 13:
+      return ((F(0, p[4]) + F(8, p[12])) + (F(2, p[6]) + p[10])) +
+             ((F(1, p[5]) + p[9]) + (F(3, p[7]) + p[11]));
+    case 15:
+      return ((F(0, p[4]) + F(8, p[12])) + (F(2, p[6]) + F(10, p[14]))) +
+             ((F(1, p[5]) + F(9, p[13])) + (F(3, p[7]) + p[11]));
+    default:
+      break;
+  }
+  if (n >= 17 && (n & 1)) {
+    float l0 = F(0, p[8]);
+    float l1 = F(1, p[9]);
+    for (int32_t k = 17; k + 1 < n; k += 2) {
+      l0 = l0 + p[k];
+      l1 = l1 + p[k + 1];
+    }
+    l0 = l0 + F(4, p[12]);
+    l1 = l1 + F(5, p[13]);
+    const float l2 = F(2, p[10]) + F(6, p[14]);
+    const float l3 = F(3, p[11]) + F(7, p[15]);
+    return ((l0 + l2) + (l1 + l3)) + p[16];
+  }
+  return InOrder(p, n);
+}
+
+inline int32_t IntBlock1ch(int32_t n) {
+  if (n == 3 || n == 5) return 4;
+  if (n >= 7 && n <= 13 && (n & 1)) return 2;
+  return 1;
+}
+
+// 32-bit floats, one channel.
+inline float F32Tree1ch(const Taps<float, float>& p, int32_t n, bool block) {
+  auto J = [](float l0, float l1, float l2, float l3) { return (l0 + l2) + (l1 + l3); };
+  switch (n) {
+    case 3:
+      return (p[0] + p[1]) + p[2];
+    case 5:
+      if (block) return ((p[0] + p[1]) + (p[2] + p[3])) + p[4];
+      return ((p[0] + p[4]) + p[2]) + (p[1] + p[3]);
+    case 7:
+      return J(p[0] + p[4], p[1] + p[5], p[2] + p[6], p[3]);
+    case 9: {
+      const float l1 = p[1] + p[5], l2 = p[2] + p[6], l3 = p[3] + p[7];
+      if (block) return (((p[0] + p[4]) + l1) + p[8]) + (l2 + l3);
+      return ((p[0] + (p[4] + p[8])) + l2) + (l1 + l3);
+    }
+    case 11:
+      if (block) {
+        const float l0 = (p[0] + p[4]) + p[8], l1 = (p[1] + p[5]) + p[9];
+        const float l2 = (p[2] + p[6]) + p[10], l3 = p[3] + p[7];
+        return (l0 + l1) + (l2 + l3);
+      }
+      return J(p[0] + (p[4] + p[8]), p[1] + (p[5] + p[9]), p[2] + (p[6] + p[10]), p[3] + p[7]);
+    case 13:
+      return J((p[0] + p[4]) + (p[8] + p[12]), (p[1] + p[5]) + p[9], (p[2] + p[6]) + p[10],
+               (p[3] + p[7]) + p[11]);
+    case 15:
+      return J((p[0] + p[4]) + (p[8] + p[12]), (p[1] + p[5]) + (p[9] + p[13]),
+               (p[2] + p[6]) + (p[10] + p[14]), (p[3] + p[7]) + p[11]);
+    case 17:
+      return J((p[0] + p[4]) + ((p[8] + p[12]) + p[16]), (p[1] + p[5]) + (p[9] + p[13]),
+               (p[2] + p[6]) + (p[10] + p[14]), (p[3] + p[7]) + (p[11] + p[15]));
+    default:
+      break;
+  }
+  if (n >= 19 && (n & 1)) {
+    float a0 = p[0] + p[8], a1 = p[1] + p[9];
+    for (int32_t k = 17; k + 1 < n; k += 2) {
+      a0 = a0 + p[k];
+      a1 = a1 + p[k + 1];
+    }
+    const float l0 = a0 + (p[4] + p[12]), l1 = a1 + (p[5] + p[13]);
+    const float l2 = (p[2] + p[10]) + (p[6] + p[14]), l3 = (p[3] + p[11]) + (p[7] + p[15]);
+    return J(l0, l1, l2, l3) + p[16];
+  }
+  return InOrder(p, n);
+}
+
+inline int32_t F32Block1ch(int32_t n) {
+  if (n == 3 || n == 5) return 4;
+  if (n >= 7 && n <= 13 && (n & 1)) return 2;
+  return 1;
+}
+
+// 64-bit floats, one channel: two double lanes. pos is the column's place
+// in its block (0 .. block - 1), or -1 for a column outside the blocks.
+inline double F64Tree1ch(const Taps<double, double>& p, int32_t n, int32_t pos) {
+  switch (n) {
+    case 3:
+      if (pos < 0) return (p[0] + p[2]) + p[1];
+      if (pos & 1) return (p[1] + p[2]) + p[0];
+      return (p[0] + p[1]) + p[2];
+    case 5:
+      if (pos < 0) return ((p[0] + p[2]) + p[4]) + (p[1] + p[3]);
+      if (pos & 1) return ((p[1] + p[3]) + (p[2] + p[4])) + p[0];
+      return ((p[0] + p[2]) + (p[1] + p[3])) + p[4];
+    case 7:
+      if (pos < 0) return ((p[0] + p[2]) + (p[4] + p[6])) + ((p[1] + p[3]) + p[5]);
+      if (pos & 1) return (((p[1] + p[3]) + p[5]) + ((p[2] + p[4]) + p[6])) + p[0];
+      return (((p[0] + p[2]) + p[4]) + ((p[1] + p[3]) + p[5])) + p[6];
+    case 9:
+      return (((p[0] + p[2]) + p[8]) + (p[4] + p[6])) + ((p[1] + p[3]) + (p[5] + p[7]));
+    default:
+      break;
+  }
+  if (n >= 11 && (n & 1)) {
+    double a0 = p[0] + p[4], a1 = p[1] + p[5];
+    for (int32_t k = 9; k + 1 < n; k += 2) {
+      a0 = a0 + p[k];
+      a1 = a1 + p[k + 1];
+    }
+    const double m0 = a0 + (p[2] + p[6]), m1 = a1 + (p[3] + p[7]);
+    return (m0 + m1) + p[8];
+  }
+  return InOrder(p, n);
+}
+
+inline int32_t F64Block1ch(int32_t n) {
+  if (n == 3) return 4;
+  if (n == 5 || n == 7) return 2;
+  return 1;
+}
+
+template <typename T, typename W>
+void RowPass1ch(const T* srcRow, W* interRow, int32_t taps, int32_t cols, const int32_t* xIndex,
+                const W* xWeight) {
+  if (cols <= 0) return;
+  int32_t block;
+  if constexpr (kIntegerSample<T>)
+    block = IntBlock1ch(taps);
+  else if constexpr (std::is_same_v<T, float>)
+    block = F32Block1ch(taps);
+  else
+    block = F64Block1ch(taps);
+  const int32_t blocked = cols / block * block;
+  for (int32_t c = 0; c < cols; ++c) {
+    const Taps<T, W> p{srcRow + xIndex[static_cast<ptrdiff_t>(c) * taps],
+                       xWeight + static_cast<ptrdiff_t>(c) * taps};
+    const bool inBlock = c < blocked;
+    if constexpr (kIntegerSample<T>)
+      interRow[c] = IntTree1ch<T>(p, taps, inBlock && block > 1);
+    else if constexpr (std::is_same_v<T, float>)
+      interRow[c] = F32Tree1ch(p, taps, inBlock && block > 1);
+    else
+      interRow[c] = F64Tree1ch(p, taps, inBlock && block > 1 ? c % block : -1);
+  }
+}
+
+// Three and four channels: one pixel per step, every channel summed in tap
+// order. The AVX2 build fuses taps 0 and 2 and the second tap of each later
+// pair (integer samples; the float passes fuse nothing).
+template <typename T, typename W>
+void RowPassPixels(const T* srcRow, W* interRow, int32_t taps, int32_t cols, const int32_t* xIndex,
+                   const W* xWeight, int32_t S, int32_t channels) {
+  for (int32_t c = 0; c < cols; ++c) {
+    const T* px = srcRow + xIndex[static_cast<ptrdiff_t>(c) * taps];
+    const W* w = xWeight + static_cast<ptrdiff_t>(c) * taps;
+    W* out = interRow + static_cast<ptrdiff_t>(c) * S;
+    for (int32_t j = 0; j < channels; ++j) {
+      auto s = [&](int32_t k) { return static_cast<W>(px[static_cast<ptrdiff_t>(k) * S + j]); };
+      auto p = [&](int32_t k) { return s(k) * w[k]; };
+      W a = p(0);
+      if constexpr (kFused && kIntegerSample<T>) {
+        if (taps >= 3 && (taps & 1)) {
+          a = Fmaf(s(0), w[0], p(1));
+          a = Fmaf(s(2), w[2], a);
+          for (int32_t k = 3; k + 1 < taps; k += 2) a = Fmaf(s(k + 1), w[k + 1], a + p(k));
+          out[j] = a;
+          continue;
+        }
+      }
+      for (int32_t k = 1; k < taps; ++k) a = a + p(k);
+      out[j] = a;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Column passes of the vector builds: an interior destination row from
+// tapsY consecutive rows of `inter`, written straight to the destination.
+
+// How a vector build sums one value over the taps (integer samples): Plain
+// adds the rounded products in tap order; the AVX2 build's A fuses taps 0
+// and 2, then each pair's second tap; B fuses taps 3 and 4 as well.
+enum class Fold { Plain, A, B };
+
+template <Fold kFold>
+__m128 ColumnSum4(const float* first, ptrdiff_t n, int32_t taps, const float* w, int32_t lanes) {
+  auto ld = [&](int32_t t) {
+    const float* q = first + static_cast<ptrdiff_t>(t) * n;
+    if (lanes == 4) return _mm_loadu_ps(q);
+    if (lanes == 3) return _mm_set_ps(0.0f, q[2], q[1], q[0]);
+    return _mm_set_ss(q[0]);
+  };
+  auto prod = [&](int32_t t) { return _mm_mul_ps(ld(t), _mm_set1_ps(w[t])); };
+  auto fma = [&](int32_t t, __m128 x) {
+    if constexpr (kFused) return _mm_fmadd_ps(_mm_set1_ps(w[t]), ld(t), x);
+    return _mm_add_ps(prod(t), x);
+  };
+  if (kFold == Fold::Plain || !kFused || taps < 3 || !(taps & 1)) {
+    __m128 acc = prod(0);
+    for (int32_t t = 1; t < taps; ++t) acc = _mm_add_ps(acc, prod(t));
+    return acc;
+  }
+  __m128 acc = fma(2, fma(0, prod(1)));
+  int32_t t = 3;
+  if (kFold == Fold::B && taps > 3) {
+    acc = fma(4, fma(3, acc));
+    t = 5;
+  }
+  for (; t + 1 < taps; t += 2) acc = fma(t + 1, _mm_add_ps(acc, prod(t)));
+  return acc;
+}
+
+// Round to nearest even and saturate `lanes` values into the destination.
+template <typename T>
+void StoreLanes(T* out, __m128 v, int32_t lanes) {
+  alignas(16) float f[4];
+  _mm_store_ps(f, v);
+  for (int32_t i = 0; i < lanes; ++i) {
+    int32_t t = SatRoundEven(f[i]);
+    if (t < Range<T>::kMin) t = Range<T>::kMin;
+    if (t > Range<T>::kMax) t = Range<T>::kMax;
+    out[i] = static_cast<T>(t);
+  }
+}
+
+template <typename T>
+void ColumnPassInt(const float* inter, T* dstRow, int32_t taps, int32_t width,
+                   const int32_t* yIndexRow, const float* w, int32_t S, int32_t channels) {
+  if (width <= 0) return;
+  const ptrdiff_t n = static_cast<ptrdiff_t>(width) * S;
+  const float* row0 = inter + static_cast<ptrdiff_t>(yIndexRow[0]) * width;
+  const int32_t groups = width / 4 * 4;
+  if (S == 1) {
+    int32_t i = 0;
+    for (; i < groups; i += 4) StoreLanes(dstRow + i, ColumnSum4<Fold::B>(row0 + i, n, taps, w, 4), 4);
+    for (; i < width; ++i)
+      StoreLanes(dstRow + i, ColumnSum4<Fold::Plain>(row0 + i, n, taps, w, 1), 1);
+  } else if (S == 3) {
+    int32_t x = 0;
+    for (; x < groups; x += 4)
+      for (int32_t v = 0; v < 3; ++v)
+        StoreLanes(dstRow + 3 * x + 4 * v, ColumnSum4<Fold::A>(row0 + 3 * x + 4 * v, n, taps, w, 4), 4);
+    for (; x < width; ++x)
+      StoreLanes(dstRow + 3 * x, ColumnSum4<Fold::A>(row0 + 3 * x, n, taps, w, 3), 3);
+  } else {
+    for (int32_t x = 0; x < width; ++x) {
+      const ptrdiff_t o = static_cast<ptrdiff_t>(x) * 4;
+      const __m128 v = x < groups ? ColumnSum4<Fold::A>(row0 + o, n, taps, w, 4)
+                                  : ColumnSum4<Fold::B>(row0 + o, n, taps, w, 4);
+      StoreLanes(dstRow + o, v, channels);
+    }
+  }
+}
+
+// Floats: acc = r0 w0, then + r_t w_t in tap order, in the weight type; no
+// build fuses here.
+template <typename W>
+void ColumnPassFloat(const W* inter, W* dstRow, int32_t taps, int32_t width,
+                     const int32_t* yIndexRow, const W* w, int32_t S, int32_t channels) {
+  if (width <= 0) return;
+  const ptrdiff_t n = static_cast<ptrdiff_t>(width) * S;
+  const W* row0 = inter + static_cast<ptrdiff_t>(yIndexRow[0]) * width;
+  auto value = [&](ptrdiff_t i) {
+    W acc = row0[i] * w[0];
+    for (int32_t t = 1; t < taps; ++t) acc = acc + row0[i + static_cast<ptrdiff_t>(t) * n] * w[t];
+    return acc;
+  };
+  if constexpr (std::is_same_v<W, float>) {
+    if (S == 1 || channels == S) {
+      ptrdiff_t i = 0;
+      for (; i + 4 <= n; i += 4) {
+        __m128 acc = _mm_mul_ps(_mm_loadu_ps(row0 + i), _mm_set1_ps(w[0]));
+        for (int32_t t = 1; t < taps; ++t)
+          acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(row0 + i + t * n), _mm_set1_ps(w[t])));
+        _mm_storeu_ps(dstRow + i, acc);
+      }
+      for (; i < n; ++i) dstRow[i] = value(i);
+      return;
+    }
+  } else {
+    if (S == 1 || channels == S) {
+      ptrdiff_t i = 0;
+      for (; i + 2 <= n; i += 2) {
+        __m128d acc = _mm_mul_pd(_mm_loadu_pd(row0 + i), _mm_set1_pd(w[0]));
+        for (int32_t t = 1; t < taps; ++t)
+          acc = _mm_add_pd(acc, _mm_mul_pd(_mm_loadu_pd(row0 + i + t * n), _mm_set1_pd(w[t])));
+        _mm_storeu_pd(dstRow + i, acc);
+      }
+      for (; i < n; ++i) dstRow[i] = value(i);
+      return;
+    }
+  }
+  for (int32_t x = 0; x < width; ++x)
+    for (int32_t c = 0; c < channels; ++c) {
+      const ptrdiff_t i = static_cast<ptrdiff_t>(x) * S + c;
+      dstRow[i] = value(i);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Whole kernels.
+
+template <typename T, int L>
+struct Pass {
+  using W = WeightOf<T>;
+  static void Row(const T* srcRow, W* interRow, int32_t taps, int32_t cols, const int32_t* xIndex,
+                  const W* xWeight, int32_t S) {
+    if constexpr (L == 1)
+      RowPass1ch<T, W>(srcRow, interRow, taps, cols, xIndex, xWeight);
+    else
+      RowPassPixels<T, W>(srcRow, interRow, taps, cols, xIndex, xWeight, S, S == 3 ? 3 : 4);
+  }
+  static void Column(const W* inter, T* dstRow, int32_t taps, int32_t width,
+                     const int32_t* yIndexRow, const W* yWeightRow, int32_t S) {
+    const int32_t C = L == 3 ? 3 : L;
+    if constexpr (kIntegerSample<T>)
+      ColumnPassInt<T>(inter, dstRow, taps, width, yIndexRow, yWeightRow, S, C);
+    else
+      ColumnPassFloat<W>(inter, dstRow, taps, width, yIndexRow, yWeightRow, S, C);
+  }
+};
+
+// One destination row through rowAcc. The baseline rounds each product to
+// the weight type and adds in it; the vector builds add the exact double
+// product and round once per tap (the AVX2 build fuses, which changes
+// nothing where the product is exact, and rounds the double sum once).
+template <typename W>
+void AccumulateRow(W* rowAcc, const W* inter, int32_t width, int32_t S, int32_t C, int32_t taps,
+                   const int32_t* idx, const W* wt) {
+  for (int32_t t = 0; t < taps; ++t) {
+    const W w = wt[t];
+    const W* row = inter + static_cast<ptrdiff_t>(idx[t]) * width;
+    for (int32_t x = 0; x < width; ++x) {
+      const ptrdiff_t o = static_cast<ptrdiff_t>(x) * S;
+      for (int32_t c = 0; c < C; ++c) {
+        W& a = rowAcc[o + c];
+        if constexpr (std::is_same_v<W, double>) {
+          if constexpr (kFused)
+            a = Fmad(row[o + c], w, a);
+          else
+            a = a + row[o + c] * w;
+        } else if constexpr (kBaseline) {
+          a = a + row[o + c] * w;
+        } else {
+          a = static_cast<float>(static_cast<double>(a) +
+                                 static_cast<double>(row[o + c]) * static_cast<double>(w));
+        }
+      }
+    }
+  }
+}
+
+template <typename T, int L>
+void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t width, int32_t height,
+            int32_t srcHeight, int32_t pixelStride, int32_t tapsX, int32_t tapsY,
+            const int32_t* xIndex, const int32_t* yIndex, const WeightOf<T>* xWeight,
+            const WeightOf<T>* yWeight, WeightOf<T>* inter, WeightOf<T>* rowAcc, int32_t leftCols,
+            int32_t rightCols, int32_t topRows, int32_t bottomRows) {
+  using W = WeightOf<T>;
+  const int32_t S = L == 1 ? 1 : L == 4 ? 4 : pixelStride == 3 ? 3 : 4;
+  const int32_t C = L == 3 ? 3 : L;
+  const ptrdiff_t P = static_cast<ptrdiff_t>(width) * S;
+  auto edgeColumns = [&](const T* row, W* irow, int32_t from, int32_t to) {
+    for (int32_t x = from; x < to; ++x) {
+      const ptrdiff_t e = static_cast<ptrdiff_t>(x) * tapsX;
+      EdgeColumn<T, L, W>(row, irow + static_cast<ptrdiff_t>(x) * S, tapsX, xIndex + e,
+                          xWeight + e, S);
+    }
+  };
+  const bool splitCols = !kBaseline && leftCols + rightCols < width;
+  for (int32_t r = 0; r < srcHeight; ++r) {
+    const T* row = src + static_cast<ptrdiff_t>(r) * srcStep;
+    W* irow = inter + static_cast<ptrdiff_t>(r) * P;
+    if (!splitCols) {
+      edgeColumns(row, irow, 0, width);
+      continue;
+    }
+    edgeColumns(row, irow, 0, leftCols);
+    const ptrdiff_t e = static_cast<ptrdiff_t>(leftCols) * tapsX;
+    Pass<T, L>::Row(row, irow + static_cast<ptrdiff_t>(leftCols) * S, tapsX,
+                    width - leftCols - rightCols, xIndex + e, xWeight + e, S);
+    edgeColumns(row, irow, width - rightCols, width);
+  }
+
+  const bool splitRows = !kBaseline && topRows + bottomRows < height;
+  for (int32_t y = 0; y < height; ++y) {
+    T* dstRow = dst + static_cast<ptrdiff_t>(y) * dstStep;
+    const ptrdiff_t e = static_cast<ptrdiff_t>(y) * tapsY;
+    if (splitRows && y >= topRows && y < height - bottomRows) {
+      Pass<T, L>::Column(inter, dstRow, tapsY, width, yIndex + e, yWeight + e, S);
+      continue;
+    }
+    AccumulateRow(rowAcc, inter, width, S, C, tapsY, yIndex + e, yWeight + e);
+    StoreRow(rowAcc, dstRow, width, S, C);
+  }
+}
+
+}  // namespace
+
+#define TZ_SEP_DEFINE_TYPE(Name, T, W)                                                         \
+  void ResizeSepFilter_##Name##_1ch(TZ_SEP_FILTER_ARGS(T, W)) {                                \
+    Filter<T, 1>(src, dst, srcStep, dstStep, width, height, srcHeight, 1, tapsX, tapsY, xIndex, \
+                 yIndex, xWeight, yWeight, inter, rowAcc, leftCols, rightCols, topRows,        \
+                 bottomRows);                                                                  \
+  }                                                                                            \
+  void ResizeSepFilter_##Name##_3ch(TZ_SEP_FILTER_3CH_ARGS(T, W)) {                            \
+    Filter<T, 3>(src, dst, srcStep, dstStep, width, height, srcHeight, pixelStride, tapsX,     \
+                 tapsY, xIndex, yIndex, xWeight, yWeight, inter, rowAcc, leftCols, rightCols,  \
+                 topRows, bottomRows);                                                         \
+  }                                                                                            \
+  void ResizeSepFilter_##Name##_4ch(TZ_SEP_FILTER_ARGS(T, W)) {                                \
+    Filter<T, 4>(src, dst, srcStep, dstStep, width, height, srcHeight, 4, tapsX, tapsY, xIndex, \
+                 yIndex, xWeight, yWeight, inter, rowAcc, leftCols, rightCols, topRows,        \
+                 bottomRows);                                                                  \
+  }                                                                                            \
+  void ResizeSepStore_##Name##_1ch(W* rowAcc, T* dstRow, int32_t width) {                      \
+    StoreRow(rowAcc, dstRow, width, 1, 1);                                                     \
+  }                                                                                            \
+  void ResizeSepStore_##Name##_3ch(W* rowAcc, T* dstRow, int32_t width, int32_t pixelStride) { \
+    StoreRow(rowAcc, dstRow, width, pixelStride == 3 ? 3 : 4, 3);                              \
+  }                                                                                            \
+  void ResizeSepStore_##Name##_4ch(W* rowAcc, T* dstRow, int32_t width) {                      \
+    StoreRow(rowAcc, dstRow, width, 4, 4);                                                     \
+  }                                                                                            \
+  void ResizeSepRowPass_##Name##_1ch(const T* srcRow, W* interRow, int32_t tapsX,              \
+                                     int32_t interiorCols, const int32_t* xIndex,              \
+                                     const W* xWeight) {                                       \
+    Pass<T, 1>::Row(srcRow, interRow, tapsX, interiorCols, xIndex, xWeight, 1);                \
+  }                                                                                            \
+  void ResizeSepRowPass_##Name##_3ch(const T* srcRow, W* interRow, int32_t tapsX,              \
+                                     int32_t interiorCols, const int32_t* xIndex,              \
+                                     const W* xWeight, int32_t pixelStride) {                  \
+    Pass<T, 3>::Row(srcRow, interRow, tapsX, interiorCols, xIndex, xWeight,                    \
+                    pixelStride == 3 ? 3 : 4);                                                 \
+  }                                                                                            \
+  void ResizeSepRowPass_##Name##_4ch(const T* srcRow, W* interRow, int32_t tapsX,              \
+                                     int32_t interiorCols, const int32_t* xIndex,              \
+                                     const W* xWeight) {                                       \
+    Pass<T, 4>::Row(srcRow, interRow, tapsX, interiorCols, xIndex, xWeight, 4);                \
+  }                                                                                            \
+  void ResizeSepColumnPass_##Name##_1ch(const W* inter, T* dstRow, int32_t tapsY,              \
+                                        int32_t width, const int32_t* yIndexRow,               \
+                                        const W* yWeightRow) {                                 \
+    Pass<T, 1>::Column(inter, dstRow, tapsY, width, yIndexRow, yWeightRow, 1);                 \
+  }                                                                                            \
+  void ResizeSepColumnPass_##Name##_3ch(const W* inter, T* dstRow, int32_t tapsY,              \
+                                        int32_t width, const int32_t* yIndexRow,               \
+                                        const W* yWeightRow, int32_t pixelStride) {            \
+    Pass<T, 3>::Column(inter, dstRow, tapsY, width, yIndexRow, yWeightRow,                     \
+                       pixelStride == 3 ? 3 : 4);                                              \
+  }                                                                                            \
+  void ResizeSepColumnPass_##Name##_4ch(const W* inter, T* dstRow, int32_t tapsY,              \
+                                        int32_t width, const int32_t* yIndexRow,               \
+                                        const W* yWeightRow) {                                 \
+    Pass<T, 4>::Column(inter, dstRow, tapsY, width, yIndexRow, yWeightRow, 4);                 \
+  }
+
+TZ_SEP_TYPES(TZ_SEP_DEFINE_TYPE)
+
+}  // namespace TZ_BUILD_NS
