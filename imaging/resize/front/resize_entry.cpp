@@ -6,6 +6,7 @@
 
 #include "frame/dispatch.h"
 #include "resize/front/resize_driver.h"
+#include "resize/separable/separable.h"
 
 namespace TZ_BUILD_NS {
 namespace {
@@ -31,12 +32,17 @@ int32_t BoundToInt32(double v) {
   return static_cast<int32_t>(v);
 }
 
+// The separable flag with a filtered mode; nearest and super-sampling
+// ignore it and run the main driver.
+bool SeparableRoute(const ResizeParams& p) {
+  return p.separable && p.mode != static_cast<int32_t>(InterpNearest) &&
+         p.mode != static_cast<int32_t>(InterpSuperSample);
+}
+
 // The routes whose kernels this library holds. The others are refused until
 // their families land: each is one line here.
 bool RouteBuilt(const ResizeParams& p) {
-  if (p.separable && p.mode != static_cast<int32_t>(InterpNearest) &&
-      p.mode != static_cast<int32_t>(InterpSuperSample))
-    return false;  // the separable path
+  if (SeparableRoute(p)) return true;
   switch (p.mode) {
     case InterpNearest:
     case InterpLinear:
@@ -154,26 +160,29 @@ PrimStatus Resize_U8(const uint8_t* pSrc, ImageSize srcSize, int32_t srcStep, Im
   if (status != StatusOk) return status;
   if (!RouteBuilt(p)) return StatusBadInterpolation;
 
-  // RouteBuilt leaves only the main driver; the separable path takes its
-  // place in front of it when it lands.
-  status = ResizeDriver({.src = pSrc,
-                         .srcSize = srcSize,
-                         .srcStep = srcStep,
-                         .dst = pDst,
-                         .dstStep = dstStep,
-                         .dstX = p.dstX,
-                         .dstY = p.dstY,
-                         .dstWidth = p.dstWidth,
-                         .dstHeight = p.dstHeight,
-                         .xRatio = p.xRatio,
-                         .yRatio = p.yRatio,
-                         .xOffset = p.xOffset,
-                         .yOffset = p.yOffset,
-                         .norm = p.norm,
-                         .mode = static_cast<ResizeMode>(p.mode),
-                         .buffer = pBuffer,
-                         .layout = LayoutOneChannel,
-                         .sampleType = SampleU8});
+  if (SeparableRoute(p))
+    status = ResizeSepDriver(pSrc, srcSize, srcStep, pDst, dstStep, p.dstX, p.dstY, p.dstWidth,
+                             p.dstHeight, p.xRatio, p.yRatio, p.xOffset, p.yOffset, p.mode,
+                             pBuffer, 1, 1, SampleCode(SampleU8), 0);
+  else
+    status = ResizeDriver({.src = pSrc,
+                           .srcSize = srcSize,
+                           .srcStep = srcStep,
+                           .dst = pDst,
+                           .dstStep = dstStep,
+                           .dstX = p.dstX,
+                           .dstY = p.dstY,
+                           .dstWidth = p.dstWidth,
+                           .dstHeight = p.dstHeight,
+                           .xRatio = p.xRatio,
+                           .yRatio = p.yRatio,
+                           .xOffset = p.xOffset,
+                           .yOffset = p.yOffset,
+                           .norm = p.norm,
+                           .mode = static_cast<ResizeMode>(p.mode),
+                           .buffer = pBuffer,
+                           .layout = LayoutOneChannel,
+                           .sampleType = SampleU8});
 
   uint8_t* rect = pDst + static_cast<ptrdiff_t>(p.dstY) * dstStep + p.dstX;
   if (p.edgeBlendDst)

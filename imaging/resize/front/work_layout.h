@@ -25,7 +25,8 @@ enum class WorkQuantity : uint8_t {
   DstWidth,
   DstHeight,
   SrcWidth,       // the size query's source rectangle
-  SrcHeight,      // likewise; the separable path's carve: the source image's
+  SrcHeight,      // likewise (separable: the bound of the band of rows it filters); the
+                  // separable path's carve: the source image's
   Channels,       // the query's nChannel; the carve's layout channels
   PackedChannels, // channels of an interleaved image, else 1 (carve only)
   InteriorWidth,  // dstWidth less the border columns of the family's level (carve only)

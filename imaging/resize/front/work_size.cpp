@@ -42,11 +42,24 @@ WorkQuantities SizeQuantities(uint32_t mode, int64_t W, int64_t H, int64_t S, in
   q.v[static_cast<int32_t>(WorkQuantity::SrcHeight)] = T;
   q.v[static_cast<int32_t>(WorkQuantity::Channels)] = n;
   if (separable) {
+    // The ratios as the call forms them from factors of W / S and H / T:
+    // 1 / (W / S) can lie an ulp above S / W, and the path then takes a tap
+    // more where k S / W is whole.
     const double k = mode == InterpLinear ? 1.0 : mode == InterpLanczos3 ? 3.0 : 2.0;
-    const double rx = static_cast<double>(S) / static_cast<double>(W);
-    const double ry = static_cast<double>(T) / static_cast<double>(H);
+    const double rx = 1.0 / (static_cast<double>(W) / static_cast<double>(S));
+    const double ry = 1.0 / (static_cast<double>(H) / static_cast<double>(T));
+    const int64_t cy = CeilSupport(ry >= 1.0 ? k * ry : k);
     q.v[static_cast<int32_t>(WorkQuantity::TapsX)] = TapBound(CeilSupport(rx >= 1.0 ? k * rx : k));
-    q.v[static_cast<int32_t>(WorkQuantity::TapsY)] = TapBound(CeilSupport(ry >= 1.0 ? k * ry : k));
+    q.v[static_cast<int32_t>(WorkQuantity::TapsY)] = TapBound(cy);
+    // The path filters the band of source rows its y taps reach: the rows'
+    // centres span T + ratio, each row's window 2 cy + 2 more, so at most
+    // T + 3 cy + 4 rows of 4-byte values (8-bit samples). The filtered rows'
+    // reservation pays 8 bytes a value over the rows counted here.
+    int64_t band;
+    if (__builtin_mul_overflow(cy, int64_t{3}, &band) || __builtin_add_overflow(band, T + 4, &band))
+      band = INT64_MAX - 1;
+    const int64_t half = band / 2 + band % 2;
+    q.v[static_cast<int32_t>(WorkQuantity::SrcHeight)] = half > T ? half : T;
   }
   return q;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "resize/front/work_layout.h"
 #include "resize/separable/separable.h"
 
 namespace TZ_BUILD_NS {
@@ -16,11 +17,6 @@ PrimStatus CheckedFill(E value, E* dst, int32_t n) {
   if (n < 1) return StatusBadSize;
   for (int32_t i = 0; i < n; ++i) dst[i] = value;
   return StatusOk;
-}
-
-uint8_t* Align16(uint8_t* p) {
-  const auto a = reinterpret_cast<uintptr_t>(p);
-  return p + ((16 - a % 16) % 16);
 }
 
 // A 32-bit element count; one that does not fit fails its clearing.
@@ -140,20 +136,31 @@ PrimStatus Drive(const void* src, ImageSize srcSize, int32_t srcStep, void* dst,
   const int32_t xN = Count(static_cast<int64_t>(dstWidth) * ax.taps);
   const int32_t yN = Count(static_cast<int64_t>(dstHeight) * ay.taps);
   const int32_t rN = Count(static_cast<int64_t>(dstWidth) * pixelStride);
-  uint8_t* const start = buffer ? Align16(static_cast<uint8_t*>(buffer)) : nullptr;
-  auto after = [](void* piece, int32_t n, size_t size) {
-    return Align16(static_cast<uint8_t*>(piece) + static_cast<size_t>(n > 0 ? n : 0) * size);
-  };
-  auto* xIndex = reinterpret_cast<int32_t*>(start);
+  // The pieces as the work layout places them; a null buffer places them
+  // all at null and fails the first clearing.
+  WorkQuantities q{};
+  q.v[static_cast<int32_t>(WorkQuantity::DstWidth)] = dstWidth;
+  q.v[static_cast<int32_t>(WorkQuantity::DstHeight)] = dstHeight;
+  q.v[static_cast<int32_t>(WorkQuantity::SrcHeight)] = srcSize.height;
+  q.v[static_cast<int32_t>(WorkQuantity::PixelStride)] = pixelStride;
+  q.v[static_cast<int32_t>(WorkQuantity::TapsX)] = ax.taps;
+  q.v[static_cast<int32_t>(WorkQuantity::TapsY)] = ay.taps;
+  WorkPlacement at{};
+  if (buffer) {
+    at.end = static_cast<uint8_t*>(buffer);
+    PlaceWorkRegions(&at, WorkPath::Separable, WorkStage::Tables, q,
+                     static_cast<SampleType>(sampleType), false);
+  }
+  auto* xIndex = static_cast<int32_t*>(at.at[static_cast<int32_t>(WorkPiece::SepXIndex)]);
+  auto* yIndex = static_cast<int32_t*>(at.at[static_cast<int32_t>(WorkPiece::SepYIndex)]);
+  auto* xWeight = static_cast<W*>(at.at[static_cast<int32_t>(WorkPiece::SepXWeight)]);
+  auto* yWeight = static_cast<W*>(at.at[static_cast<int32_t>(WorkPiece::SepYWeight)]);
+  auto* rowAcc = static_cast<W*>(at.at[static_cast<int32_t>(WorkPiece::SepAccumulator)]);
+  auto* inter = static_cast<W*>(at.at[static_cast<int32_t>(WorkPiece::SepFiltered)]);
   PrimStatus st = CheckedFill_S32(0, xIndex, xN);
   if (st != StatusOk) return st;
-  auto* yIndex = reinterpret_cast<int32_t*>(after(xIndex, xN, 4));
   st = CheckedFill_S32(0, yIndex, yN);
   if (st != StatusOk) return st;
-  auto* xWeight = reinterpret_cast<W*>(after(yIndex, yN, 4));
-  auto* yWeight = reinterpret_cast<W*>(after(xWeight, xN, sizeof(W)));
-  auto* rowAcc = reinterpret_cast<W*>(after(yWeight, yN, sizeof(W)));
-  auto* inter = reinterpret_cast<W*>(after(rowAcc, rN, sizeof(W)));
   auto fill = [](W* p, int32_t n) {
     if constexpr (sizeof(W) == 8)
       return CheckedFill_F64(0.0, reinterpret_cast<double*>(p), n);
@@ -227,9 +234,9 @@ PrimStatus ResizeSepDriver(const void* src, ImageSize srcSize, int32_t srcStep, 
   // A sample type the path has no kernel for, or a layout outside the five
   // (whose kernel would size its accumulators for another pixel), is
   // refused before the buffer is touched.
-  if (sampleType < 0 || sampleType > SampleF64) return StatusBadOp;
+  if (sampleType < 0 || sampleType > SampleCode(SampleF64)) return StatusBadOp;
   if (!LayoutServed(pixelStride, channels, planar)) return StatusBadChannels;
-  if (sampleType == SampleF64)
+  if (sampleType == SampleCode(SampleF64))
     return Drive<double>(src, srcSize, srcStep, dst, dstStep, dstX, dstY, dstWidth, dstHeight,
                          xRatio, yRatio, xOffset, yOffset, mode, buffer, pixelStride, channels,
                          sampleType, planar);

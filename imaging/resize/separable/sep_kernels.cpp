@@ -18,6 +18,7 @@
 #include <type_traits>
 
 #include "frame/target.h"
+#include "resize/resize_arith.h"
 #include "resize/separable/separable.h"
 
 namespace TZ_BUILD_NS {
@@ -31,55 +32,18 @@ using WeightOf = std::conditional_t<std::is_same_v<T, double>, double, float>;
 template <typename T>
 inline constexpr bool kIntegerSample = std::is_integral_v<T>;
 
-template <typename T>
-struct Range;
-template <>
-struct Range<uint8_t> {
-  static constexpr int32_t kMin = 0, kMax = 255;
-};
-template <>
-struct Range<uint16_t> {
-  static constexpr int32_t kMin = 0, kMax = 65535;
-};
-template <>
-struct Range<int16_t> {
-  static constexpr int32_t kMin = -32768, kMax = 32767;
-};
-
-inline float Fmaf(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
-inline double Fmad(double a, double b, double c) { return __builtin_fma(a, b, c); }
-
 // ---------------------------------------------------------------------------
 // Row stores. The baseline adds 0.5000001 in double and truncates (16-bit
 // signed values not above 0: subtracts 1e-7, then 0.5), so it rounds halves
 // away from zero; the vector builds round to nearest with ties to even.
 // Both saturate to the sample range. Every converted accumulator is cleared.
 
-// Truncation of a double toward zero into int32, saturating by sign.
-inline int32_t SatTrunc(double v) {
-  if (v >= 2147483648.0) return INT32_MAX;
-  return _mm_cvttsd_si32(_mm_set_sd(v));  // NaN and v <= -2^31 - 1 give INT32_MIN
-}
-inline int32_t SatRoundEven(float v) {
-  if (v >= 2147483648.0f) return INT32_MAX;
-  return _mm_cvtss_si32(_mm_set_ss(v));
-}
-
 template <typename T>
 T ToSample(float a) {
-  int32_t t;
-  if constexpr (kBaseline) {
-    const double d = a;
-    if (std::is_signed_v<T> && !(a > 0.0f))
-      t = SatTrunc((d - 0.0000001) - 0.5);
-    else
-      t = SatTrunc(d + 0.5000001);
-  } else {
-    t = SatRoundEven(a);
-  }
-  if (t < Range<T>::kMin) t = Range<T>::kMin;
-  if (t > Range<T>::kMax) t = Range<T>::kMax;
-  return static_cast<T>(t);
+  if constexpr (kBaseline)
+    return arith::RoundBiased<T>(a);
+  else
+    return arith::SatRound<T>(a);
 }
 
 // C samples per pixel at a spacing of S.
@@ -226,7 +190,7 @@ auto InOrder(const P& p, int32_t n) {
 template <typename T>
 float IntTree1ch(const Taps<T, float>& p, int32_t n, bool block) {
   auto F = [&](int32_t k, float x) {
-    if constexpr (kFused) return Fmaf(p.s(k), p.w[k], x);
+    if constexpr (kFused) return arith::Fma(p.s(k), p.w[k], x);
     return p[k] + x;
   };
   switch (n) {
@@ -408,9 +372,9 @@ void RowPassPixels(const T* srcRow, W* interRow, int32_t taps, int32_t cols, con
       W a = p(0);
       if constexpr (kFused && kIntegerSample<T>) {
         if (taps >= 3 && (taps & 1)) {
-          a = Fmaf(s(0), w[0], p(1));
-          a = Fmaf(s(2), w[2], a);
-          for (int32_t k = 3; k + 1 < taps; k += 2) a = Fmaf(s(k + 1), w[k + 1], a + p(k));
+          a = arith::Fma(s(0), w[0], p(1));
+          a = arith::Fma(s(2), w[2], a);
+          for (int32_t k = 3; k + 1 < taps; k += 2) a = arith::Fma(s(k + 1), w[k + 1], a + p(k));
           out[j] = a;
           continue;
         }
@@ -440,7 +404,7 @@ __m128 ColumnSum4(const float* first, ptrdiff_t n, int32_t taps, const float* w,
   };
   auto prod = [&](int32_t t) { return _mm_mul_ps(ld(t), _mm_set1_ps(w[t])); };
   auto fma = [&](int32_t t, __m128 x) {
-    if constexpr (kFused) return _mm_fmadd_ps(_mm_set1_ps(w[t]), ld(t), x);
+    if constexpr (kFused) return arith::Fma(_mm_set1_ps(w[t]), ld(t), x);
     return _mm_add_ps(prod(t), x);
   };
   if (kFold == Fold::Plain || !kFused || taps < 3 || !(taps & 1)) {
@@ -463,12 +427,7 @@ template <typename T>
 void StoreLanes(T* out, __m128 v, int32_t lanes) {
   alignas(16) float f[4];
   _mm_store_ps(f, v);
-  for (int32_t i = 0; i < lanes; ++i) {
-    int32_t t = SatRoundEven(f[i]);
-    if (t < Range<T>::kMin) t = Range<T>::kMin;
-    if (t > Range<T>::kMax) t = Range<T>::kMax;
-    out[i] = static_cast<T>(t);
-  }
+  for (int32_t i = 0; i < lanes; ++i) out[i] = arith::SatRound<T>(f[i]);
 }
 
 template <typename T>
@@ -584,7 +543,7 @@ void AccumulateRow(W* rowAcc, const W* inter, int32_t width, int32_t S, int32_t 
         W& a = rowAcc[o + c];
         if constexpr (std::is_same_v<W, double>) {
           if constexpr (kFused)
-            a = Fmad(row[o + c], w, a);
+            a = arith::Fma(row[o + c], w, a);
           else
             a = a + row[o + c] * w;
         } else if constexpr (kBaseline) {

@@ -11,13 +11,14 @@
 #include <cstdint>
 
 #include "frame/target.h"
+#include "resize/resize_arith.h"
 #include "resize/separable/separable.h"
 
 namespace TZ_BUILD_NS {
 namespace {
 
+using arith::Fma;
 inline constexpr bool kFused = kHasFma;
-inline double Fma(double a, double b, double c) { return __builtin_fma(a, b, c); }
 
 // The nearest doubles of the kernels' fractions.
 constexpr double kTwoThirds = 2.0 / 3.0;

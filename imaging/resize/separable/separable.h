@@ -12,9 +12,7 @@
 
 #include "frame/build.h"
 #include "frame/primitives.h"
-
-// The one sample type that only this path serves.
-inline constexpr int32_t SampleF64 = 4;
+#include "resize/front/resize_types.h"
 
 // The family's members, once: (type name, sample type, weight type).
 #define TZ_SEP_TYPES(M)       \
