@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Times the separable path beside Pillow in the same run and prints ratios.
+
+Runs tz_bench's BM_ResizeSeparable_* benchmarks, then times Pillow's
+Image.resize on the same 8-bit one-channel noise images (BILINEAR against
+linear, BICUBIC against Catmull-Rom, LANCZOS against Lanczos), best of a
+few repetitions. The ratio is Pillow's time over ours: above 1, we are
+faster.
+
+Usage: separable_ratios.py <tz_bench> [extra benchmark flags]"""
+import json
+import subprocess
+import sys
+import time
+
+from PIL import Image
+
+SIZES = [(1920, 1080, 3840, 2160), (3840, 2160, 1280, 720), (3840, 2160, 1000, 700)]
+MODES = [("linear", "Linear", Image.BILINEAR), ("Catmull-Rom", "CatmullRom", Image.BICUBIC),
+         ("Lanczos", "Lanczos", Image.LANCZOS)]
+
+
+def noise(width, height, seed=12345):
+    """The same bytes as tzbench::NoiseImage."""
+    out = bytearray(width * height)
+    s = seed
+    for i in range(width * height):
+        s = (s * 1664525 + 1013904223) & 0xFFFFFFFF
+        out[i] = s >> 24
+    return bytes(out)
+
+
+def pillow_ms(src, size, resample, repeat=5):
+    best = float("inf")
+    for _ in range(repeat):
+        t0 = time.perf_counter()
+        src.resize(size, resample)
+        best = min(best, time.perf_counter() - t0)
+    return best * 1e3
+
+
+def main():
+    binary = sys.argv[1]
+    extra = sys.argv[2:] or ["--benchmark_min_time=0.3"]
+    out = subprocess.run([binary, "--benchmark_format=json",
+                          "--benchmark_filter=BM_ResizeSeparable_", *extra],
+                         check=True, capture_output=True, text=True).stdout
+    ours = {}
+    for r in json.loads(out)["benchmarks"]:
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[r["time_unit"]]
+        ours[r["name"]] = r["real_time"] * scale
+    images = {}
+    print(f"{'mode':<12} {'size':<22} {'Pillow ms':>10} {'base ms':>9} {'ratio':>6} "
+          f"{'AVX2 ms':>9} {'ratio':>6}")
+    for label, tag, resample in MODES:
+        for sw, sh, dw, dh in SIZES:
+            if (sw, sh) not in images:
+                images[(sw, sh)] = Image.frombytes("L", (sw, sh), noise(sw, sh))
+            peer = pillow_ms(images[(sw, sh)], (dw, dh), resample)
+            args = f"sw:{sw}/sh:{sh}/dw:{dw}/dh:{dh}"
+            base = ours.get(f"BM_ResizeSeparable_{tag}/{args}")
+            avx2 = ours.get(f"BM_ResizeSeparable_{tag}_Avx2/{args}")
+            cells = []
+            for t in (base, avx2):
+                cells.append(f"{t:9.2f} {peer / t:6.2f}" if t else f"{'-':>9} {'-':>6}")
+            print(f"{label:<12} {f'{sw}x{sh}->{dw}x{dh}':<22} {peer:10.2f} {cells[0]} {cells[1]}")
+
+
+if __name__ == "__main__":
+    main()
