@@ -142,11 +142,11 @@ TEST_P(WorkSizeByBuild, SeparableFollowsSupportAndRatio) {
   for (const Sep& c : cases) {
     int32_t size = 0;
     ASSERT_EQ(fn({0, 0, c.S, c.T}, {0, 0, c.W, c.H}, c.n, c.mode | InterpFlagSeparable, &size), StatusOk);
-    // The filtered rows: 8 bytes a value over T rows, or 4 bytes a value
-    // over the widest band of rows the y taps can reach, T + 3 cy + 4.
-    const int64_t rows = 8 * Up(int64_t(c.W) * c.T * c.n, 16);
-    const int64_t band = 4 * Up(int64_t(c.W) * (c.T + 3 * c.cy + 4) * c.n, 16);
-    const int64_t expect = std::max(rows, band) + 4 * Up(int64_t(c.W) * c.n, 16) +
+    // The filtered rows: 8 bytes a value over T rows, or over half the
+    // widest band of rows the y taps can reach, T + 3 cy + 4.
+    const int64_t band = c.T + 3 * c.cy + 4;
+    const int64_t filtered = std::max<int64_t>(c.T, (band + 1) / 2);
+    const int64_t expect = 8 * Up(int64_t(c.W) * filtered * c.n, 16) + 4 * Up(int64_t(c.W) * c.n, 16) +
                            8 * Up((2 * c.cx + 2) * c.W, 16) + 8 * Up(c.H * (2 * c.cy + 2), 16) + 16;
     EXPECT_EQ(size, expect) << c.S << "x" << c.T << " -> " << c.W << "x" << c.H;
   }
