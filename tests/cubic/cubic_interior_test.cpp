@@ -65,7 +65,7 @@ R ModelRow(int b, const T* row, int32_t width, int32_t ps, int32_t ch, const int
     for (int k = 0; k < 4; ++k) p[k] = R(row[colOfs[x] - 1 + k]), t[k] = p[k] * w[k];
     if constexpr (f64) {
       const bool pair = x < (width & ~1);
-      if (b == 0 || !pair) {
+      if (b == tztest::kBase || !pair) {
         if (b == kAvx2) return tztest::Fma(p[0], w[0], t[2]) + tztest::Fma(p[1], w[1], t[3]);
         return (t[0] + t[2]) + (t[1] + t[3]);
       }
@@ -314,7 +314,7 @@ TEST(CubicInterior, GroupingOfRowPassesShowsInCancellingSums) {
   for (int b : tztest::SupportedBuilds()) {
     double out[5];
     f64[b](drow.data(), 5, colOfs, dw.data(), out);
-    EXPECT_EQ(out[0], b == 0 ? 2.0 : 0.0) << tztest::BuildName(b);
+    EXPECT_EQ(out[0], b == tztest::kBase ? 2.0 : 0.0) << tztest::BuildName(b);
     EXPECT_EQ(out[4], 2.0) << tztest::BuildName(b);
   }
   // Four- and three-sample double passes accumulate from the left: 1.

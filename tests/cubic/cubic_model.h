@@ -9,10 +9,12 @@
 #include <type_traits>
 
 #include "tz_fma.h"
+#include "tz_test_builds.h"
 
 namespace cubicmodel {
 
-inline constexpr int kAvx = 3, kAvx2 = 4;
+using tztest::kAvx;
+using tztest::kAvx2;
 
 template <class T> constexpr bool kIsFloat = std::is_floating_point_v<T>;
 

@@ -94,7 +94,7 @@ TEST(CubicWeights, EveryBuildMatchesItsPolynomialOrder) {
       g.builds[b](f.data(), n, w.data());
       for (int32_t i = 0; i < n; ++i) {
         float m[4];
-        ModelWeights(g.mode, f[i], b == 4, m);
+        ModelWeights(g.mode, f[i], b == tztest::kAvx2, m);
         for (int k = 0; k < 4; ++k)
           ASSERT_EQ(Bits(w[4 * i + k]), Bits(m[k]))
               << g.name << " " << tztest::BuildName(b) << " f=" << f[i] << " k=" << k;

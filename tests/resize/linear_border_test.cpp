@@ -166,8 +166,8 @@ TEST_P(LinearBorder, FusedBlendOnlyInAvx2) {
   // (0 - 826) * 0.92191285 rounds to -761.5 before the add, 64.5 in all but
   // BuildAvx2, whose single rounding gives 64.499985.
   const uint16_t got = AcrossOne<uint16_t>(kU16One[build()], 826, 0, 0.92191285f);
-  EXPECT_EQ(got, build() == 4 ? 64 : 65);
-  EXPECT_EQ(got, rtest::BorderBlend<uint16_t>(826, 0, 0.92191285f, build() == 4));
+  EXPECT_EQ(got, build() == tztest::kAvx2 ? 64 : 65);
+  EXPECT_EQ(got, rtest::BorderBlend<uint16_t>(826, 0, 0.92191285f, build() == tztest::kAvx2));
   // The float pass against the scalar model, over many fractions.
   uint32_t state = 99;
   for (int i = 0; i < 2000; ++i) {
@@ -177,7 +177,7 @@ TEST_P(LinearBorder, FusedBlendOnlyInAvx2) {
     const float b = static_cast<float>(state % 20000) / 3.0f - 3000.0f;
     const float f = static_cast<float>(state >> 8) / 16777216.0f;
     const float got32 = AcrossOne<float>(kF32One[build()], a, b, f);
-    const float want = rtest::BorderBlend<float>(a, b, f, build() == 4);
+    const float want = rtest::BorderBlend<float>(a, b, f, build() == tztest::kAvx2);
     ASSERT_EQ(std::memcmp(&got32, &want, 4), 0) << a << " " << b << " " << f;
   }
 }
@@ -208,7 +208,7 @@ TEST_P(LinearBorder, InterleavedSixteenBitMatchesThePerSampleModel) {
         uint16_t want;
         if (y == 0) want = src[k];
         else if (y == 3) want = src[8 + k];
-        else want = rtest::BorderBlend<uint16_t>(src[(y - 1) * 4 + k], src[y * 4 + k], yW[y], build() == 4);
+        else want = rtest::BorderBlend<uint16_t>(src[(y - 1) * 4 + k], src[y * 4 + k], yW[y], build() == tztest::kAvx2);
         EXPECT_EQ(dst[y * 12 + x * 4 + k], want) << x << "," << y << " " << k;
       }
       EXPECT_EQ(dst[y * 12 + x * 4 + 3], 0xBEEF);

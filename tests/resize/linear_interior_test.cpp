@@ -25,7 +25,8 @@ using tztest::BuildSupported;
 using tztest::GuardPageBlock;
 
 enum class Ty { U8, U16, S16, F32, F64 };
-constexpr int kAvx = 3, kAvx2 = 4;
+using tztest::kAvx;
+using tztest::kAvx2;
 
 template <Ty> struct TyTraits;
 template <> struct TyTraits<Ty::U8> { using T = uint8_t; using R = int16_t; };
@@ -85,7 +86,7 @@ template <class T>
 T ModelStore(int build, float v) {
   constexpr float kBias = 0.50000012f;
   if constexpr (std::is_same_v<T, uint16_t>) {
-    const float s = build <= 1 ? v + kBias : v;
+    const float s = build <= tztest::kSsse3 ? v + kBias : v;
     return static_cast<T>(Clamp(std::trunc(double{s}), 0, 65535));
   } else if constexpr (std::is_same_v<T, int16_t>) {
     const float s = v + (v < 0 ? -kBias : kBias);
