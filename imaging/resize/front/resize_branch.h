@@ -42,4 +42,5 @@ uint8_t* ResizeInteriorStart(const ResizeBranchCall& call, int32_t plane, int32_
 void ResizeNearestBranch(const ResizeBranchCall& call);
 void ResizeLinearBranch(const ResizeBranchCall& call);
 void ResizeCubicBranch(const ResizeBranchCall& call);
+void ResizeLanczosBranch(const ResizeBranchCall& call);
 )

@@ -18,7 +18,23 @@ uint8_t* ResizeInteriorStart(const ResizeBranchCall& c, int32_t plane, int32_t l
          left * c.args.layout.pixelStride * c.bytesPerSample;
 }
 
-PrimStatus ResizeDriver(const ResizeDriverArgs& a) {
+namespace {
+
+// The entry's fall-back for sources too small for six taps, applied by the
+// driver too: a direct call would otherwise read outside such a source.
+ResizeDriverArgs WithSmallSourceFallBack(const ResizeDriverArgs& requested) {
+  ResizeDriverArgs a = requested;
+  const ImageSize s = a.srcSize;
+  if (a.mode == ResizeMode::Lanczos3 && (s.width < LanczosMinSourceSize || s.height < LanczosMinSourceSize))
+    a.mode = s.width < CubicMinSourceSize || s.height < CubicMinSourceSize ? ResizeMode::Linear
+                                                                            : ResizeMode::CubicLagrange;
+  return a;
+}
+
+}  // namespace
+
+PrimStatus ResizeDriver(const ResizeDriverArgs& requested) {
+  const ResizeDriverArgs a = WithSmallSourceFallBack(requested);
   // The driver runs the four sample types of its tables; any other code
   // writes nothing.
   if (!IsDriverSampleType(a.sampleType)) return StatusOk;
@@ -96,9 +112,8 @@ PrimStatus ResizeDriver(const ResizeDriverArgs& a) {
     case ResizeMode::CubicMitchellNetravali:
       ResizeCubicBranch(call);
       break;
-    // The six-tap branch goes here; until it lands the mode builds its
-    // tables and writes nothing.
     case ResizeMode::Lanczos3:
+      ResizeLanczosBranch(call);
       break;
     default:  // modes without a table write nothing
       break;

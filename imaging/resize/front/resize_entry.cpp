@@ -50,8 +50,9 @@ bool RouteBuilt(const ResizeParams& p) {
     case InterpCubicBSpline:
     case InterpCubicCatmullRom:
     case InterpCubicMitchellNetravali:
+    case InterpLanczos3:
       return true;
-    default:  // six-tap and super-sampling kernels
+    default:  // super-sampling kernels
       return false;
   }
 }

@@ -15,7 +15,7 @@
 #include "frame/build.h"
 #include "resize/cubic/cubic.h"
 #include "resize/front/resize_types.h"
-#include "resize/lanczos/lanczos_members.h"
+#include "resize/lanczos/lanczos.h"
 #include "resize/nearest_linear/linear_interior.h"
 #include "resize/nearest_linear/nearest_copy.h"
 

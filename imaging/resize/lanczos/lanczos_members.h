@@ -53,7 +53,15 @@ using ResizeLanczosReplicate3or4Fn = void (*)(const void* src, void* dst, int32_
                                               int32_t pixelStride, int32_t channels);
 
 // Members, M as in nearest_linear/nearest_members.h; set Main for slots 0-9,
-// Lagrange for 10-15, Replicate for 16-21 (U8, U16 and F32 only). Every slot
-// stays empty until its kernel lands; the kernels' declarations follow from
-// this list as the other families' do.
-#define TZ_RESIZE_LANCZOS_MEMBERS(M)
+// Lagrange for 10-15, Replicate for 16-21 (U8, U16 and F32 only). A slot
+// not listed stays empty until its kernel lands; the kernels' declarations
+// follow from this list as the other families' do.
+#define TZ_RESIZE_LANCZOS_MEMBERS(M)                                        \
+  M(ResizeLanczosInterior_U8_3or4ch, Main, Three, kOwnBuild, SampleU8)      \
+  M(ResizeLanczosInterior_U16_3or4ch, Main, Three, kOwnBuild, SampleU16)    \
+  M(ResizeLanczosInterior_F32_3or4ch, Main, Three, kOwnBuild, SampleF32)    \
+  M(ResizeLanczosInterior_S16_3or4ch, Main, Three, kOwnBuild, SampleS16)    \
+  M(ResizeLanczosInterior_U8_1ch, Main, One, kOwnBuild, SampleU8)           \
+  M(ResizeLanczosInterior_U16_1ch, Main, One, kOwnBuild, SampleU16)         \
+  M(ResizeLanczosInterior_F32_1ch, Main, One, kOwnBuild, SampleF32)         \
+  M(ResizeLanczosInterior_S16_1ch, Main, One, kOwnBuild, SampleS16)

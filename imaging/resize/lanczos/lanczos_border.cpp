@@ -1,0 +1,289 @@
+// Six-tap border passes: the destination strips whose 6x6 stencil leaves
+// the source (top rows, bottom rows, and the left and right columns of the
+// rows between), each from fixed clamped tap sets. One scheme serves one
+// channel (or one plane) and three or four interleaved samples, for every
+// sample type; the members differ only in the order in which they add
+// their products and row terms, and that order is part of the result.
+//
+// Where taps coincide the strips treat them differently, and each form
+// fixes the float sum bit for bit: the top strip adds the weights of the
+// repeated first row and multiplies its row sum once; the left and right
+// strips add the weights of repeated columns; the top and bottom strips
+// never merge column taps, and the bottom strip never merges rows.
+#include <cstddef>
+
+#include "frame/target.h"
+#include "resize/lanczos/lanczos.h"
+#include "resize/resize_arith.h"
+
+namespace TZ_BUILD_NS {
+namespace {
+
+using arith::Fma;
+using arith::ToF32;
+
+// Integer stores round in double with a bias a hair above a half, so that
+// a sum rounding left just short of a half still rounds away from zero
+// (signed samples symmetrically about zero); f32 samples keep the sum.
+template <class T>
+inline void BorderStore(T* p, float v) {
+  *p = arith::RoundBiased<T>(v);
+}
+
+// Orders of addition of one member: the column taps of the six-product row
+// sums of the top strip (by path: three samples a pixel, or any other
+// count; by row zone: centres -1, 0, 1), of the bottom strip (the row of
+// tap +3 on its own), and the row taps of the value.
+using Order = int[6];
+struct Orders {
+  Order top[2][3];
+  Order bottom;
+  Order bottomLast;
+  Order rows;
+};
+
+#define TZ_ASC {0, 1, 2, 3, 4, 5}
+#define TZ_SCAT {3, 2, 4, 1, 5, 0}
+
+// One channel, 8-bit, 16-bit unsigned and float: rows -2, +2, +1, 0, -1, +3;
+// the bottom strip's row of tap +3 adds its column taps -2, -1, +1, +2, +3, 0.
+constexpr Orders kOneChannel = {
+    {{TZ_ASC, TZ_ASC, TZ_ASC}, {TZ_ASC, TZ_ASC, TZ_ASC}}, TZ_ASC, {0, 1, 3, 4, 5, 2}, {0, 4, 3, 2, 1, 5}};
+// One channel, 16-bit signed: the row of tap +3 comes third.
+constexpr Orders kOneChannelS16 = {
+    {{TZ_ASC, TZ_ASC, TZ_ASC}, {TZ_ASC, TZ_ASC, TZ_ASC}}, TZ_ASC, {0, 1, 3, 4, 5, 2}, {0, 4, 5, 3, 2, 1}};
+// Interleaved 8-bit and 16-bit unsigned: rising order, except the
+// three-sample rows above the source.
+constexpr Orders kInterleavedInt = {
+    {{TZ_SCAT, TZ_ASC, TZ_ASC}, {TZ_ASC, TZ_ASC, TZ_ASC}}, TZ_ASC, TZ_ASC, TZ_ASC};
+// Interleaved float: scattered in the first two top zones of the
+// three-sample path and the first of the other.
+constexpr Orders kInterleavedF32 = {
+    {{TZ_SCAT, TZ_SCAT, TZ_ASC}, {TZ_SCAT, TZ_ASC, TZ_ASC}}, TZ_ASC, TZ_ASC, TZ_ASC};
+// Interleaved 16-bit signed: scattered row sums everywhere, rows 0, +2,
+// +3, +1, 0, -1.
+constexpr Orders kInterleavedS16 = {
+    {{TZ_SCAT, TZ_SCAT, TZ_SCAT}, {TZ_SCAT, TZ_SCAT, TZ_SCAT}}, TZ_SCAT, TZ_SCAT, {0, 4, 5, 3, 2, 1}};
+
+#undef TZ_ASC
+#undef TZ_SCAT
+
+template <class T, const Orders& kOrders>
+struct BorderPass {
+  // The AVX2 build adds every product after the first of a chain with a
+  // fused multiply-add, in the same order as the other builds.
+  static constexpr bool kFused = kHasFma;
+
+  const T* src;
+  T* dst;
+  int32_t srcStep, dstStep, srcW, srcH, width, height;
+  const int32_t *rowOfs, *colOfs;
+  const float *xW, *yW;
+  int32_t top0, bottom0, left0, right0, top1, bottom1, left1, right1, top2, bottom2, left2, right2;
+  int32_t tbStride, tbSamples;  // top and bottom strips
+  int32_t lrStride, lrSamples;  // left and right strips
+
+  static float Add(float acc, float a, float b) {
+    if constexpr (kFused) return Fma(a, b, acc);
+    return acc + a * b;
+  }
+
+  const T* Row(int64_t r) const { return src + static_cast<ptrdiff_t>(r * srcStep); }
+  T* Out(int32_t y, int32_t x, int32_t stride) const {
+    return dst + static_cast<ptrdiff_t>(y) * dstStep + static_cast<ptrdiff_t>(x) * stride;
+  }
+
+  // Element offsets of the six column taps of a top or bottom pixel, from
+  // its colOfs entry; an edge set equals the clamped taps of its centre.
+  void ColumnTaps(int32_t e, ptrdiff_t (&t)[6]) const {
+    const ptrdiff_t P = tbStride;
+    const ptrdiff_t c = e;
+    const ptrdiff_t last = static_cast<ptrdiff_t>(srcW - 1) * P;
+    int32_t lo;  // first tap in columns, then clamped into the row
+    if (c < 0)
+      lo = -3;
+    else if (c < P)
+      lo = -2;
+    else if (c < 2 * P)
+      lo = -1;
+    else if (c >= last)
+      lo = srcW - 3;
+    else if (c >= last - P)
+      lo = srcW - 4;
+    else if (c >= last - 2 * P)
+      lo = srcW - 5;
+    else {
+      for (int k = 0; k < 6; ++k) t[k] = c + (k - 2) * P;
+      return;
+    }
+    for (int k = 0; k < 6; ++k) {
+      const int32_t col = lo + k < 0 ? 0 : lo + k > srcW - 1 ? srcW - 1 : lo + k;
+      t[k] = col * P;
+    }
+  }
+
+  // Six separate products across one source row, added in `order`.
+  static float RowSum(const T* r, const ptrdiff_t (&t)[6], const float* a, const Order& order) {
+    float acc = ToF32(r[t[order[0]]]) * a[order[0]];
+    for (int i = 1; i < 6; ++i) acc = Add(acc, ToF32(r[t[order[i]]]), a[order[i]]);
+    return acc;
+  }
+
+  // Top strip: rows 0 .. 4 by zone, the weights of the repeated row 0
+  // added first; each column's taps from colOfs.
+  void TopPixel(int32_t y, int32_t x, int zone) const {
+    const float* a = xW + 6 * static_cast<ptrdiff_t>(x);
+    const float* b = yW + 6 * static_cast<ptrdiff_t>(y);
+    const int folded = 4 - zone;  // taps sharing row 0
+    float F = b[0];
+    for (int k = 1; k < folded; ++k) F = F + b[k];
+    ptrdiff_t t[6];
+    ColumnTaps(colOfs[x], t);
+    const Order& order = kOrders.top[tbSamples == 3 ? 0 : 1][zone];
+    T* out = Out(y, x, tbStride);
+    for (int32_t c = 0; c < tbSamples; ++c) {
+      const T* base = src + c;
+      float v = F * RowSum(base, t, a, order);
+      for (int i = 0; i < 6; ++i) {
+        const int k = kOrders.rows[i];
+        if (k < folded) continue;
+        v = Add(v, RowSum(base + static_cast<ptrdiff_t>(k - folded + 1) * srcStep, t, a, order), b[k]);
+      }
+      BorderStore(out + c, v);
+    }
+  }
+
+  // Bottom strip: the zone's six rows, each summed again for every tap.
+  void BottomPixel(int32_t y, int32_t x, int32_t centre) const {
+    const float* a = xW + 6 * static_cast<ptrdiff_t>(x);
+    const float* b = yW + 6 * static_cast<ptrdiff_t>(y);
+    ptrdiff_t t[6];
+    ColumnTaps(colOfs[x], t);
+    T* out = Out(y, x, tbStride);
+    for (int32_t c = 0; c < tbSamples; ++c) {
+      float v = 0.0f;
+      for (int i = 0; i < 6; ++i) {
+        const int k = kOrders.rows[i];
+        const int32_t r = centre - 2 + k > srcH - 1 ? srcH - 1 : centre - 2 + k;
+        const float R = RowSum(Row(r) + c, t, a, k == 5 ? kOrders.bottomLast : kOrders.bottom);
+        v = i == 0 ? R * b[k] : Add(v, R, b[k]);
+      }
+      BorderStore(out + c, v);
+    }
+  }
+
+  // Left and right strips: columns 0 .. 4 or W-5 .. W-1 by zone, the
+  // weights of a repeated edge column added first; the six rows around the
+  // centre, unclamped. On the left the merged column comes first, on the
+  // right last.
+  void SidePixel(int32_t y, int32_t x, bool left, int zone) const {
+    const float* a = xW + 6 * static_cast<ptrdiff_t>(x);
+    const float* b = yW + 6 * static_cast<ptrdiff_t>(y);
+    const ptrdiff_t P = lrStride;
+    ptrdiff_t col[6];
+    float wt[6];
+    int n = 0;
+    if (left) {
+      const int folded = 4 - zone;
+      float F = a[0];
+      for (int k = 1; k < folded; ++k) F = F + a[k];
+      col[n] = 0, wt[n++] = F;
+      for (int k = folded; k < 6; ++k) col[n] = (k - folded + 1) * P, wt[n++] = a[k];
+    } else {
+      const int kept = 4 - zone;  // zone 0: centre W-3, 1: W-2, 2: W-1
+      for (int k = 0; k < kept; ++k) col[n] = static_cast<ptrdiff_t>(srcW - 1 - kept + k) * P, wt[n++] = a[k];
+      float F = a[kept];
+      for (int k = kept + 1; k < 6; ++k) F = F + a[k];
+      col[n] = static_cast<ptrdiff_t>(srcW - 1) * P, wt[n++] = F;
+    }
+    const int64_t centre = rowOfs[y];
+    T* out = Out(y, x, lrStride);
+    for (int32_t c = 0; c < lrSamples; ++c) {
+      float v = 0.0f;
+      for (int i = 0; i < 6; ++i) {
+        const int k = kOrders.rows[i];
+        const T* r = src + static_cast<ptrdiff_t>(centre + (k - 2) * static_cast<int64_t>(srcStep)) + c;
+        float C = ToF32(r[col[0]]) * wt[0];
+        for (int j = 1; j < n; ++j) C = Add(C, ToF32(r[col[j]]), wt[j]);
+        v = i == 0 ? C * b[k] : Add(v, C, b[k]);
+      }
+      BorderStore(out + c, v);
+    }
+  }
+
+  void Run() const {
+    if (top0 != 0 || top1 != 0 || top2 != 0)
+      for (int32_t y = 0; y < top2; ++y)
+        for (int32_t x = 0; x < width; ++x) TopPixel(y, x, y < top0 ? 0 : y < top1 ? 1 : 2);
+    const int32_t midEnd = height - bottom2;
+    if (top2 < midEnd) {
+      if (left0 != 0 || left1 != 0 || left2 != 0)
+        for (int32_t y = top2; y < midEnd; ++y)
+          for (int32_t x = 0; x < left2; ++x) SidePixel(y, x, true, x < left0 ? 0 : x < left1 ? 1 : 2);
+      if (right0 != 0 || right1 != 0 || right2 != 0)
+        for (int32_t y = top2; y < midEnd; ++y)
+          for (int32_t x = width - right2; x < width; ++x)
+            SidePixel(y, x, false, x < width - right1 ? 0 : x < width - right0 ? 1 : 2);
+    }
+    // The zone of a bottom row comes from the counts, not from comparing
+    // its offset with multiples of the step, which would pick the wrong
+    // rows for a bottom-up source.
+    if (bottom2 > 0)
+      for (int32_t y = height - bottom2; y < height; ++y) {
+        const int32_t centre = y >= height - bottom0 ? srcH - 1 : y >= height - bottom1 ? srcH - 2 : srcH - 3;
+        for (int32_t x = 0; x < width; ++x) BottomPixel(y, x, centre);
+      }
+  }
+};
+
+template <class T, const Orders& kOrders>
+void Border(TZ_LANCZOS_BORDER_1CH_ARGS(T), bool interleaved, int32_t pixelStride, int32_t channels) {
+  BorderPass<T, kOrders> pass{src, dst, srcStep, dstStep, srcSize.width, srcSize.height, width,
+                              height, rowOfs, colOfs, xW, yW, top0, bottom0, left0, right0, top1,
+                              bottom1, left1, right1, top2, bottom2, left2, right2, 1, 1, 1, 1};
+  if (interleaved) {
+    // Three samples at the pixel stride, or four at a stride of 4; the
+    // sides resize every channel at the stride when the two agree, else
+    // three of four.
+    pass.tbStride = channels == 3 ? pixelStride : 4;
+    pass.tbSamples = channels == 3 ? 3 : 4;
+    pass.lrStride = pixelStride == channels ? pixelStride : 4;
+    pass.lrSamples = pixelStride == channels ? channels : 3;
+  }
+  pass.Run();
+}
+
+}  // namespace
+
+#define TZ_LANCZOS_BORDER_CALL(T, orders, interleaved, ps, ch)                                   \
+  Border<T, orders>(src, dst, srcStep, dstStep, srcSize, width, height, rowOfs, colOfs, xW, yW, \
+                    top0, bottom0, left0, right0, top1, bottom1, left1, right1, top2, bottom2,  \
+                    left2, right2, interleaved, ps, ch)
+
+void ResizeLanczosBorder_U8_1ch(TZ_LANCZOS_BORDER_1CH_ARGS(uint8_t)) {
+  TZ_LANCZOS_BORDER_CALL(uint8_t, kOneChannel, false, 1, 1);
+}
+void ResizeLanczosBorder_U16_1ch(TZ_LANCZOS_BORDER_1CH_ARGS(uint16_t)) {
+  TZ_LANCZOS_BORDER_CALL(uint16_t, kOneChannel, false, 1, 1);
+}
+void ResizeLanczosBorder_F32_1ch(TZ_LANCZOS_BORDER_1CH_ARGS(float)) {
+  TZ_LANCZOS_BORDER_CALL(float, kOneChannel, false, 1, 1);
+}
+void ResizeLanczosBorder_S16_1ch(TZ_LANCZOS_BORDER_1CH_ARGS(int16_t)) {
+  TZ_LANCZOS_BORDER_CALL(int16_t, kOneChannelS16, false, 1, 1);
+}
+void ResizeLanczosBorder_U8_3or4ch(TZ_LANCZOS_BORDER_3OR4CH_ARGS(uint8_t)) {
+  TZ_LANCZOS_BORDER_CALL(uint8_t, kInterleavedInt, true, pixelStride, channels);
+}
+void ResizeLanczosBorder_U16_3or4ch(TZ_LANCZOS_BORDER_3OR4CH_ARGS(uint16_t)) {
+  TZ_LANCZOS_BORDER_CALL(uint16_t, kInterleavedInt, true, pixelStride, channels);
+}
+void ResizeLanczosBorder_F32_3or4ch(TZ_LANCZOS_BORDER_3OR4CH_ARGS(float)) {
+  TZ_LANCZOS_BORDER_CALL(float, kInterleavedF32, true, pixelStride, channels);
+}
+void ResizeLanczosBorder_S16_3or4ch(TZ_LANCZOS_BORDER_3OR4CH_ARGS(int16_t)) {
+  TZ_LANCZOS_BORDER_CALL(int16_t, kInterleavedS16, true, pixelStride, channels);
+}
+#undef TZ_LANCZOS_BORDER_CALL
+
+}  // namespace TZ_BUILD_NS

@@ -1,0 +1,399 @@
+// Six-tap interior kernels: a row pass filters one source row across into a
+// ring row, a column pass combines six ring rows down into a destination
+// row, and the ring of six keeps every filtered row while a centre still
+// needs it. One scheme for every sample type and layout; the grouping of
+// each pass's six products differs by pass and by build, and is part of
+// the result.
+#include <cstddef>
+#include <cstring>
+
+#include "frame/target.h"
+#include "resize/lanczos/lanczos.h"
+#include "resize/resize_arith.h"
+
+namespace TZ_BUILD_NS {
+namespace {
+
+using arith::Fma;
+using arith::Load3;
+using arith::Load4;
+using arith::ToF32;
+
+// The AVX and AVX2 builds pair their f32 products in an order of their own
+// (the wide-vector bodies of those builds).
+constexpr bool kWideF32 = kHasAvx;
+
+template <class T>
+constexpr bool IsF32 = sizeof(T) == 4;
+
+// Two consecutive samples as f32 lanes 0 and 1 (lanes 2 and 3 zero); reads
+// exactly those two.
+inline __m128 Load2(const uint8_t* p) { return _mm_setr_ps(ToF32(p[0]), ToF32(p[1]), 0.0f, 0.0f); }
+inline __m128 Load2(const uint16_t* p) { return _mm_setr_ps(ToF32(p[0]), ToF32(p[1]), 0.0f, 0.0f); }
+inline __m128 Load2(const int16_t* p) { return _mm_setr_ps(ToF32(p[0]), ToF32(p[1]), 0.0f, 0.0f); }
+inline __m128 Load2(const float* p) {
+  double d;  // one 8-byte load, at any alignment
+  std::memcpy(&d, p, 8);
+  return _mm_castpd_ps(_mm_set_sd(d));
+}
+
+// ---------------------------------------------------------------------------
+// Row passes, one channel.
+
+// Two kinds of sum: A adds (p0 + p4) + p2 and (p1 + p5) + p3, B adds
+// (p0 + p2) + p4 and (p1 + p3) + p5; then even sum plus odd sum. In a pair
+// of columns the column whose weights start on a 16-byte boundary takes A,
+// the other B; a lone last column takes A.
+inline float SumA(const float* p) { return ((p[0] + p[4]) + p[2]) + ((p[1] + p[5]) + p[3]); }
+inline float SumB(const float* p) { return ((p[0] + p[2]) + p[4]) + ((p[1] + p[3]) + p[5]); }
+
+template <class T>
+inline void Products(const T* s, const float* w, float* p) {
+  for (int k = 0; k < 6; ++k) p[k] = ToF32(s[k]) * w[k];
+}
+
+// A pair (x, x + 1): three vectors hold the twelve products, (p0..p3),
+// (p4, p5, q0, q1) and (q2..q5); the sums are lane-wise adds of their
+// halves. alignedFirst: the first column's weights start on 16 bytes.
+template <class T>
+inline __m128 PairSums(const T* s0, const T* s1, const float* w, bool alignedFirst) {
+  const __m128 v0 = _mm_mul_ps(Load4(s0), _mm_loadu_ps(w));
+  const __m128 v1 = _mm_mul_ps(_mm_movelh_ps(Load2(s0 + 4), Load2(s1)), _mm_loadu_ps(w + 4));
+  const __m128 v2 = _mm_mul_ps(Load4(s1 + 2), _mm_loadu_ps(w + 8));
+  __m128 e0, e1;  // lanes 0 and 1: even and odd sums of each column
+  if (alignedFirst) {
+    e0 = _mm_add_ps(_mm_add_ps(v0, v1), _mm_movehl_ps(v0, v0));                 // A
+    e1 = _mm_add_ps(_mm_add_ps(_mm_movehl_ps(v1, v1), v2), _mm_movehl_ps(v2, v2));  // B
+  } else {
+    e0 = _mm_add_ps(_mm_add_ps(v0, _mm_movehl_ps(v0, v0)), v1);                 // B
+    e1 = _mm_add_ps(_mm_add_ps(_mm_movehl_ps(v1, v1), _mm_movehl_ps(v2, v2)), v2);  // A
+  }
+  const __m128 g = _mm_movelh_ps(e0, e1);  // E0 O0 E1 O1
+  const __m128 odd = _mm_shuffle_ps(g, g, _MM_SHUFFLE(3, 3, 1, 1));
+  return _mm_add_ps(g, odd);  // lanes 0 and 2
+}
+
+template <class T>
+void RowPass1Pairs(const T* srcRow, const int32_t* colOfs, const float* xW, float* ringRow,
+                   int32_t width) {
+  const bool alignedFirst = reinterpret_cast<uintptr_t>(xW) % 16 == 0;
+  int32_t x = 0;
+  for (; x + 2 <= width; x += 2) {
+    const __m128 v = PairSums(srcRow + colOfs[x] - 2, srcRow + colOfs[x + 1] - 2, xW + 6 * x,
+                              alignedFirst);
+    ringRow[x] = _mm_cvtss_f32(v);
+    ringRow[x + 1] = _mm_cvtss_f32(_mm_movehl_ps(v, v));
+  }
+  if (x < width) {
+    float p[6];
+    Products(srcRow + colOfs[x] - 2, xW + 6 * x, p);
+    ringRow[x] = SumA(p);
+  }
+}
+
+// The f32 pass of the AVX and AVX2 builds: steps of eight, then one of
+// four, form a = p0 + p1, b = p2 + p3, c = p4 + p5 and give an even column
+// (a + b) + c, an odd one a + (b + c); the width mod 4 columns after them
+// take B, fused in the AVX2 build.
+inline void RowPass1WideF32(const float* srcRow, const int32_t* colOfs, const float* xW, float* ringRow,
+                     int32_t width) {
+  const int32_t stepped = width / 8 * 8 + (width % 8 >= 4 ? 4 : 0);
+  for (int32_t x = 0; x < width; ++x) {
+    const float* s = srcRow + colOfs[x] - 2;
+    const float* w = xW + 6 * x;
+    float p[6];
+    Products(s, w, p);
+    if (x < stepped) {
+      const float a = p[0] + p[1], b = p[2] + p[3], c = p[4] + p[5];
+      ringRow[x] = x % 2 == 0 ? (a + b) + c : a + (b + c);
+    } else if constexpr (kHasFma) {
+      ringRow[x] = Fma(s[4], w[4], p[0] + p[2]) + Fma(s[5], w[5], p[1] + p[3]);
+    } else {
+      ringRow[x] = SumB(p);
+    }
+  }
+}
+
+template <class T>
+void RowPass1(const T* srcRow, const int32_t* colOfs, const float* xW, float* ringRow,
+              int32_t width) {
+  if constexpr (IsF32<T> && kWideF32)
+    RowPass1WideF32(srcRow, colOfs, xW, ringRow, width);
+  else
+    RowPass1Pairs(srcRow, colOfs, xW, ringRow, width);
+}
+
+// ---------------------------------------------------------------------------
+// Row passes, three or four samples: one lane per sample of a tap pixel,
+// each weight broadcast over the lanes.
+
+// ((p0 + p1) + (p2 + p3)) + (p4 + p5); the AVX and AVX2 builds' f32
+// four-sample pass pairs even and odd taps instead, the AVX2 one fused.
+template <bool kWide>
+inline __m128 PixelSum(const __m128 (&t)[6], const float* w) {
+  __m128 p[6];
+  if constexpr (kWide && kHasFma) {
+    const __m128 p2 = _mm_mul_ps(t[2], _mm_set1_ps(w[2]));
+    const __m128 p3 = _mm_mul_ps(t[3], _mm_set1_ps(w[3]));
+    const __m128 e = Fma(t[4], _mm_set1_ps(w[4]), Fma(t[0], _mm_set1_ps(w[0]), p2));
+    const __m128 o = Fma(t[5], _mm_set1_ps(w[5]), Fma(t[1], _mm_set1_ps(w[1]), p3));
+    return _mm_add_ps(e, o);
+  }
+  for (int k = 0; k < 6; ++k) p[k] = _mm_mul_ps(t[k], _mm_set1_ps(w[k]));
+  if constexpr (kWide)
+    return _mm_add_ps(_mm_add_ps(_mm_add_ps(p[0], p[2]), p[4]), _mm_add_ps(_mm_add_ps(p[1], p[3]), p[5]));
+  return _mm_add_ps(_mm_add_ps(_mm_add_ps(p[0], p[1]), _mm_add_ps(p[2], p[3])), _mm_add_ps(p[4], p[5]));
+}
+
+template <class T>
+void RowPass4(const T* srcRow, const int32_t* colOfs, const float* xW, float* ringRow,
+              int32_t width) {
+  constexpr bool kWide = IsF32<T> && kWideF32;
+  for (int32_t x = 0; x < width; ++x) {
+    const T* b = srcRow + colOfs[x] - 8;
+    const __m128 t[6] = {Load4(b), Load4(b + 4), Load4(b + 8), Load4(b + 12), Load4(b + 16), Load4(b + 20)};
+    _mm_store_ps(ringRow + 4 * x, PixelSum<kWide>(t, xW + 6 * x));
+  }
+}
+
+// At a pixel distance of 3 the sixth tap is read as its three samples, so
+// nothing past the third sample of pixel +3 is touched; at 4 the fourth
+// sample of each tap rides along in lane 3 and is dropped.
+template <class T>
+void RowPass3(const T* srcRow, int32_t pixelStride, const int32_t* colOfs, const float* xW,
+              float* ringRow, int32_t width) {
+  const int32_t d = pixelStride == 3 ? 3 : 4;
+  for (int32_t x = 0; x < width; ++x) {
+    const T* b = srcRow + colOfs[x] - 2 * d;
+    const __m128 t[6] = {Load4(b), Load4(b + d), Load4(b + 2 * d), Load4(b + 3 * d), Load4(b + 4 * d),
+                         d == 3 ? Load3(b + 5 * d) : Load4(b + 5 * d)};
+    const __m128 v = PixelSum<false>(t, xW + 6 * x);
+    float* o = ringRow + 3 * x;
+    _mm_storel_pi(reinterpret_cast<__m64*>(o), v);
+    _mm_store_ss(o + 2, _mm_movehl_ps(v, v));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Column passes: p0 .. p5 added one at a time to +0.0, rounded to nearest
+// (ties to even) and saturated for integer samples. The AVX and AVX2
+// builds' contiguous f32 pass pairs them instead, the AVX2 one fused in its
+// vector steps.
+
+struct RowWeights {
+  __m128 w[6];
+  explicit RowWeights(const float* y) {
+    for (int k = 0; k < 6; ++k) w[k] = _mm_set1_ps(y[k]);
+  }
+};
+
+enum class Sum { Chain, Pairs, Fused };
+
+template <Sum kSum>
+inline __m128 ColumnSum4(const float* const (&r)[6], ptrdiff_t i, const RowWeights& w) {
+  __m128 v[6];
+  for (int k = 0; k < 6; ++k) v[k] = _mm_load_ps(r[k] + i);
+  if constexpr (kSum == Sum::Fused) {
+    const __m128 e = Fma(v[0], w.w[0], Fma(v[2], w.w[2], _mm_mul_ps(v[4], w.w[4])));
+    const __m128 o = Fma(v[1], w.w[1], Fma(v[3], w.w[3], _mm_mul_ps(v[5], w.w[5])));
+    return _mm_add_ps(e, o);
+  }
+  __m128 p[6];
+  for (int k = 0; k < 6; ++k) p[k] = _mm_mul_ps(v[k], w.w[k]);
+  if constexpr (kSum == Sum::Pairs)
+    return _mm_add_ps(_mm_add_ps(_mm_add_ps(p[0], p[1]), _mm_add_ps(p[2], p[3])), _mm_add_ps(p[4], p[5]));
+  __m128 acc = _mm_setzero_ps();
+  for (int k = 0; k < 6; ++k) acc = _mm_add_ps(acc, p[k]);
+  return acc;
+}
+
+template <Sum kSum>
+inline float ColumnSum1(const float* const (&r)[6], ptrdiff_t i, const float* y) {
+  float p[6];
+  for (int k = 0; k < 6; ++k) p[k] = r[k][i] * y[k];
+  if constexpr (kSum == Sum::Chain) {
+    float acc = 0.0f;
+    for (int k = 0; k < 6; ++k) acc += p[k];
+    return acc;
+  }
+  return ((p[0] + p[1]) + (p[2] + p[3])) + (p[4] + p[5]);  // the fused pass's tail too
+}
+
+template <class T>
+inline void Store4(T* p, __m128 v) {
+  if constexpr (IsF32<T>)
+    _mm_storeu_ps(reinterpret_cast<float*>(p), v);
+  else
+    arith::StoreSat4(p, arith::SatRoundI32(v));
+}
+template <class T>
+inline void Store1(T* p, float v) {
+  if constexpr (IsF32<T>)
+    *p = v;
+  else
+    *p = arith::SatRound<T>(v);
+}
+
+template <class T>
+void ColumnPass(T* dst, uint32_t count, const float* y, const float* ring0, const float* ring1,
+                const float* ring2, const float* ring3, const float* ring4, const float* ring5) {
+  constexpr Sum kVec = IsF32<T> && kWideF32 ? (kHasFma ? Sum::Fused : Sum::Pairs) : Sum::Chain;
+  constexpr Sum kOne = IsF32<T> && kWideF32 ? Sum::Pairs : Sum::Chain;
+  const float* const r[6] = {ring0, ring1, ring2, ring3, ring4, ring5};
+  const RowWeights w(y);
+  const ptrdiff_t n = count;
+  const ptrdiff_t blocks = n & ~ptrdiff_t{3};
+  ptrdiff_t i = 0;
+  for (; i < blocks; i += 4) Store4(dst + i, ColumnSum4<kVec>(r, i, w));
+  for (; i < n; ++i) Store1(dst + i, ColumnSum1<kOne>(r, i, y));
+}
+
+// Ring value j goes to sample j mod 3 of pixel j div 3; the fourth sample
+// of every pixel is neither read nor written. The same sum in every build.
+template <class T>
+void ColumnPass3of4(T* dst, uint32_t count, const float* y, const float* ring0,
+                    const float* ring1, const float* ring2, const float* ring3,
+                    const float* ring4, const float* ring5) {
+  const float* const r[6] = {ring0, ring1, ring2, ring3, ring4, ring5};
+  const RowWeights w(y);
+  const ptrdiff_t n = 3 * static_cast<ptrdiff_t>(count);
+  const ptrdiff_t blocks = n & ~ptrdiff_t{3};
+  ptrdiff_t j = 0;
+  for (; j < blocks; j += 4) {
+    alignas(16) T v[4];
+    Store4(v, ColumnSum4<Sum::Chain>(r, j, w));
+    for (ptrdiff_t k = 0; k < 4; ++k) dst[4 * ((j + k) / 3) + (j + k) % 3] = v[k];
+  }
+  for (; j < n; ++j) Store1(dst + 4 * (j / 3) + j % 3, ColumnSum1<Sum::Chain>(r, j, y));
+}
+
+// ---------------------------------------------------------------------------
+// The ring of six, shared by every interior kernel.
+//
+// Whenever a column pass runs for a centre row at offset o, ring position k
+// holds source row o + (k - 2) * srcStep filtered. A centre that moves by d
+// rows filters min(d, 6) rows, bottom first, each into the buffer of the
+// oldest row; a row still needed is never filtered again. A centre that
+// moves against the step filters nothing.
+template <class T, class RowFn, class ColFn>
+void LanczosRing(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t width,
+                 int32_t height, const int32_t* rowOfs, const float* yW, float* const (&rows)[6],
+                 RowFn rowPass, ColFn columnPass) {
+  // Nothing to write: not even the first rows are filtered (a negative
+  // width would otherwise reach the passes as a huge count).
+  if (width < 1 || height < 1) return;
+  // Offsets up to three steps beyond a centre and the advance tests of up
+  // to six steps are formed in 64 bits, so they cannot wrap.
+  const int64_t s = srcStep;
+  auto row = [&](int64_t ofs, float* out) { rowPass(src + static_cast<ptrdiff_t>(ofs), out); };
+  float* pos[6] = {rows[0], rows[1], rows[2], rows[3], rows[4], rows[5]};
+  const int64_t first = rowOfs[0];
+  for (int k = 1; k < 6; ++k) row(first + (k - 3) * s, rows[k]);
+  int64_t last = s > 0 ? first - 1 : first + 1;
+  for (int32_t y = 0; y < height; ++y) {
+    const int64_t o = rowOfs[y];
+    if (s > 0 ? o > last : o < last) {
+      auto reached = [&](int64_t k) { return s > 0 ? o >= last + k * s : o <= last + k * s; };
+      // Step k (k = 1 .. 6) moves the oldest buffer to position 6 - k and
+      // filters row o + (3 - (k - 1)) * s into it; every step after the
+      // first runs only when the advance reaches k rows.
+      for (int k = 1; k <= 6; ++k) {
+        if (k > 1 && !reached(k)) break;
+        const int slot = 6 - k;
+        float* t = pos[0];
+        for (int m = 0; m < slot; ++m) pos[m] = pos[m + 1];
+        pos[slot] = t;
+        row(o + (4 - k) * s, t);
+      }
+      last = o;
+    }
+    columnPass(dst + static_cast<ptrdiff_t>(y) * dstStep, yW + 6 * static_cast<ptrdiff_t>(y), pos);
+  }
+}
+
+template <class T>
+void Interior1(TZ_LANCZOS_INTERIOR_ARGS) {
+  (void)pixelStride;
+  (void)channels;
+  const auto* x = static_cast<const float*>(xW);
+  float* const rows[6] = {static_cast<float*>(row0), static_cast<float*>(row1),
+                          static_cast<float*>(row2), static_cast<float*>(row3),
+                          static_cast<float*>(row4), static_cast<float*>(row5)};
+  LanczosRing(static_cast<const T*>(src), static_cast<T*>(dst), srcStep, dstStep, width, height,
+              rowOfs, static_cast<const float*>(yW), rows,
+              [=](const T* s, float* out) { RowPass1<T>(s, colOfs, x, out, width); },
+              [=](T* d, const float* w, float* const (&r)[6]) {
+                ColumnPass<T>(d, static_cast<uint32_t>(width), w, r[0], r[1], r[2], r[3], r[4], r[5]);
+              });
+}
+
+template <class T>
+void Interior3or4(TZ_LANCZOS_INTERIOR_ARGS) {
+  const auto* x = static_cast<const float*>(xW);
+  float* const rows[6] = {static_cast<float*>(row0), static_cast<float*>(row1),
+                          static_cast<float*>(row2), static_cast<float*>(row3),
+                          static_cast<float*>(row4), static_cast<float*>(row5)};
+  const bool three = channels == 3;
+  const bool contiguous = pixelStride == channels;
+  const uint32_t count = static_cast<uint32_t>(width) * static_cast<uint32_t>(channels);
+  LanczosRing(static_cast<const T*>(src), static_cast<T*>(dst), srcStep, dstStep, width, height,
+              rowOfs, static_cast<const float*>(yW), rows,
+              [=](const T* s, float* out) {
+                if (three)
+                  RowPass3<T>(s, pixelStride, colOfs, x, out, width);
+                else
+                  RowPass4<T>(s, colOfs, x, out, width);
+              },
+              [=](T* d, const float* w, float* const (&r)[6]) {
+                if (contiguous)
+                  ColumnPass<T>(d, count, w, r[0], r[1], r[2], r[3], r[4], r[5]);
+                else
+                  ColumnPass3of4<T>(d, static_cast<uint32_t>(width), w, r[0], r[1], r[2], r[3], r[4], r[5]);
+              });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Named members. The passes test their count before anything else: a count
+// of 0 reads nothing, not even colOfs[0].
+
+#define TZ_LANCZOS_INTERIOR_MEMBERS(Tn, T)                                                     \
+  void ResizeLanczosRowPass_##Tn##_1ch(const T* s, const int32_t* c, const float* x, float* o, \
+                                       int32_t w) {                                            \
+    if (w < 1) return;                                                                         \
+    RowPass1<T>(s, c, x, o, w);                                                                \
+  }                                                                                            \
+  void ResizeLanczosRowPass_##Tn##_3ch(const T* s, int32_t ps, const int32_t* c, const float* x, \
+                                       float* o, int32_t w) {                                  \
+    if (w < 1) return;                                                                         \
+    RowPass3<T>(s, ps, c, x, o, w);                                                            \
+  }                                                                                            \
+  void ResizeLanczosRowPass_##Tn##_4ch(const T* s, const int32_t* c, const float* x, float* o, \
+                                       int32_t w) {                                            \
+    if (w < 1) return;                                                                         \
+    RowPass4<T>(s, c, x, o, w);                                                                \
+  }                                                                                            \
+  void ResizeLanczosColumnPass_##Tn(T* d, uint32_t n, const float* y, const float* r0,         \
+                                    const float* r1, const float* r2, const float* r3,         \
+                                    const float* r4, const float* r5) {                        \
+    ColumnPass<T>(d, n, y, r0, r1, r2, r3, r4, r5);                                            \
+  }                                                                                            \
+  void ResizeLanczosColumnPass_##Tn##_3of4ch(T* d, uint32_t n, const float* y, const float* r0, \
+                                             const float* r1, const float* r2, const float* r3, \
+                                             const float* r4, const float* r5) {               \
+    ColumnPass3of4<T>(d, n, y, r0, r1, r2, r3, r4, r5);                                        \
+  }                                                                                            \
+  void ResizeLanczosInterior_##Tn##_1ch(TZ_LANCZOS_INTERIOR_ARGS) {                            \
+    Interior1<T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, row0, row1, \
+                 row2, row3, row4, row5, pixelStride, channels);                               \
+  }                                                                                            \
+  void ResizeLanczosInterior_##Tn##_3or4ch(TZ_LANCZOS_INTERIOR_ARGS) {                         \
+    Interior3or4<T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, row0,   \
+                    row1, row2, row3, row4, row5, pixelStride, channels);                      \
+  }
+
+TZ_LANCZOS_SAMPLE_TYPES(TZ_LANCZOS_INTERIOR_MEMBERS)
+#undef TZ_LANCZOS_INTERIOR_MEMBERS
+
+}  // namespace TZ_BUILD_NS
