@@ -112,7 +112,7 @@ const StatusCase kStatusCases[] = {
     // Modes whose kernels the library does not hold are refused, and the
     // fall-backs decide by the effective mode.
     {"cubic", With([](Call& c) { c.interpolation = InterpCubicCatmullRom; }), StatusOk},
-    {"six-tap", With([](Call& c) { c.interpolation = InterpLanczos3; }), StatusBadInterpolation},
+    {"six-tap", With([](Call& c) { c.interpolation = InterpLanczos3; }), StatusOk},
     {"super-sampling", With([](Call& c) { c.interpolation = InterpSuperSample; c.xFactor = c.yFactor = 0.5; }),
      StatusBadInterpolation},
     {"separable linear runs the separable path",

@@ -357,13 +357,20 @@ TEST(ResizeKernelTables, EverySlotHoldsItsOwnersRoutineOrNothing) {
   };
   ExpectOwners<CFn>("cubic", SLOTS(ResizeCubicTable), kResizeCubicSlots, cubic);
 
-  // The six-tap table: 22 slots in their blocks, every one empty until its
-  // kernels land.
+  // The six-tap table: slots 0-7 hold each build's own kernels; 8-21 stay
+  // empty until their kernels land.
+  using LzFn = ResizeLanczosInteriorFn;
+  const std::vector<SlotRow<LzFn>> lanczos = {
+      {0, EACH(ResizeLanczosInterior_U8_3or4ch), OWNERS(kOwn)}, {1, EACH(ResizeLanczosInterior_U16_3or4ch), OWNERS(kOwn)},
+      {2, EACH(ResizeLanczosInterior_F32_3or4ch), OWNERS(kOwn)}, {3, EACH(ResizeLanczosInterior_S16_3or4ch), OWNERS(kOwn)},
+      {4, EACH(ResizeLanczosInterior_U8_1ch), OWNERS(kOwn)},     {5, EACH(ResizeLanczosInterior_U16_1ch), OWNERS(kOwn)},
+      {6, EACH(ResizeLanczosInterior_F32_1ch), OWNERS(kOwn)},    {7, EACH(ResizeLanczosInterior_S16_1ch), OWNERS(kOwn)},
+  };
+  ExpectOwners<LzFn>("six-tap", SLOTS(ResizeLanczosTable), 10, lanczos);
   const ResizeLanczosKernels* six[] = {&tz_base::ResizeLanczosTable, &tz_ssse3::ResizeLanczosTable,
                                        &tz_sse41::ResizeLanczosTable, &tz_avx::ResizeLanczosTable,
                                        &tz_avx2::ResizeLanczosTable};
   for (const ResizeLanczosKernels* t : six) {
-    for (auto* f : t->slot) EXPECT_EQ(f, nullptr);
     for (auto* f : t->lagrange3or4) EXPECT_EQ(f, nullptr);
     for (auto* f : t->lagrange1) EXPECT_EQ(f, nullptr);
     for (auto* f : t->replicate3or4) EXPECT_EQ(f, nullptr);
@@ -412,7 +419,7 @@ TEST(ResizeKernelTables, SlotFunctionsFollowTheSlotRule) {
 // Modes the driver has no kernels for write nothing and return StatusOk.
 TEST_P(ResizeTables, ModesWithoutKernelsWriteNothing) {
   std::vector<uint8_t> src(16 * 16, 9), dst(32 * 32, 0x5A), buffer(1 << 16);
-  for (int32_t mode : {0, 3, 8, 9, 15, 16, 17, -1}) {
+  for (int32_t mode : {0, 3, 8, 9, 15, 17, -1}) {
     EXPECT_EQ(kDrivers[build()]({.src = src.data(), .srcSize = {16, 16}, .srcStep = 16, .dst = dst.data(),
                                  .dstStep = 32, .dstX = 0, .dstY = 0, .dstWidth = 32, .dstHeight = 32,
                                  .xRatio = 0.5, .yRatio = 0.5, .xOffset = 0, .yOffset = 0, .norm = 0,
