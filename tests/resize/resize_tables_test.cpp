@@ -419,7 +419,7 @@ TEST(ResizeKernelTables, SlotFunctionsFollowTheSlotRule) {
 // Modes the driver has no kernels for write nothing and return StatusOk.
 TEST_P(ResizeTables, ModesWithoutKernelsWriteNothing) {
   std::vector<uint8_t> src(16 * 16, 9), dst(32 * 32, 0x5A), buffer(1 << 16);
-  for (int32_t mode : {0, 3, 8, 9, 15, 17, -1}) {
+  for (int32_t mode : {0, 3, 9, 15, 17, -1}) {
     EXPECT_EQ(kDrivers[build()]({.src = src.data(), .srcSize = {16, 16}, .srcStep = 16, .dst = dst.data(),
                                  .dstStep = 32, .dstX = 0, .dstY = 0, .dstWidth = 32, .dstHeight = 32,
                                  .xRatio = 0.5, .yRatio = 0.5, .xOffset = 0, .yOffset = 0, .norm = 0,

@@ -43,4 +43,6 @@ void ResizeNearestBranch(const ResizeBranchCall& call);
 void ResizeLinearBranch(const ResizeBranchCall& call);
 void ResizeCubicBranch(const ResizeBranchCall& call);
 void ResizeLanczosBranch(const ResizeBranchCall& call);
+// Super-sampling: steps in bytes, no table, the carved row only.
+void ResizeSuperBranch(const ResizeBranchCall& call);
 )

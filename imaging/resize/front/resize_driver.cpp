@@ -60,9 +60,24 @@ PrimStatus ResizeDriver(const ResizeDriverArgs& requested) {
                     static_cast<ptrdiff_t>(a.dstX) * layout.pixelStride * bps;
   }
 
-  // Super-sampling builds no table and takes its steps in bytes; its
-  // kernels are not part of this library yet.
-  if (a.mode == ResizeMode::SuperSample) return StatusOk;
+  // Super-sampling builds no table and takes its steps in bytes: its one
+  // piece of the buffer is the kernel's row.
+  if (a.mode == ResizeMode::SuperSample) {
+    const ResizeWork work = CarveResizeTables(a.buffer, a.mode, a.sampleType, a.dstWidth, a.dstHeight);
+    const ResizeBorderCounts none{};
+    ResizeSuperBranch({.args = a,
+                       .planes = planes,
+                       .bytesPerSample = bps,
+                       .srcStep = a.srcStep,
+                       .dstStep = a.dstStep,
+                       .interleaved = IsInterleaved(layout),
+                       .kernelLayout = KernelLayoutOf(layout),
+                       .kernelPixelStride = planar ? 0 : layout.pixelStride,
+                       .kernelChannels = planar ? 0 : layout.channels,
+                       .work = work,
+                       .counts = none});
+    return StatusOk;
+  }
 
   // Steps in samples from here on; the byte step stays for the interior's
   // row advance.

@@ -51,8 +51,9 @@ bool RouteBuilt(const ResizeParams& p) {
     case InterpCubicCatmullRom:
     case InterpCubicMitchellNetravali:
     case InterpLanczos3:
+    case InterpSuperSample:
       return true;
-    default:  // super-sampling kernels
+    default:  // modes without kernels
       return false;
   }
 }

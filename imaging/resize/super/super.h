@@ -1,0 +1,78 @@
+// Area-average (super-sampling) reduction of the resize engine: the set-up
+// that works out the source footprint of a destination rectangle, the
+// one-plane kernels by fractional and by whole ratio, the column sums and the
+// float block averages, per build. Nothing here is exported.
+//
+// Every kernel takes its work row as a pointer and the number of 32-bit
+// places the caller's buffer holds from it. Columns and rows of the footprint
+// outside the image are never copied into the row: a kernel reads the edge
+// column or row again through clamped indices, and when the real columns of a
+// row do not fit the buffer it works through them in pieces. So no kernel
+// ever needs more than the work-size query answered.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "frame/build.h"
+#include "frame/primitives.h"
+
+// What the set-up works out for one call: the footprint's first real column
+// and row, how far it reaches past each edge of the image, the source
+// columns a kernel reads from each row, the shares of the first column and
+// row that it covers, and whether the whole-ratio kernels take the call.
+struct ResizeSuperGeometry {
+  int32_t xStart, yStart;  // first footprint column and row (negative before the image)
+  int32_t xEnd, yEnd;      // one past the last, with the 1e-10 tolerance
+  int32_t firstCol, firstRow;  // where the source pointer stands
+  int32_t srcCols;
+  int32_t leftRepl, rightRepl, topRepl, bottomRepl;
+  double xFirstCover, yFirstCover;
+  bool integerRatio;
+};
+
+using ResizeSuperBlockAverageFn = void (*)(const float* src, float* dst, int32_t srcStep,
+                                           int32_t dstStep, int32_t srcCols, int32_t dstHeight,
+                                           double norm, float* work, int32_t workPlaces);
+
+// The one-plane kernels, one line per sample type: code, sample, 32-bit sum.
+#define TZ_SUPER_ONE_PLANE_TYPES(M) \
+  M(U8, uint8_t, uint32_t)          \
+  M(U16, uint16_t, uint32_t)        \
+  M(S16, int16_t, int32_t)          \
+  M(F32, float, float)
+
+#define TZ_SUPER_DECLARE_ONE_PLANE(Tn, T, Sum)                                                   \
+  void ResizeSuperFrac_##Tn##_1ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,        \
+                                  int32_t srcCols, int32_t dstWidth, int32_t dstHeight,          \
+                                  int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,         \
+                                  int32_t rightRepl, double xFirstCover, double yFirstCover,     \
+                                  double xRatio, double yRatio, double norm, void* work,         \
+                                  int32_t workPlaces);                                           \
+  void ResizeSuperInt_##Tn##_1ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,         \
+                                 int32_t srcCols, int32_t dstWidth, int32_t dstHeight,           \
+                                 int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,          \
+                                 int32_t rightRepl, double xRatio, double yRatio, double norm,   \
+                                 void* work, int32_t workPlaces);                                \
+  void ResizeSuperColumnSum_##Tn##_1ch(const T* src, int32_t srcStep, uint32_t count,            \
+                                       uint64_t rows, Sum* out);
+
+TZ_IN_EACH_BUILD(
+TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_DECLARE_ONE_PLANE)
+
+// Whole ratio code of 2, 4, 8 and 16 (0 to 3), -1 for every other index.
+extern const int32_t ResizeSuperRatioCodeTable[17];
+// Float block averages for whole ratios 2 to 16, at 4 * code(x) + code(y).
+extern const ResizeSuperBlockAverageFn ResizeSuperBlockAverageTable[16];
+
+// The footprint of the destination rectangle (ratios at least 1, finite
+// offsets, a rectangle at least one pixel wide and high).
+ResizeSuperGeometry ResizeSuperSetup(ImageSize srcSize, int32_t dstX, int32_t dstY,
+                                     int32_t dstWidth, int32_t dstHeight, double xRatio,
+                                     double yRatio, double xOffset, double yOffset);
+
+// The bytes of the kernel's row that every caller of a mode-8 resize has
+// supplied (see the branch).
+int64_t ResizeSuperRowBytes(int32_t dstWidth, double xRatio, int32_t channels);
+)
+
+#undef TZ_SUPER_DECLARE_ONE_PLANE

@@ -1,0 +1,352 @@
+// What every super-sampling kernel of one build shares: the coverage walk,
+// the grouping of long f32 run sums, the conversion of a sum to a sample and
+// the elementwise row loops. Included by the kernel sources only, inside
+// their build.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "frame/target.h"
+
+// The eight-lane vectors below are wider than a 128-bit build's registers;
+// every function passing them is inline, so no call ever uses that ABI.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace TZ_BUILD_NS {
+namespace super {
+
+// A share of a row or column of 1e-7 or less is left out of a sum; a first
+// share of the footprint counts from 1e-10 on.
+inline constexpr double kCoverEpsilon = 1e-7;
+inline constexpr double kStartEpsilon = 1e-10;
+
+// Floor of a finite double as an int64 count; beyond the range the walk can
+// use, saturated (such a span is longer than any image).
+inline int64_t FloorCount(double v) {
+  const double f = __builtin_floor(v);
+  if (!(f < 4.0e18)) return f != f ? 0 : int64_t{4} << 60;
+  if (!(f > -4.0e18)) return -(int64_t{4} << 60);
+  return static_cast<int64_t>(f);
+}
+
+// int32 of a double that the caller keeps in range; saturated otherwise, a
+// NaN as 0.
+inline int32_t SaturateInt32(double v) {
+  if (!(v < 2147483647.0)) return v != v ? 0 : INT32_MAX;
+  if (!(v > -2147483648.0)) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+// One destination row's (or column's) span of footprint slots. Positions
+// count slots from the footprint's first one. The span's first slot is a
+// partial one (the very first span's first share, or the slot it shares with
+// the span before), then come `whole` whole slots, then the last slot.
+struct Span {
+  int64_t start;      // position of the first slot
+  int64_t wholeBegin; // position of the first whole slot
+  int64_t whole;
+  int64_t last;       // position of the last slot: wholeBegin + whole
+  double first;       // share of the first slot, when addFirst
+  double rem;         // share of the last slot, when addLast
+  bool addFirst;
+  bool addLast;
+};
+
+// The walk along one axis: spans one after another, each carrying the share
+// of its last slot into the next one's first.
+class CoverWalk {
+ public:
+  CoverWalk(double ratio, double firstCover) : ratio_(ratio), firstCover_(firstCover) {}
+
+  Span Next() {
+    Span s{};
+    s.start = pos_;
+    if (!started_) {
+      started_ = true;
+      if (firstCover_ > kStartEpsilon) {
+        // The very first share always counts.
+        const double t = ratio_ - firstCover_;
+        const int64_t w = FloorCount(t + kCoverEpsilon);
+        s.first = firstCover_;
+        s.addFirst = true;
+        s.whole = w;
+        rem_ = t - static_cast<double>(w);
+        s.wholeBegin = pos_ + 1;
+      } else {
+        // On a slot boundary: the floor of the ratio, without the tolerance.
+        const int64_t w = FloorCount(ratio_);
+        s.whole = w;
+        rem_ = ratio_ - static_cast<double>(w);
+        s.wholeBegin = pos_;
+      }
+    } else {
+      const double f = 1.0 - rem_;
+      const double t = ratio_ - f;
+      const int64_t w = FloorCount(t + kCoverEpsilon);
+      s.first = f;
+      s.addFirst = f > kCoverEpsilon;
+      s.whole = w;
+      rem_ = t - static_cast<double>(w);
+      s.wholeBegin = pos_ + 1;
+    }
+    s.last = s.wholeBegin + s.whole;
+    s.rem = rem_;
+    s.addLast = rem_ > kCoverEpsilon;
+    pos_ = s.last;
+    return s;
+  }
+
+ private:
+  double ratio_, firstCover_;
+  double rem_ = 0.0;
+  int64_t pos_ = 0;
+  bool started_ = false;
+};
+
+// One past the last slot that `count` spans of the walk read.
+inline int64_t SlotsRead(double ratio, double firstCover, int64_t count) {
+  CoverWalk walk(ratio, firstCover);
+  int64_t end = 0;
+  for (int64_t k = 0; k < count; ++k) {
+    const Span s = walk.Next();
+    int64_t e = s.addFirst ? s.start + 1 : 0;
+    if (s.whole > 0 && s.wholeBegin + s.whole > e) e = s.wholeBegin + s.whole;
+    if (s.addLast && s.last + 1 > e) e = s.last + 1;
+    if (e > end) end = e;
+  }
+  return end;
+}
+
+// The real row or column that footprint position p reads: positions before
+// the image read the first real one, those after it the last.
+inline int64_t ClampIndex(int64_t p, int64_t before, int64_t realCount) {
+  const int64_t i = p - before;
+  if (i < 0) return 0;
+  if (i > realCount - 1) return realCount - 1;
+  return i;
+}
+
+// ---- Vectors ----------------------------------------------------------------
+// Eight lanes serve every build: the 128-bit builds run each operation as two
+// halves, the 256-bit ones as one. Lanes are added and multiplied one by one,
+// so the lane count changes no result.
+template <class T, int N>
+struct VecOf {
+  typedef T type __attribute__((vector_size(sizeof(T) * N)));
+};
+using F32x4 = VecOf<float, 4>::type;
+using F32x8 = VecOf<float, 8>::type;
+using F64x8 = VecOf<double, 8>::type;
+
+template <class V, class T>
+inline V LoadVec(const T* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <class V, class T>
+inline void StoreVec(T* p, V v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+// Eight samples as f32 (exact for every sample type).
+template <class T>
+inline F32x8 LoadSamples8(const T* p) {
+  if constexpr (std::is_same_v<T, float>) {
+    return LoadVec<F32x8>(p);
+  } else {
+    using In = typename VecOf<T, 8>::type;
+    return __builtin_convertvector(LoadVec<In>(p), F32x8);
+  }
+}
+
+// ---- Elementwise row loops of the fractional kernels ------------------------
+// w[i] = 0 + s[i] (the first row of a sum), w[i] = w[i] + s[i], and the
+// partial forms w[i] = r32(s[i] * c) + w[i]: the product in f64, rounded once.
+template <class T>
+inline void RowSet(float* w, const T* s, int64_t n) {
+  int64_t i = 0;
+  const F32x8 zero = {};
+  for (; i + 8 <= n; i += 8) StoreVec(w + i, zero + LoadSamples8(s + i));
+  for (; i < n; ++i) w[i] = 0.0f + static_cast<float>(s[i]);
+}
+template <class T>
+inline void RowAdd(float* w, const T* s, int64_t n) {
+  int64_t i = 0;
+  for (; i + 8 <= n; i += 8) StoreVec(w + i, LoadVec<F32x8>(w + i) + LoadSamples8(s + i));
+  for (; i < n; ++i) w[i] = w[i] + static_cast<float>(s[i]);
+}
+template <class T>
+inline void RowSetPartial(float* w, const T* s, int64_t n, double c) {
+  int64_t i = 0;
+  const F32x8 zero = {};
+  for (; i + 8 <= n; i += 8) {
+    const F64x8 p = __builtin_convertvector(LoadSamples8(s + i), F64x8) * c;
+    StoreVec(w + i, __builtin_convertvector(p, F32x8) + zero);
+  }
+  for (; i < n; ++i)
+    w[i] = static_cast<float>(static_cast<double>(s[i]) * c) + 0.0f;
+}
+template <class T>
+inline void RowAddPartial(float* w, const T* s, int64_t n, double c) {
+  int64_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const F64x8 p = __builtin_convertvector(LoadSamples8(s + i), F64x8) * c;
+    StoreVec(w + i, __builtin_convertvector(p, F32x8) + LoadVec<F32x8>(w + i));
+  }
+  for (; i < n; ++i)
+    w[i] = static_cast<float>(static_cast<double>(s[i]) * c) + w[i];
+}
+
+// ---- Long f32 run sums ------------------------------------------------------
+// A run of consecutive row values added to a running sum s. Short runs go one
+// by one, left to right. Long ones start with the values before the next
+// vector boundary of their position in the work row (so the grouping follows
+// the row's address), then lane partials, combined pairwise:
+//   128-bit builds: runs of 32 or more; eight 4-lane partials over blocks of
+//     32, then one 4-lane sum over groups of 4;
+//   AVX: runs of 16 or more; two 8-lane partials over the halves of blocks
+//     of 16;
+//   AVX2: runs of 64 or more; two 8-lane partials over the even and odd
+//     8-column blocks of every 64, then one 8-lane sum over groups of 8.
+// Src gives At(i), the value at run index i, and Lanes<V>(i), the vector of
+// the values from i on.
+inline constexpr bool kWideRuns = kBuild == tz::Build::Avx || kBuild == tz::Build::Avx2;
+inline constexpr int64_t kRunLimit =
+    kBuild == tz::Build::Avx2 ? 64 : kBuild == tz::Build::Avx ? 16 : 32;
+inline constexpr uintptr_t kRunBoundary = kWideRuns ? 32 : 16;
+
+inline float Combine4(F32x4 v) { return (v[0] + v[2]) + (v[1] + v[3]); }
+inline float Combine8(F32x8 c) {
+  const F32x4 d = {c[0] + c[4], c[1] + c[5], c[2] + c[6], c[3] + c[7]};
+  return Combine4(d);
+}
+
+template <class Src>
+inline float RunSum(float s, const Src& v, int64_t n, uintptr_t address) {
+  int64_t i = 0;
+  if (n < kRunLimit) {
+    for (; i < n; ++i) s += v.At(i);
+    return s;
+  }
+  int64_t head = static_cast<int64_t>(((kRunBoundary - address % kRunBoundary) % kRunBoundary) / 4);
+  if (head > n) head = n;
+  for (; i < head; ++i) s += v.At(i);
+  if (n - i < kRunLimit) {
+    for (; i < n; ++i) s += v.At(i);
+    return s;
+  }
+  if constexpr (!kWideRuns) {
+    F32x4 p[8] = {};
+    p[0][0] = s;
+    for (; i + 32 <= n; i += 32)
+      for (int j = 0; j < 8; ++j) p[j] += v.template Lanes<F32x4>(i + 4 * j);
+    s = Combine4(((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7])));
+    if (n - i >= 4) {
+      F32x4 e = {s, 0.0f, 0.0f, 0.0f};
+      for (; i + 4 <= n; i += 4) e += v.template Lanes<F32x4>(i);
+      s = Combine4(e);
+    }
+  } else if constexpr (kBuild == tz::Build::Avx) {
+    F32x8 a = {s, 0, 0, 0, 0, 0, 0, 0}, b = {};
+    for (; i + 16 <= n; i += 16) {
+      a += v.template Lanes<F32x8>(i);
+      b += v.template Lanes<F32x8>(i + 8);
+    }
+    s = Combine8(a + b);
+  } else {
+    F32x8 a = {s, 0, 0, 0, 0, 0, 0, 0}, b = {};
+    for (; i + 64 <= n; i += 64)
+      for (int k = 0; k < 8; k += 2) {
+        a += v.template Lanes<F32x8>(i + 8 * k);
+        b += v.template Lanes<F32x8>(i + 8 * k + 8);
+      }
+    s = Combine8(a + b);
+    if (n - i >= 8) {
+      F32x8 e = {s, 0, 0, 0, 0, 0, 0, 0};
+      for (; i + 8 <= n; i += 8) e += v.template Lanes<F32x8>(i);
+      s = Combine8(e);
+    }
+  }
+  for (; i < n; ++i) s += v.At(i);
+  return s;
+}
+
+// Consecutive values in memory.
+struct ContiguousRun {
+  const float* p;
+  float At(int64_t i) const { return p[i]; }
+  template <class V>
+  V Lanes(int64_t i) const {
+    return LoadVec<V>(p + i);
+  }
+};
+
+// Values through an accessor of run index i (edge columns read again).
+template <class Get>
+struct IndexedRun {
+  Get get;
+  float At(int64_t i) const { return get(i); }
+  template <class V>
+  V Lanes(int64_t i) const {
+    V v;
+    for (int l = 0; l < static_cast<int>(sizeof(V) / sizeof(float)); ++l) v[l] = get(i + l);
+    return v;
+  }
+};
+template <class Get>
+IndexedRun<Get> MakeIndexedRun(Get get) {
+  return IndexedRun<Get>{get};
+}
+
+// ---- Output -----------------------------------------------------------------
+// An averaged value v = sum * norm as the sample. Integers round half up
+// (unsigned) or half away from zero (signed) and saturate to the sample's
+// range: f32 drift in very long sums, or a norm above the footprint's
+// reciprocal, can carry v past it, and the stored value must not wrap. A NaN
+// stores the range's lower end. Float samples take v rounded once to f32.
+template <class T>
+inline T SaturateSample(double r) {
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    if (!(r > 0.0)) return 0;
+    if (r >= 255.0) return 255;
+    return static_cast<uint8_t>(static_cast<int32_t>(r));
+  } else if constexpr (std::is_same_v<T, uint16_t>) {
+    if (!(r > 0.0)) return 0;
+    if (r >= 65535.0) return 65535;
+    return static_cast<uint16_t>(static_cast<int32_t>(r));
+  } else {
+    if (!(r > -32768.0)) return -32768;
+    if (r >= 32767.0) return 32767;
+    return static_cast<int16_t>(static_cast<int32_t>(r));
+  }
+}
+
+// The AVX2 build forms sum * norm + 0.5 of the unsigned types in one fused
+// rounding; every other build and type rounds the product, then the sum.
+template <class T>
+inline T OutputSample(double sum, double norm) {
+  if constexpr (std::is_same_v<T, float>) {
+    return static_cast<float>(sum * norm);
+  } else if constexpr (std::is_same_v<T, int16_t>) {
+    const double v = sum * norm;
+    return SaturateSample<T>(v > 0.0 ? v + 0.5 : v - 0.5);
+  } else if constexpr (kHasFma) {
+    return SaturateSample<T>(__builtin_fma(sum, norm, 0.5));  // fused: one rounding
+  } else {
+    const double v = sum * norm;
+    return SaturateSample<T>(v + 0.5);
+  }
+}
+
+template <class T>
+inline T* RowAt(T* base, int64_t row, int32_t step) {
+  return reinterpret_cast<T*>(reinterpret_cast<
+      std::conditional_t<std::is_const_v<T>, const uint8_t*, uint8_t*>>(base) +
+      static_cast<ptrdiff_t>(row) * step);
+}
+
+}  // namespace super
+}  // namespace TZ_BUILD_NS

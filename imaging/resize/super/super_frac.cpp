@@ -1,0 +1,148 @@
+// Area averaging by a fractional ratio, one plane of any sample type: per
+// destination row the coverage-weighted source rows of its span are summed
+// into one f32 row, then each destination pixel sums the coverage-weighted
+// columns of its span and is scaled by norm.
+#include <cstddef>
+#include <cstdint>
+
+#include "resize/super/super.h"
+#include "resize/super/super_common.h"
+
+namespace TZ_BUILD_NS {
+namespace {
+
+using namespace super;
+
+// The f32 row of one destination row: the vertical sums of the real columns
+// [c0, c1), loaded again in pieces when the row is longer than the buffer.
+template <class T>
+class FracRow {
+ public:
+  FracRow(const T* src, int32_t srcStep, int64_t srcCols, int64_t topRepl, int64_t realRows,
+          float* work, int64_t capacity)
+      : src_(src), step_(srcStep), cols_(srcCols), top_(topRepl), rows_(realRows), w_(work),
+        cap_(capacity) {}
+
+  void Start(const Span& rows) {
+    span_ = rows;
+    c0_ = c1_ = 0;
+    if (cols_ <= cap_) Load(0);
+  }
+
+  // The sum of real column c.
+  float At(int64_t c) {
+    if (c < c0_ || c >= c1_) Load(c);
+    return w_[c - c0_];
+  }
+  // The sums of real columns [c, c + n) as one array, when they are loaded.
+  const float* Contiguous(int64_t c, int64_t n) const {
+    return c >= c0_ && c + n <= c1_ ? w_ + (c - c0_) : nullptr;
+  }
+
+ private:
+  const T* RowOf(int64_t slot) const {
+    return RowAt(src_, ClampIndex(slot, top_, rows_), step_) + c0_;
+  }
+  void Load(int64_t c) {
+    c0_ = c;
+    c1_ = c + cap_ < cols_ ? c + cap_ : cols_;
+    const int64_t n = c1_ - c0_;
+    bool any = false;
+    if (span_.addFirst) {
+      RowSetPartial(w_, RowOf(span_.start), n, span_.first);
+      any = true;
+    }
+    for (int64_t k = 0; k < span_.whole; ++k) {
+      const T* row = RowOf(span_.wholeBegin + k);
+      if (any) RowAdd(w_, row, n);
+      else RowSet(w_, row, n);
+      any = true;
+    }
+    if (span_.addLast) {
+      if (any) RowAddPartial(w_, RowOf(span_.last), n, span_.rem);
+      else RowSetPartial(w_, RowOf(span_.last), n, span_.rem);
+      any = true;
+    }
+    if (!any)
+      for (int64_t i = 0; i < n; ++i) w_[i] = 0.0f;
+  }
+
+  const T* src_;
+  int32_t step_;
+  int64_t cols_, top_, rows_;
+  float* w_;
+  int64_t cap_;
+  Span span_{};
+  int64_t c0_ = 0, c1_ = 0;
+};
+
+template <class T>
+void SuperFrac(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols,
+               int32_t dstWidth, int32_t dstHeight, int32_t topRepl, int32_t bottomRepl,
+               int32_t leftRepl, int32_t rightRepl, double xFirstCover, double yFirstCover,
+               double xRatio, double yRatio, double norm, void* work, int32_t workPlaces) {
+  if (workPlaces < 1) return;
+  auto* w = static_cast<float*>(work);
+  const int64_t left = leftRepl, cols = srcCols;
+  const int64_t rowLen = left + cols + rightRepl;
+  // Rows before the image read the first real row, those after it the last;
+  // the real rows are the slots the walk reads less the replicas.
+  int64_t realRows = SlotsRead(yRatio, yFirstCover, dstHeight) - topRepl - bottomRepl;
+  if (realRows < 1) realRows = 1;
+  // Long runs are grouped by their position in the padded row as it would
+  // lie in the work row: replicated columns included.
+  const uintptr_t rowAddress = reinterpret_cast<uintptr_t>(w);
+
+  FracRow<T> row(src, srcStep, cols, topRepl, realRows, w, workPlaces);
+  auto value = [&](int64_t p) { return row.At(ClampIndex(p, left, cols)); };
+
+  CoverWalk vertical(yRatio, yFirstCover);
+  for (int32_t y = 0; y < dstHeight; ++y) {
+    row.Start(vertical.Next());
+    T* out = RowAt(dst, y, dstStep);
+    CoverWalk horizontal(xRatio, xFirstCover);
+    for (int32_t x = 0; x < dstWidth; ++x) {
+      const Span s = horizontal.Next();
+      // No position at or past the padded row's end is read.
+      float sum = 0.0f;
+      if (s.addFirst && s.start < rowLen)
+        sum = static_cast<float>(static_cast<double>(value(s.start)) * s.first);
+      int64_t n = s.whole;
+      if (s.wholeBegin + n > rowLen) n = rowLen - s.wholeBegin > 0 ? rowLen - s.wholeBegin : 0;
+      if (n > 0) {
+        const uintptr_t address = rowAddress + static_cast<uintptr_t>(s.wholeBegin) * 4;
+        const float* run = s.wholeBegin >= left && s.wholeBegin + n <= left + cols
+                               ? row.Contiguous(s.wholeBegin - left, n)
+                               : nullptr;
+        if (run) {
+          sum = RunSum(sum, ContiguousRun{run}, n, address);
+        } else {
+          const int64_t first = s.wholeBegin;
+          sum = RunSum(sum, MakeIndexedRun([&](int64_t i) { return value(first + i); }), n,
+                       address);
+        }
+      }
+      if (s.addLast && s.last < rowLen)
+        sum += static_cast<float>(static_cast<double>(value(s.last)) * s.rem);
+      out[x] = OutputSample<T>(static_cast<double>(sum), norm);
+    }
+  }
+}
+
+}  // namespace
+
+#define TZ_SUPER_FRAC_MEMBER(Tn, T, Sum)                                                         \
+  void ResizeSuperFrac_##Tn##_1ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,        \
+                                  int32_t srcCols, int32_t dstWidth, int32_t dstHeight,          \
+                                  int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,         \
+                                  int32_t rightRepl, double xFirstCover, double yFirstCover,     \
+                                  double xRatio, double yRatio, double norm, void* work,         \
+                                  int32_t workPlaces) {                                          \
+    SuperFrac<T>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl, bottomRepl, \
+                 leftRepl, rightRepl, xFirstCover, yFirstCover, xRatio, yRatio, norm, work,     \
+                 workPlaces);                                                                    \
+  }
+TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_FRAC_MEMBER)
+#undef TZ_SUPER_FRAC_MEMBER
+
+}  // namespace TZ_BUILD_NS

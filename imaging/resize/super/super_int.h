@@ -1,0 +1,157 @@
+// The whole-ratio scheme shared by the integer-ratio kernels and the float
+// block averages: column sums of each destination row's block of rows, block
+// sums of xInt column sums, the scaling by norm. Kernel sources only.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "resize/super/super_common.h"
+
+namespace TZ_BUILD_NS {
+namespace super {
+
+
+// out[i] = 0 + s[i], out[i] += s[i] over a row of n samples, in the column
+// sum's type (f32 from +0.0 for float samples, widened integers otherwise).
+template <class T, class Acc>
+inline void SumSet(Acc* out, const T* s, int64_t n) {
+  if constexpr (std::is_same_v<Acc, float>) {
+    RowSet(out, s, n);
+  } else {
+    for (int64_t i = 0; i < n; ++i) out[i] = static_cast<Acc>(s[i]);
+  }
+}
+template <class T, class Acc>
+inline void SumAdd(Acc* out, const T* s, int64_t n) {
+  if constexpr (std::is_same_v<Acc, float>) {
+    RowAdd(out, s, n);
+  } else if constexpr (sizeof(Acc) == 4) {
+    // Eight columns a step; the integer sums are the same in any grouping.
+    using AccV = typename VecOf<Acc, 8>::type;
+    using InV = typename VecOf<T, 8>::type;
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8)
+      StoreVec(out + i,
+               LoadVec<AccV>(out + i) + __builtin_convertvector(LoadVec<InV>(s + i), AccV));
+    for (; i < n; ++i) out[i] += static_cast<Acc>(s[i]);
+  } else {
+    for (int64_t i = 0; i < n; ++i) out[i] += static_cast<Acc>(s[i]);
+  }
+}
+
+// The sums of count columns over rows consecutive rows from src, written to
+// out (never read). Row by row: every sample is read once, in the order the
+// rows lie in memory.
+template <class T, class Acc>
+void ColumnSum(const T* src, int32_t srcStep, int64_t count, uint64_t rows, Acc* out) {
+  if (count < 1 || rows < 1) return;
+  SumSet(out, src, count);
+  for (uint64_t r = 1; r < rows; ++r) SumAdd(out, RowAt(src, static_cast<int64_t>(r), srcStep), count);
+}
+
+template <class Acc>
+using WideSum = std::conditional_t<std::is_same_v<Acc, float>, float,
+                                   std::conditional_t<std::is_signed_v<Acc>, int64_t, uint64_t>>;
+
+// The row of column sums of one destination row, over the real columns
+// [c0, c1), loaded again in pieces when the row is longer than the buffer.
+template <class T, class Acc>
+class BlockRow {
+ public:
+  BlockRow(const T* src, int32_t srcStep, int64_t srcCols, int64_t yInt, int64_t topRepl,
+           int64_t realRows, Acc* work, int64_t capacity)
+      : src_(src), step_(srcStep), cols_(srcCols), yInt_(yInt), top_(topRepl), rows_(realRows),
+        w_(work), cap_(capacity) {}
+
+  void Start(int64_t destinationRow) {
+    first_ = destinationRow * yInt_;
+    c0_ = c1_ = 0;
+    if (cols_ <= cap_) Load(0);
+  }
+  Acc At(int64_t c) {
+    if (c < c0_ || c >= c1_) Load(c);
+    return w_[c - c0_];
+  }
+  const Acc* Contiguous(int64_t c, int64_t n) const {
+    return c >= c0_ && c + n <= c1_ ? w_ + (c - c0_) : nullptr;
+  }
+
+ private:
+  void Load(int64_t c) {
+    c0_ = c;
+    c1_ = c + cap_ < cols_ ? c + cap_ : cols_;
+    const int64_t n = c1_ - c0_;
+    const int64_t r0 = first_ - top_;
+    if (r0 >= 0 && r0 + yInt_ <= rows_) {
+      // No replica row: one run of consecutive rows.
+      ColumnSum(RowAt(src_, r0, step_) + c0_, step_, n, static_cast<uint64_t>(yInt_), w_);
+      return;
+    }
+    // Edge rows again in place of the rows outside the image, in row order.
+    for (int64_t k = 0; k < yInt_; ++k) {
+      const T* row = RowAt(src_, ClampIndex(first_ + k, top_, rows_), step_) + c0_;
+      if (k == 0) SumSet(w_, row, n);
+      else SumAdd(w_, row, n);
+    }
+  }
+
+  const T* src_;
+  int32_t step_;
+  int64_t cols_, yInt_, top_, rows_;
+  Acc* w_;
+  int64_t cap_;
+  int64_t first_ = 0, c0_ = 0, c1_ = 0;
+};
+
+// The whole-ratio scheme over column sums of type Acc. With strictOrder a
+// float block is added left to right whatever its width (the block-average
+// entries); otherwise long blocks take the build's run grouping.
+template <class T, class Acc, bool strictOrder = false>
+void SuperIntBody(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols,
+                  int32_t dstWidth, int32_t dstHeight, int32_t topRepl, int32_t bottomRepl,
+                  int32_t leftRepl, int32_t rightRepl, int64_t xInt, int64_t yInt, double norm,
+                  void* work, int64_t places) {
+  if (places < 1 || xInt < 1 || yInt < 1) return;
+  auto* w = static_cast<Acc*>(work);
+  const int64_t left = leftRepl, cols = srcCols;
+  const int64_t rowLen = left + cols + rightRepl;
+  int64_t realRows = static_cast<int64_t>(dstHeight) * yInt - topRepl - bottomRepl;
+  if (realRows < 1) realRows = 1;
+  const uintptr_t rowAddress = reinterpret_cast<uintptr_t>(w);
+
+  BlockRow<T, Acc> row(src, srcStep, cols, yInt, topRepl, realRows, w, places);
+  auto value = [&](int64_t p) { return row.At(ClampIndex(p, left, cols)); };
+
+  for (int32_t y = 0; y < dstHeight; ++y) {
+    row.Start(y);
+    T* out = RowAt(dst, y, dstStep);
+    for (int32_t x = 0; x < dstWidth; ++x) {
+      const int64_t p = static_cast<int64_t>(x) * xInt;
+      int64_t n = xInt;
+      if (p + n > rowLen) n = rowLen - p > 0 ? rowLen - p : 0;
+      const Acc* run = p >= left && p + n <= left + cols ? row.Contiguous(p - left, n) : nullptr;
+      WideSum<Acc> sum = 0;
+      if constexpr (std::is_same_v<Acc, float>) {
+        if (strictOrder || n < kRunLimit) {
+          for (int64_t i = 0; i < n; ++i) sum += run ? run[i] : value(p + i);
+        } else {
+          const uintptr_t address = rowAddress + static_cast<uintptr_t>(p) * 4;
+          sum = run ? RunSum(0.0f, ContiguousRun{run}, n, address)
+                    : RunSum(0.0f, MakeIndexedRun([&](int64_t i) { return value(p + i); }), n,
+                             address);
+        }
+      } else {
+        if (run) {
+          for (int64_t i = 0; i < n; ++i) sum += run[i];
+        } else {
+          for (int64_t i = 0; i < n; ++i) sum += value(p + i);
+        }
+      }
+      out[x] = OutputSample<T>(static_cast<double>(sum), norm);
+    }
+  }
+}
+
+}  // namespace super
+}  // namespace TZ_BUILD_NS

@@ -1,0 +1,263 @@
+// Each build's one-plane kernels against the scalar model of that build's
+// order, bit for bit, over random footprints as the front end shapes them;
+// the worked values of the scheme; column sums and block averages.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "super_model.h"
+#include "super_test_support.h"
+
+namespace {
+
+using namespace supertest;
+
+class SuperKernel : public ::testing::TestWithParam<int> {
+ protected:
+  int build() const { return GetParam(); }
+};
+
+// A work row at a fixed offset from a 32-byte boundary, with room for the
+// whole row (the model has no pieces).
+struct WorkRow {
+  std::vector<uint8_t> bytes;
+  uint8_t* p;
+  int32_t places;
+  WorkRow(int64_t minPlaces, size_t offset) : bytes(static_cast<size_t>(minPlaces) * 8 + 256, 0xCD) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(bytes.data());
+    p = bytes.data() + ((32 - a % 32) % 32) + offset;
+    places = static_cast<int32_t>(minPlaces * 2);
+  }
+};
+
+template <class T>
+void CompareWithModel(int b, uint64_t seed, bool whole) {
+  Rng r{seed};
+  int compared = 0;
+  for (int iter = 0; iter < 160; ++iter) {
+    const RandomCall c = MakeCall(r, whole);
+    if (!c.ok) continue;
+    const ResizeParams& p = c.p;
+    const ResizeSuperGeometry g = kSetups[b](c.srcSize, p.dstX, p.dstY, p.dstWidth, p.dstHeight,
+                                             p.xRatio, p.yRatio, p.xOffset, p.yOffset);
+    const int32_t W = c.srcSize.width, H = c.srcSize.height;
+    const std::vector<T> image = RandomSamples<T>(r, static_cast<size_t>(W) * H);
+    // The model's view: the rows from the first real one, the columns read.
+    const int32_t rows = H - g.firstRow;
+    std::vector<T> view(static_cast<size_t>(rows) * g.srcCols);
+    for (int32_t y = 0; y < rows; ++y)
+      for (int32_t x = 0; x < g.srcCols; ++x)
+        view[static_cast<size_t>(y) * g.srcCols + x] =
+            image[static_cast<size_t>(y + g.firstRow) * W + g.firstCol + x];
+    supermodel::Args a{g.srcCols,   p.dstWidth,    p.dstHeight,   g.topRepl,  g.bottomRepl,
+                       g.leftRepl,  g.rightRepl,   g.xFirstCover, g.yFirstCover, p.xRatio,
+                       p.yRatio,    p.norm};
+    const int64_t rowLen = int64_t{g.leftRepl} + g.srcCols + g.rightRepl;
+    WorkRow work(rowLen + 16, (r.Next() % 2) * 16);
+    tztest::Guarded out(static_cast<size_t>(p.dstWidth) * p.dstHeight * sizeof(T));
+    const T* src = image.data() + static_cast<size_t>(g.firstRow) * W + g.firstCol;
+    T* dst = reinterpret_cast<T*>(out.data());
+    const int32_t srcStep = W * static_cast<int32_t>(sizeof(T));
+    const int32_t dstStep = p.dstWidth * static_cast<int32_t>(sizeof(T));
+    std::vector<T> expected;
+    try {
+      if (g.integerRatio) {
+        expected = supermodel::Int(view, g.srcCols, rows, a, reinterpret_cast<uintptr_t>(work.p), b);
+        Kernels<T>::whole[b](src, dst, srcStep, dstStep, g.srcCols, p.dstWidth, p.dstHeight,
+                             g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, p.xRatio, p.yRatio,
+                             p.norm, work.p, work.places);
+      } else {
+        expected = supermodel::Frac(view, g.srcCols, rows, a, reinterpret_cast<uintptr_t>(work.p), b);
+        Kernels<T>::frac[b](src, dst, srcStep, dstStep, g.srcCols, p.dstWidth, p.dstHeight,
+                            g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, g.xFirstCover,
+                            g.yFirstCover, p.xRatio, p.yRatio, p.norm, work.p, work.places);
+      }
+    } catch (const std::runtime_error& e) {
+      ADD_FAILURE() << "the model read outside the image (" << e.what() << ") at call " << iter;
+      continue;
+    }
+    ASSERT_TRUE(out.Intact()) << iter;
+    ASSERT_EQ(0, std::memcmp(expected.data(), dst, expected.size() * sizeof(T)))
+        << "call " << iter << " src " << W << "x" << H << " factors " << c.xFactor << ","
+        << c.yFactor << " shifts " << c.xShift << "," << c.yShift << " integer " << g.integerRatio;
+    ++compared;
+  }
+  EXPECT_GT(compared, 60);
+}
+
+TEST_P(SuperKernel, FractionalMatchesTheBuildsModel) {
+  CompareWithModel<uint8_t>(build(), 11, false);
+  CompareWithModel<uint16_t>(build(), 12, false);
+  CompareWithModel<int16_t>(build(), 13, false);
+  CompareWithModel<float>(build(), 14, false);
+}
+
+TEST_P(SuperKernel, WholeRatioMatchesTheBuildsModel) {
+  CompareWithModel<uint8_t>(build(), 21, true);
+  CompareWithModel<uint16_t>(build(), 22, true);
+  CompareWithModel<int16_t>(build(), 23, true);
+  CompareWithModel<float>(build(), 24, true);
+}
+
+// One source row through the fractional kernel: ratio, first share 0, no
+// replicas, one destination row.
+template <class T>
+std::vector<T> FracRow(int b, const std::vector<T>& row, int32_t dstWidth, double xRatio, double norm) {
+  std::vector<T> out(static_cast<size_t>(dstWidth));
+  WorkRow work(static_cast<int64_t>(row.size()) + 16, 0);
+  Kernels<T>::frac[b](row.data(), out.data(), 0, 0, static_cast<int32_t>(row.size()), dstWidth, 1,
+                      0, 0, 0, 0, 0.0, 0.0, xRatio, 1.0, norm, work.p, work.places);
+  return out;
+}
+
+TEST_P(SuperKernel, FractionalWorkedValues) {
+  EXPECT_EQ(FracRow<uint8_t>(build(), {100, 127, 128, 200}, 4, 1.0, 0.5),
+            (std::vector<uint8_t>{50, 64, 64, 100}));
+  EXPECT_EQ(FracRow<uint8_t>(build(), {4, 0, 0, 0}, 2, 1.6, 0.625)[0], 3);
+  const std::vector<uint16_t> u = FracRow<uint16_t>(build(), {3, 7, 20, 11, 65535, 65535, 65535, 65535}, 5, 1.6, 0.625);
+  EXPECT_EQ(u[0], 4);
+  EXPECT_EQ(u[1], 16);
+  EXPECT_EQ(u[3], 65535);
+  EXPECT_EQ(u[4], 65535);
+  EXPECT_EQ(FracRow<uint16_t>(build(), {65535, 0, 0, 1}, 2, 2.0, 0.5), (std::vector<uint16_t>{32768, 1}));
+  EXPECT_EQ(FracRow<int16_t>(build(), {5, -5, 1, -1, 0, 3, -3, 32767, -32768}, 9, 1.0, 0.5),
+            (std::vector<int16_t>{3, -3, 1, -1, 0, 2, -2, 16384, -16384}));
+  const std::vector<int16_t> s = FracRow<int16_t>(build(), {-3, -7, 20, 11, 32767, 32767, 32767, 32767}, 5, 1.6, 0.625);
+  EXPECT_EQ(s[0], -4);
+  EXPECT_EQ(s[1], 12);
+  EXPECT_EQ(s[4], 32767);
+}
+
+// Regression: a result past the sample's range wrapped (255.67 stored as
+// 0); it saturates, and a NaN stores the lower end.
+TEST_P(SuperKernel, ResultsPastTheRangeSaturate) {
+  EXPECT_EQ(FracRow<uint8_t>(build(), {255, 255}, 2, 1.0, 1.00263)[0], 255);
+  EXPECT_EQ(FracRow<uint16_t>(build(), {40000, 40000}, 1, 2.0, 1.0)[0], 65535);
+  EXPECT_EQ(FracRow<int16_t>(build(), {32767, 32767}, 1, 2.0, 0.6)[0], 32767);
+  EXPECT_EQ(FracRow<int16_t>(build(), {-32768, -32768}, 1, 2.0, 0.6)[0], -32768);
+  EXPECT_EQ(FracRow<int16_t>(build(), {100, 100}, 1, 2.0, std::nan(""))[0], -32768);
+  EXPECT_EQ(FracRow<uint8_t>(build(), {100, 100}, 1, 2.0, std::nan(""))[0], 0);
+}
+
+template <class T>
+std::vector<T> IntBlock(int b, const std::vector<T>& img, int32_t w, int32_t h, int32_t dstWidth,
+                        int32_t dstHeight, double xRatio, double yRatio, double norm,
+                        int32_t top = 0, int32_t bottom = 0, int32_t left = 0, int32_t right = 0) {
+  std::vector<T> out(static_cast<size_t>(dstWidth) * dstHeight);
+  WorkRow work(w + left + right + 16, 0);
+  Kernels<T>::whole[b](img.data(), out.data(), w * static_cast<int32_t>(sizeof(T)),
+                       dstWidth * static_cast<int32_t>(sizeof(T)), w, dstWidth, dstHeight, top,
+                       bottom, left, right, xRatio, yRatio, norm, work.p, work.places);
+  (void)h;
+  return out;
+}
+
+TEST_P(SuperKernel, WholeRatioWorkedValues) {
+  // 2 x 2 blocks summing to 0, 1, 2, 6 and 1020.
+  const std::vector<uint8_t> img = {0, 0, 1, 0, 1, 1, 3, 3, 255, 255,
+                                    0, 0, 0, 0, 0, 0, 0, 0, 255, 255};
+  EXPECT_EQ(IntBlock<uint8_t>(build(), img, 10, 2, 5, 1, 2.0, 2.0, 0.25),
+            (std::vector<uint8_t>{0, 0, 1, 2, 255}));
+  const std::vector<int16_t> s = {10, 0, -10, 0, 2, 0, -2, 0, -1, 0, 0, 0, 7, 0,
+                                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(IntBlock<int16_t>(build(), s, 14, 2, 7, 1, 2.0, 2.0, 0.25),
+            (std::vector<int16_t>{3, -3, 1, -1, 0, 0, 2}));
+  // Edge columns again: a, a, b, c, d, d in pairs over 2 rows.
+  const std::vector<uint16_t> e = {1, 2, 3, 4, 1, 2, 3, 4};
+  EXPECT_EQ(IntBlock<uint16_t>(build(), e, 4, 2, 3, 1, 2.0, 2.0, 0.25, 0, 0, 1, 1),
+            (std::vector<uint16_t>{1, 3, 4}));
+  // One row: row 0 twice (top replica) and row 1 once.
+  const std::vector<uint8_t> t = {10, 40, 70};
+  EXPECT_EQ(IntBlock<uint8_t>(build(), t, 1, 3, 1, 1, 1.0, 3.0, 1.0 / 3, 1, 0),
+            (std::vector<uint8_t>{20}));
+}
+
+// Regression: block sums wrapped at 32 bits (an 8192 x 8192 block of 255
+// averaged to 63).
+TEST_P(SuperKernel, BlockSumsDoNotWrap) {
+  const int32_t n = 8192;
+  const std::vector<uint8_t> img(static_cast<size_t>(n) * n, 255);
+  const double norm = 1.0 / (8192.0 * 8192.0);
+  EXPECT_EQ(IntBlock<uint8_t>(build(), img, n, n, 1, 1, n, n, norm)[0], 255);
+  // Columns of 16-bit samples taller than 32-bit sums hold.
+  const int32_t tall = 70000;
+  const std::vector<uint16_t> col(static_cast<size_t>(tall) * 2, 65535);
+  EXPECT_EQ(IntBlock<uint16_t>(build(), col, 2, tall, 1, 1, 2.0, tall, 1.0 / (2.0 * tall))[0], 65535);
+  const std::vector<int16_t> neg(static_cast<size_t>(tall) * 2, -32768);
+  EXPECT_EQ(IntBlock<int16_t>(build(), neg, 2, tall, 1, 1, 2.0, tall, 1.0 / (2.0 * tall))[0], -32768);
+}
+
+// The float block averages: square blocks in their fixed orders (the AVX2
+// build's balanced column trees), rectangular ones left to right.
+TEST_P(SuperKernel, BlockAverageWindows) {
+  auto block = [&](int32_t x, int32_t y, std::vector<float> img, double norm) {
+    return IntBlock<float>(build(), img, x, y, 1, 1, x, y, norm)[0];
+  };
+  std::vector<float> b8(64, 0.0f);
+  b8[0] = 16777216.0f;
+  for (int r = 1; r < 8; ++r) b8[static_cast<size_t>(r) * 8] = 1.0f;
+  EXPECT_EQ(block(8, 8, b8, 0.0), build() == 4 ? 262144.09375f : 262144.0f);
+  std::vector<float> b16(256, 0.0f);
+  b16[0] = 16777216.0f;
+  for (int r = 1; r < 16; ++r) b16[static_cast<size_t>(r) * 16] = 1.0f;
+  EXPECT_EQ(block(16, 16, b16, 0.0), build() == 4 ? 65536.0546875f : 65536.0f);
+  // 8 x 2 with 1e8 over 0 in the first column and 3 over 0 in the others:
+  // every 3 is lost left to right.
+  std::vector<float> r8(16, 0.0f);
+  r8[0] = 1e8f;
+  for (int k = 1; k < 8; ++k) r8[k] = 3.0f;
+  EXPECT_EQ(block(8, 2, r8, 1.0 / 16), static_cast<float>(1e8 / 16));
+  std::vector<float> r16(32, 0.0f);
+  r16[0] = 16777216.0f;
+  for (int k = 1; k < 16; ++k) r16[k] = 1.0f;
+  EXPECT_EQ(block(16, 2, r16, 1.0 / 32), 524288.0f);
+  // A 4 x 8 block of i + 100 k.
+  std::vector<float> r48(8 * 8);
+  for (int k = 0; k < 8; ++k)
+    for (int i = 0; i < 8; ++i) r48[static_cast<size_t>(k) * 8 + i] = static_cast<float>(i + 100 * k);
+  const std::vector<float> two = IntBlock<float>(build(), r48, 8, 8, 2, 1, 4.0, 8.0, 1.0 / 32);
+  EXPECT_EQ(two[0], 351.5f);
+  EXPECT_EQ(two[1], 355.5f);
+  // A block of -0 stays -0 in the square kernels.
+  const float z = block(2, 2, {-0.0f, -0.0f, -0.0f, -0.0f}, 0.25);
+  EXPECT_TRUE(std::signbit(z));
+}
+
+TEST_P(SuperKernel, RatioCodesAndTable) {
+  const int32_t* codes[] = {tz_base::ResizeSuperRatioCodeTable, tz_ssse3::ResizeSuperRatioCodeTable,
+                            tz_sse41::ResizeSuperRatioCodeTable, tz_avx::ResizeSuperRatioCodeTable,
+                            tz_avx2::ResizeSuperRatioCodeTable};
+  for (int i = 0; i <= 16; ++i) {
+    const int32_t expected = i == 2 ? 0 : i == 4 ? 1 : i == 8 ? 2 : i == 16 ? 3 : -1;
+    EXPECT_EQ(codes[build()][i], expected) << i;
+  }
+}
+
+TEST_P(SuperKernel, ColumnSums) {
+  using U8 = decltype(&tz_base::ResizeSuperColumnSum_U8_1ch);
+  using S16 = decltype(&tz_base::ResizeSuperColumnSum_S16_1ch);
+  const std::vector<U8> u8 = TZ_EACH_BUILD_OF(ResizeSuperColumnSum_U8_1ch);
+  const std::vector<S16> s16 = TZ_EACH_BUILD_OF(ResizeSuperColumnSum_S16_1ch);
+  Rng r{5};
+  for (uint32_t count : {0u, 5u, 8u, 13u, 16u, 37u}) {
+    const std::vector<uint8_t> a = RandomSamples<uint8_t>(r, count * 3 + 1);
+    std::vector<uint32_t> out(count + 4, 0xDEADBEEF);
+    u8[build()](a.data(), static_cast<int32_t>(count), count, 3, out.data());
+    for (uint32_t i = 0; i < count; ++i) EXPECT_EQ(out[i], uint32_t{a[i]} + a[count + i] + a[2 * count + i]);
+    EXPECT_EQ(out[count], 0xDEADBEEF);
+  }
+  const std::vector<int16_t> m(3, -32768);
+  int32_t sum = 0;
+  s16[build()](m.data(), 2, 1, 3, &sum);
+  EXPECT_EQ(sum, -98304);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBuilds, SuperKernel, ::testing::ValuesIn(tztest::SupportedBuilds()),
+                         [](const ::testing::TestParamInfo<int>& i) { return tztest::BuildName(i.param); });
+
+}  // namespace
