@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "frame/target.h"
+#include "resize/resize_arith.h"
 
 // The eight-lane vectors below are wider than a 128-bit build's registers;
 // every function passing them is inline, so no call ever uses that ABI.
@@ -22,22 +23,9 @@ namespace super {
 inline constexpr double kCoverEpsilon = 1e-7;
 inline constexpr double kStartEpsilon = 1e-10;
 
-// Floor of a finite double as an int64 count; beyond the range the walk can
-// use, saturated (such a span is longer than any image).
-inline int64_t FloorCount(double v) {
-  const double f = __builtin_floor(v);
-  if (!(f < 4.0e18)) return f != f ? 0 : int64_t{4} << 60;
-  if (!(f > -4.0e18)) return -(int64_t{4} << 60);
-  return static_cast<int64_t>(f);
-}
-
-// int32 of a double that the caller keeps in range; saturated otherwise, a
-// NaN as 0.
-inline int32_t SaturateInt32(double v) {
-  if (!(v < 2147483647.0)) return v != v ? 0 : INT32_MAX;
-  if (!(v > -2147483648.0)) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
+// Floor of a double as a count, saturated to int32 (a span beyond it is
+// longer than any image); a NaN counts as the lower end.
+inline int64_t FloorCount(double v) { return arith::SatTrunc<int32_t>(__builtin_floor(v)); }
 
 // One destination row's (or column's) span of footprint slots. Positions
 // count slots from the footprint's first one. The span's first slot is a
@@ -307,23 +295,6 @@ IndexedRun<Get> MakeIndexedRun(Get get) {
 // range: f32 drift in very long sums, or a norm above the footprint's
 // reciprocal, can carry v past it, and the stored value must not wrap. A NaN
 // stores the range's lower end. Float samples take v rounded once to f32.
-template <class T>
-inline T SaturateSample(double r) {
-  if constexpr (std::is_same_v<T, uint8_t>) {
-    if (!(r > 0.0)) return 0;
-    if (r >= 255.0) return 255;
-    return static_cast<uint8_t>(static_cast<int32_t>(r));
-  } else if constexpr (std::is_same_v<T, uint16_t>) {
-    if (!(r > 0.0)) return 0;
-    if (r >= 65535.0) return 65535;
-    return static_cast<uint16_t>(static_cast<int32_t>(r));
-  } else {
-    if (!(r > -32768.0)) return -32768;
-    if (r >= 32767.0) return 32767;
-    return static_cast<int16_t>(static_cast<int32_t>(r));
-  }
-}
-
 // The AVX2 build forms sum * norm + 0.5 of the unsigned types in one fused
 // rounding; every other build and type rounds the product, then the sum.
 template <class T>
@@ -332,12 +303,12 @@ inline T OutputSample(double sum, double norm) {
     return static_cast<float>(sum * norm);
   } else if constexpr (std::is_same_v<T, int16_t>) {
     const double v = sum * norm;
-    return SaturateSample<T>(v > 0.0 ? v + 0.5 : v - 0.5);
+    return arith::SatTrunc<T>(v > 0.0 ? v + 0.5 : v - 0.5);
   } else if constexpr (kHasFma) {
-    return SaturateSample<T>(__builtin_fma(sum, norm, 0.5));  // fused: one rounding
+    return arith::SatTrunc<T>(arith::Fma(sum, norm, 0.5));  // fused: one rounding
   } else {
     const double v = sum * norm;
-    return SaturateSample<T>(v + 0.5);
+    return arith::SatTrunc<T>(v + 0.5);
   }
 }
 
