@@ -1,0 +1,78 @@
+// Resize_U8 mode 8 (area averaging), through the dispatcher (the baseline
+// build) and through BuildAvx2's entry, against OpenCV's cv::resize with
+// INTER_AREA on the same 8-bit one-channel images, single-threaded.
+#include <benchmark/benchmark.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include "bench_common.h"
+#include "frame/dispatch.h"
+#include "frame/primitives.h"
+
+namespace {
+
+struct AreaImages {
+  int sw, sh, dw, dh;
+  std::vector<uint8_t> src, dst, work;
+};
+
+AreaImages MakeArea(const benchmark::State& state) {
+  AreaImages im;
+  im.sw = static_cast<int>(state.range(0));
+  im.sh = static_cast<int>(state.range(1));
+  im.dw = static_cast<int>(state.range(2));
+  im.dh = static_cast<int>(state.range(3));
+  im.src = tzbench::NoiseImage(im.sw, im.sh);
+  im.dst.assign(static_cast<size_t>(im.dw) * im.dh, 0);
+  int32_t size = 0;
+  ResizeWorkSize({0, 0, im.sw, im.sh}, {0, 0, im.dw, im.dh}, 1, InterpSuperSample, &size);
+  im.work.assign(static_cast<size_t>(size), 0);
+  return im;
+}
+
+template <bool kAvx2>
+void BM_Resize_U8_Super(benchmark::State& state) {
+  if (kAvx2 && !(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))) {
+    state.SkipWithError("processor lacks AVX2");
+    return;
+  }
+  AreaImages im = MakeArea(state);
+  const auto entry = kAvx2 ? &tz_avx2::Resize_U8 : &Resize_U8;
+  for (auto _ : state) {
+    entry(im.src.data(), {im.sw, im.sh}, im.sw, {0, 0, im.sw, im.sh}, im.dst.data(), im.dw,
+          {0, 0, im.dw, im.dh}, double(im.dw) / im.sw, double(im.dh) / im.sh, 0, 0,
+          InterpSuperSample, im.work.data());
+    benchmark::DoNotOptimize(im.dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t{im.dw} * im.dh);
+}
+
+void BM_OpenCV_Resize_Area(benchmark::State& state) {
+  AreaImages im = MakeArea(state);
+  const cv::Mat src(im.sh, im.sw, CV_8UC1, im.src.data());
+  cv::Mat dst(im.dh, im.dw, CV_8UC1, im.dst.data());
+  for (auto _ : state) {
+    cv::resize(src, dst, cv::Size(im.dw, im.dh), 0, 0, cv::INTER_AREA);
+    benchmark::DoNotOptimize(im.dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t{im.dw} * im.dh);
+}
+
+void AreaSizes(benchmark::internal::Benchmark* b) {
+  b->Args({3840, 2160, 1920, 1080});  // exact halving
+  b->Args({3840, 2160, 1280, 720});   // a third
+  b->Args({3840, 2160, 1000, 700});   // fractional
+  b->ArgNames({"sw", "sh", "dw", "dh"});
+  b->Unit(benchmark::kMicrosecond);
+}
+
+void BM_Resize_U8_SuperSample(benchmark::State& s) { BM_Resize_U8_Super<false>(s); }
+void BM_Resize_U8_SuperSample_Avx2(benchmark::State& s) { BM_Resize_U8_Super<true>(s); }
+
+}  // namespace
+
+BENCHMARK(BM_Resize_U8_SuperSample)->Apply(AreaSizes);
+BENCHMARK(BM_Resize_U8_SuperSample_Avx2)->Apply(AreaSizes);
+BENCHMARK(BM_OpenCV_Resize_Area)->Apply(AreaSizes);
