@@ -46,9 +46,57 @@ T ToSample(float a) {
     return arith::SatRound<T>(a);
 }
 
+// Four accumulators converted by the build's rule into int32 lanes. The
+// baseline works in double as the scalar rule does: the bias added (16-bit
+// signed values not above 0: 1e-7 then 0.5 taken off), then truncated, each
+// double clamped to the int32 range first so that only NaN falls to the
+// lower end.
+template <typename T>
+__m128i ConvertLanes(__m128 a) {
+  if constexpr (kBaseline) {
+    auto half = [](__m128d d) {
+      const __m128d bias = _mm_set1_pd(arith::kRoundBias);
+      __m128d r = _mm_add_pd(d, bias);
+      if constexpr (std::is_signed_v<T>) {
+        const __m128d down = _mm_sub_pd(_mm_sub_pd(d, _mm_set1_pd(arith::kRoundTiny)), _mm_set1_pd(0.5));
+        const __m128d up = _mm_cmpgt_pd(d, _mm_setzero_pd());
+        r = _mm_or_pd(_mm_and_pd(up, r), _mm_andnot_pd(up, down));
+      }
+      r = _mm_max_pd(_mm_set1_pd(-2147483648.0), _mm_min_pd(_mm_set1_pd(2147483647.0), r));
+      return _mm_cvttpd_epi32(r);
+    };
+    const __m128i lo = half(_mm_cvtps_pd(a));
+    const __m128i hi = half(_mm_cvtps_pd(_mm_movehl_ps(a, a)));
+    return _mm_unpacklo_epi64(lo, hi);
+  } else {
+    return arith::SatRoundI32(a);
+  }
+}
+
 // C samples per pixel at a spacing of S.
 template <typename T, typename W>
 void StoreRow(W* rowAcc, T* dstRow, int32_t width, int32_t S, int32_t C) {
+  if (width <= 0) return;
+  if (C == S) {
+    // Contiguous: every accumulator belongs to a sample.
+    const ptrdiff_t n = static_cast<ptrdiff_t>(width) * S;
+    if constexpr (kIntegerSample<T>) {
+      ptrdiff_t i = 0;
+      for (; i + 4 <= n; i += 4) {
+        arith::StoreSat4(dstRow + i, ConvertLanes<T>(_mm_loadu_ps(rowAcc + i)));
+        _mm_storeu_ps(rowAcc + i, _mm_setzero_ps());
+      }
+      for (; i < n; ++i) {
+        dstRow[i] = ToSample<T>(rowAcc[i]);
+        rowAcc[i] = W(0);
+      }
+    } else {
+      // Bit for bit: NaN payloads and signed zeros pass.
+      std::memcpy(dstRow, rowAcc, static_cast<size_t>(n) * sizeof(W));
+      std::memset(rowAcc, 0, static_cast<size_t>(n) * sizeof(W));
+    }
+    return;
+  }
   for (int32_t x = 0; x < width; ++x) {
     W* acc = rowAcc + static_cast<ptrdiff_t>(x) * S;
     T* out = dstRow + static_cast<ptrdiff_t>(x) * S;
@@ -56,7 +104,7 @@ void StoreRow(W* rowAcc, T* dstRow, int32_t width, int32_t S, int32_t C) {
       if constexpr (kIntegerSample<T>)
         out[c] = ToSample<T>(acc[c]);
       else
-        out[c] = acc[c];  // bit for bit: NaN payloads and signed zeros pass
+        out[c] = acc[c];
       acc[c] = W(0);
     }
   }
@@ -394,37 +442,52 @@ void RowPassPixels(const T* srcRow, W* interRow, int32_t taps, int32_t cols, con
 // and 2, then each pair's second tap; B fuses taps 3 and 4 as well.
 enum class Fold { Plain, A, B };
 
-template <Fold kFold>
-__m128 ColumnSum4(const float* first, ptrdiff_t n, int32_t taps, const float* w, int32_t lanes) {
-  auto ld = [&](int32_t t) {
-    const float* q = first + static_cast<ptrdiff_t>(t) * n;
-    if (lanes == 4) return _mm_loadu_ps(q);
-    if (lanes == 3) return _mm_set_ps(0.0f, q[2], q[1], q[0]);
+// kVecs consecutive vectors of four values (kLanes of the last one read,
+// for a row's remainder), summed over the taps with one fold. Each weight is
+// spread once for all of them.
+template <Fold kFold, int32_t kVecs, int32_t kLanes = 4>
+void ColumnSum(const float* first, ptrdiff_t n, int32_t taps, const float* w, __m128* out) {
+  auto ld = [&](int32_t t, int32_t v) {
+    const float* q = first + static_cast<ptrdiff_t>(t) * n + 4 * v;
+    if constexpr (kLanes == 4) return _mm_loadu_ps(q);
+    if constexpr (kLanes == 3) return arith::Load3(q);
     return _mm_set_ss(q[0]);
   };
-  auto prod = [&](int32_t t) { return _mm_mul_ps(ld(t), _mm_set1_ps(w[t])); };
-  auto fma = [&](int32_t t, __m128 x) {
-    if constexpr (kFused) return arith::Fma(_mm_set1_ps(w[t]), ld(t), x);
-    return _mm_add_ps(prod(t), x);
+  auto prod = [&](int32_t t, int32_t v, __m128 wt) { return _mm_mul_ps(ld(t, v), wt); };
+  auto fma = [&](int32_t t, int32_t v, __m128 wt, __m128 x) {
+    if constexpr (kFused) return arith::Fma(wt, ld(t, v), x);
+    return _mm_add_ps(prod(t, v, wt), x);
   };
   if (kFold == Fold::Plain || !kFused || taps < 3 || !(taps & 1)) {
-    __m128 acc = prod(0);
-    for (int32_t t = 1; t < taps; ++t) acc = _mm_add_ps(acc, prod(t));
-    return acc;
+    const __m128 w0 = _mm_set1_ps(w[0]);
+    for (int32_t v = 0; v < kVecs; ++v) out[v] = prod(0, v, w0);
+    for (int32_t t = 1; t < taps; ++t) {
+      const __m128 wt = _mm_set1_ps(w[t]);
+      for (int32_t v = 0; v < kVecs; ++v) out[v] = _mm_add_ps(out[v], prod(t, v, wt));
+    }
+    return;
   }
-  __m128 acc = fma(2, fma(0, prod(1)));
+  const __m128 w0 = _mm_set1_ps(w[0]), w1 = _mm_set1_ps(w[1]), w2 = _mm_set1_ps(w[2]);
+  for (int32_t v = 0; v < kVecs; ++v) out[v] = fma(2, v, w2, fma(0, v, w0, prod(1, v, w1)));
   int32_t t = 3;
   if (kFold == Fold::B && taps > 3) {
-    acc = fma(4, fma(3, acc));
+    const __m128 w3 = _mm_set1_ps(w[3]), w4 = _mm_set1_ps(w[4]);
+    for (int32_t v = 0; v < kVecs; ++v) out[v] = fma(4, v, w4, fma(3, v, w3, out[v]));
     t = 5;
   }
-  for (; t + 1 < taps; t += 2) acc = fma(t + 1, _mm_add_ps(acc, prod(t)));
-  return acc;
+  for (; t + 1 < taps; t += 2) {
+    const __m128 wa = _mm_set1_ps(w[t]), wb = _mm_set1_ps(w[t + 1]);
+    for (int32_t v = 0; v < kVecs; ++v) out[v] = fma(t + 1, v, wb, _mm_add_ps(out[v], prod(t, v, wa)));
+  }
 }
 
 // Round to nearest even and saturate `lanes` values into the destination.
 template <typename T>
 void StoreLanes(T* out, __m128 v, int32_t lanes) {
+  if (lanes == 4) {
+    arith::StoreSat4(out, arith::SatRoundI32(v));
+    return;
+  }
   alignas(16) float f[4];
   _mm_store_ps(f, v);
   for (int32_t i = 0; i < lanes; ++i) out[i] = arith::SatRound<T>(f[i]);
@@ -436,25 +499,45 @@ void ColumnPassInt(const float* inter, T* dstRow, int32_t taps, int32_t width,
   if (width <= 0) return;
   const ptrdiff_t n = static_cast<ptrdiff_t>(width) * S;
   const float* row0 = inter + static_cast<ptrdiff_t>(yIndexRow[0]) * width;
-  const int32_t groups = width / 4 * 4;
+  __m128 v[4];
   if (S == 1) {
+    // Vector steps of four samples (four at a time here), the remainder
+    // one sample at a time, unfused.
     int32_t i = 0;
-    for (; i < groups; i += 4) StoreLanes(dstRow + i, ColumnSum4<Fold::B>(row0 + i, n, taps, w, 4), 4);
-    for (; i < width; ++i)
-      StoreLanes(dstRow + i, ColumnSum4<Fold::Plain>(row0 + i, n, taps, w, 1), 1);
+    for (; i + 16 <= width; i += 16) {
+      ColumnSum<Fold::B, 4>(row0 + i, n, taps, w, v);
+      for (int32_t k = 0; k < 4; ++k) StoreLanes(dstRow + i + 4 * k, v[k], 4);
+    }
+    for (; i + 4 <= width; i += 4) {
+      ColumnSum<Fold::B, 1>(row0 + i, n, taps, w, v);
+      StoreLanes(dstRow + i, v[0], 4);
+    }
+    for (; i < width; ++i) {
+      ColumnSum<Fold::Plain, 1, 1>(row0 + i, n, taps, w, v);
+      StoreLanes(dstRow + i, v[0], 1);
+    }
   } else if (S == 3) {
+    // Four pixels (twelve values) a step, then one pixel of three lanes.
     int32_t x = 0;
-    for (; x < groups; x += 4)
-      for (int32_t v = 0; v < 3; ++v)
-        StoreLanes(dstRow + 3 * x + 4 * v, ColumnSum4<Fold::A>(row0 + 3 * x + 4 * v, n, taps, w, 4), 4);
-    for (; x < width; ++x)
-      StoreLanes(dstRow + 3 * x, ColumnSum4<Fold::A>(row0 + 3 * x, n, taps, w, 3), 3);
+    for (; x + 4 <= width; x += 4) {
+      ColumnSum<Fold::A, 3>(row0 + 3 * x, n, taps, w, v);
+      for (int32_t k = 0; k < 3; ++k) StoreLanes(dstRow + 3 * x + 4 * k, v[k], 4);
+    }
+    for (; x < width; ++x) {
+      ColumnSum<Fold::A, 1, 3>(row0 + 3 * x, n, taps, w, v);
+      StoreLanes(dstRow + 3 * x, v[0], 3);
+    }
   } else {
-    for (int32_t x = 0; x < width; ++x) {
-      const ptrdiff_t o = static_cast<ptrdiff_t>(x) * 4;
-      const __m128 v = x < groups ? ColumnSum4<Fold::A>(row0 + o, n, taps, w, 4)
-                                  : ColumnSum4<Fold::B>(row0 + o, n, taps, w, 4);
-      StoreLanes(dstRow + o, v, channels);
+    // One pixel a vector, four a step; the remainder pixels fuse taps 3
+    // and 4 as well. Three-channel pixels keep their fourth sample.
+    int32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+      ColumnSum<Fold::A, 4>(row0 + 4 * x, n, taps, w, v);
+      for (int32_t k = 0; k < 4; ++k) StoreLanes(dstRow + 4 * (x + k), v[k], channels);
+    }
+    for (; x < width; ++x) {
+      ColumnSum<Fold::B, 1>(row0 + 4 * x, n, taps, w, v);
+      StoreLanes(dstRow + 4 * x, v[0], channels);
     }
   }
 }
@@ -537,23 +620,46 @@ void AccumulateRow(W* rowAcc, const W* inter, int32_t width, int32_t S, int32_t 
   for (int32_t t = 0; t < taps; ++t) {
     const W w = wt[t];
     const W* row = inter + static_cast<ptrdiff_t>(idx[t]) * width;
-    for (int32_t x = 0; x < width; ++x) {
-      const ptrdiff_t o = static_cast<ptrdiff_t>(x) * S;
-      for (int32_t c = 0; c < C; ++c) {
-        W& a = rowAcc[o + c];
-        if constexpr (std::is_same_v<W, double>) {
-          if constexpr (kFused)
-            a = arith::Fma(row[o + c], w, a);
-          else
-            a = a + row[o + c] * w;
-        } else if constexpr (kBaseline) {
-          a = a + row[o + c] * w;
-        } else {
-          a = static_cast<float>(static_cast<double>(a) +
-                                 static_cast<double>(row[o + c]) * static_cast<double>(w));
+    auto update = [&](ptrdiff_t i) {
+      W& a = rowAcc[i];
+      if constexpr (std::is_same_v<W, double>) {
+        if constexpr (kFused)
+          a = arith::Fma(row[i], w, a);
+        else
+          a = a + row[i] * w;
+      } else if constexpr (kBaseline) {
+        a = a + row[i] * w;
+      } else {
+        a = static_cast<float>(static_cast<double>(a) +
+                               static_cast<double>(row[i]) * static_cast<double>(w));
+      }
+    };
+    if (C != S) {
+      for (int32_t x = 0; x < width; ++x)
+        for (int32_t c = 0; c < C; ++c) update(static_cast<ptrdiff_t>(x) * S + c);
+      continue;
+    }
+    // Contiguous: four accumulators a step, each with the scalar update.
+    const ptrdiff_t n = static_cast<ptrdiff_t>(width) * S;
+    ptrdiff_t i = 0;
+    if constexpr (std::is_same_v<W, float>) {
+      if constexpr (kBaseline) {
+        const __m128 wv = _mm_set1_ps(w);
+        for (; i + 4 <= n; i += 4)
+          _mm_storeu_ps(rowAcc + i, _mm_add_ps(_mm_loadu_ps(rowAcc + i),
+                                               _mm_mul_ps(_mm_loadu_ps(row + i), wv)));
+      } else {
+        const __m128d wv = _mm_set1_pd(static_cast<double>(w));
+        for (; i + 4 <= n; i += 4) {
+          const __m128 a = _mm_loadu_ps(rowAcc + i), r = _mm_loadu_ps(row + i);
+          const __m128d lo = _mm_add_pd(_mm_cvtps_pd(a), _mm_mul_pd(_mm_cvtps_pd(r), wv));
+          const __m128d hi = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(a, a)),
+                                        _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(r, r)), wv));
+          _mm_storeu_ps(rowAcc + i, _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi)));
         }
       }
     }
+    for (; i < n; ++i) update(i);
   }
 }
 
