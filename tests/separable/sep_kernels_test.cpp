@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "resize/separable/separable.h"
+#include "tz_fma.h"
 #include "tz_test_builds.h"
 
 namespace {
@@ -336,6 +337,97 @@ TEST(SepKernelBuilds, VectorBuildsWithoutFusionAgree) {
   CheckVectorBuildsAgree<uint8_t>();
   CheckVectorBuildsAgree<float>();
   CheckVectorBuildsAgree<double>();
+}
+
+}  // namespace
+
+namespace {
+
+// The one-channel integer row pass's summation trees, as a plain model:
+// products rounded to f32, F(k, x) tap k's product fused into x in the AVX2
+// build (p(k) + x elsewhere), the grouping fixed per tap count and, for 5, 9
+// and 11 taps, by whether the column lies in a block.
+float TreeModel(const std::vector<float>& s, const std::vector<float>& w, int n, bool block,
+                bool fused) {
+  auto p = [&](int k) { return s[k] * w[k]; };
+  auto F = [&](int k, float x) { return fused ? tztest::Fma(s[k], w[k], x) : p(k) + x; };
+  switch (n) {
+    case 3: return (p(0) + p(1)) + p(2);
+    case 5:
+      return block ? F(4, (p(0) + p(1)) + (p(2) + p(3))) : (F(0, p(4)) + p(2)) + (p(1) + p(3));
+    case 7: return (F(0, p(4)) + F(2, p(6))) + (F(1, p(5)) + p(3));
+    case 9:
+      return block ? F(8, F(0, p(4)) + F(1, p(5))) + (F(2, p(6)) + F(3, p(7)))
+                   : (F(0, F(4, p(8))) + F(2, p(6))) + (F(1, p(5)) + F(3, p(7)));
+    case 11:
+      return block ? (F(8, F(0, p(4))) + F(9, F(1, p(5)))) + (F(10, F(2, p(6))) + F(3, p(7)))
+                   : (F(0, F(4, p(8))) + F(2, F(6, p(10)))) + (F(1, F(5, p(9))) + F(3, p(7)));
+    case 13:
+      return ((F(0, p(4)) + F(8, p(12))) + (F(2, p(6)) + p(10))) +
+             ((F(1, p(5)) + p(9)) + (F(3, p(7)) + p(11)));
+    case 15:
+      return ((F(0, p(4)) + F(8, p(12))) + (F(2, p(6)) + F(10, p(14)))) +
+             ((F(1, p(5)) + F(9, p(13))) + (F(3, p(7)) + p(11)));
+    default: {
+      float l0 = F(0, p(8)), l1 = F(1, p(9));
+      for (int k = 17; k + 1 < n; k += 2) l0 = l0 + p(k), l1 = l1 + p(k + 1);
+      l0 = l0 + F(4, p(12));
+      l1 = l1 + F(5, p(13));
+      const float l2 = F(2, p(10)) + F(6, p(14)), l3 = F(3, p(11)) + F(7, p(15));
+      return ((l0 + l2) + (l1 + l3)) + p(16);
+    }
+  }
+}
+
+class SepRowPass : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == 0) GTEST_SKIP() << "the baseline has no row pass";
+    if (!tztest::BuildSupported(GetParam())) GTEST_SKIP() << "build not supported here";
+  }
+};
+INSTANTIATE_TEST_SUITE_P(VectorBuilds, SepRowPass, ::testing::Range(0, 5),
+                         [](const auto& info) { return tztest::BuildName(info.param); });
+
+template <typename T>
+void CheckRowPassTrees(int build) {
+  using Fn = void (*)(const T*, float*, int32_t, int32_t, const int32_t*, const float*);
+  Fn fn;
+  if constexpr (std::is_same_v<T, uint8_t>) fn = std::array<Fn, 5>(TZ_EACH_BUILD_OF(ResizeSepRowPass_U8_1ch))[build];
+  if constexpr (std::is_same_v<T, uint16_t>) fn = std::array<Fn, 5>(TZ_EACH_BUILD_OF(ResizeSepRowPass_U16_1ch))[build];
+  if constexpr (std::is_same_v<T, int16_t>) fn = std::array<Fn, 5>(TZ_EACH_BUILD_OF(ResizeSepRowPass_S16_1ch))[build];
+  Rng rng{static_cast<uint32_t>(build) * 77u + 5u};
+  for (int n = 3; n <= 21; n += 2)
+    for (int cols = 1; cols <= 9; ++cols) {
+      // Each column starts one sample on; the row ends right after the last
+      // column's taps.
+      std::vector<T> row(static_cast<size_t>(cols + n - 1));
+      for (auto& v : row) v = Sample<T>(rng);
+      std::vector<int32_t> idx(static_cast<size_t>(cols) * n, -1);
+      std::vector<float> w(static_cast<size_t>(cols) * n);
+      for (int c = 0; c < cols; ++c) idx[static_cast<size_t>(c) * n] = c;
+      for (auto& v : w) v = static_cast<float>(rng.Unit() * 0.4 - 0.05);
+      std::vector<float> out(static_cast<size_t>(cols) + 1, -1.0f);
+      fn(row.data(), out.data(), n, cols, idx.data(), w.data());
+      const int block = n <= 5 ? 4 : n <= 13 ? 2 : 1;
+      for (int c = 0; c < cols; ++c) {
+        std::vector<float> s(static_cast<size_t>(n)), wc(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) {
+          s[k] = static_cast<float>(row[static_cast<size_t>(c + k)]);
+          wc[k] = w[static_cast<size_t>(c) * n + k];
+        }
+        const bool inBlock = block > 1 && c < cols / block * block;
+        const float want = TreeModel(s, wc, n, inBlock, build == 4);
+        EXPECT_EQ(out[c], want) << "taps " << n << " columns " << cols << " column " << c;
+      }
+      EXPECT_EQ(out[cols], -1.0f);
+    }
+}
+
+TEST_P(SepRowPass, OneChannelIntegerTreesBitForBit) {
+  CheckRowPassTrees<uint8_t>(GetParam());
+  CheckRowPassTrees<uint16_t>(GetParam());
+  CheckRowPassTrees<int16_t>(GetParam());
 }
 
 }  // namespace

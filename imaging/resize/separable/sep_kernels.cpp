@@ -280,6 +280,94 @@ float IntTree1ch(const Taps<T, float>& p, int32_t n, bool block) {
   return InOrder(p, n);
 }
 
+// The same trees for 7 taps and more, in the four lanes they describe:
+// lane i collects taps i, i + 4, ... Partial vectors read exactly the taps
+// that exist and carry zeros beyond (a zero lane adds nothing to a value
+// whose sign of zero no integer store can see).
+template <typename T>
+__m128 LoadPart(const T* p, int32_t m) {
+  if (m >= 4) return arith::Load4(p);
+  if (m == 3) return arith::Load3(p);
+  if (m == 2) return _mm_setr_ps(arith::ToF32(p[0]), arith::ToF32(p[1]), 0.0f, 0.0f);
+  return _mm_set_ss(arith::ToF32(p[0]));
+}
+inline __m128 LoadWeights(const float* w, int32_t m) {
+  if (m >= 4) return _mm_loadu_ps(w);
+  if (m == 3) return arith::Load3(w);
+  if (m == 2) return _mm_setr_ps(w[0], w[1], 0.0f, 0.0f);
+  return _mm_set_ss(w[0]);
+}
+// x + v * w in the lanes, fused where the AVX2 build fuses.
+inline __m128 Fused(__m128 v, __m128 w, __m128 x) {
+  if constexpr (kFused) return arith::Fma(v, w, x);
+  return _mm_add_ps(_mm_mul_ps(v, w), x);
+}
+inline float Lane(__m128 v, int32_t i) {
+  alignas(16) float f[4];
+  _mm_store_ps(f, v);
+  return f[i];
+}
+// (L0 + L2) + (L1 + L3).
+inline float JoinJ(__m128 l) {
+  const __m128 h = _mm_add_ps(l, _mm_movehl_ps(l, l));
+  return _mm_cvtss_f32(_mm_add_ss(h, _mm_shuffle_ps(h, h, 1)));
+}
+
+// Whether the lanes serve this count; the others keep the scalar trees.
+inline bool LaneTree1ch(int32_t n) { return n >= 7 && (n & 1); }
+
+template <typename T>
+float IntLanes1ch(const T* px, const float* w, int32_t n, bool block) {
+  auto V = [&](int32_t j) { return LoadPart(px + 4 * j, n - 4 * j); };
+  auto Wt = [&](int32_t j) { return LoadWeights(w + 4 * j, n - 4 * j); };
+  auto F = [&](int32_t k, float x) {
+    if constexpr (kFused) return arith::Fma(arith::ToF32(px[k]), w[k], x);
+    return arith::ToF32(px[k]) * w[k] + x;
+  };
+  switch (n) {
+    case 7:
+      return JoinJ(Fused(V(0), Wt(0), _mm_mul_ps(V(1), Wt(1))));
+    case 9: {
+      if (block) {
+        const __m128 l = Fused(V(0), Wt(0), _mm_mul_ps(V(1), Wt(1)));
+        const __m128 h = _mm_add_ps(l, _mm_shuffle_ps(l, l, _MM_SHUFFLE(2, 3, 0, 1)));
+        return F(8, _mm_cvtss_f32(h)) + Lane(h, 2);
+      }
+      __m128 inner = _mm_mul_ps(V(1), Wt(1));
+      const float p4p8 = F(4, arith::ToF32(px[8]) * w[8]);
+      inner = _mm_move_ss(inner, _mm_set_ss(p4p8));
+      return JoinJ(Fused(V(0), Wt(0), inner));
+    }
+    case 11: {
+      if (block) {
+        const __m128 l = Fused(V(2), Wt(2), Fused(V(0), Wt(0), _mm_mul_ps(V(1), Wt(1))));
+        const float a = _mm_cvtss_f32(l) + Lane(l, 1);
+        return a + (Lane(l, 2) + Lane(l, 3));
+      }
+      return JoinJ(Fused(V(0), Wt(0), Fused(V(1), Wt(1), _mm_mul_ps(V(2), Wt(2)))));
+    }
+    case 13: {
+      const __m128 a = Fused(V(0), Wt(0), _mm_mul_ps(V(1), Wt(1)));
+      __m128 b = _mm_mul_ps(V(2), Wt(2));
+      b = _mm_move_ss(b, _mm_set_ss(F(8, arith::ToF32(px[12]) * w[12])));
+      return JoinJ(_mm_add_ps(a, b));
+    }
+    case 15: {
+      const __m128 a = Fused(V(0), Wt(0), _mm_mul_ps(V(1), Wt(1)));
+      const __m128 b = Fused(V(2), Wt(2), _mm_mul_ps(V(3), Wt(3)));
+      return JoinJ(_mm_add_ps(a, b));
+    }
+    default:
+      break;
+  }
+  // 17 and more, odd: lanes 0 and 1 take the taps from 17 on in pairs.
+  __m128 x = Fused(V(0), Wt(0), _mm_mul_ps(V(2), Wt(2)));
+  const __m128 y = Fused(V(1), Wt(1), _mm_mul_ps(V(3), Wt(3)));
+  for (int32_t k = 17; k + 1 < n; k += 2)
+    x = _mm_add_ps(x, _mm_mul_ps(LoadPart(px + k, 2), LoadWeights(w + k, 2)));
+  return JoinJ(_mm_add_ps(x, y)) + arith::ToF32(px[16]) * w[16];
+}
+
 inline int32_t IntBlock1ch(int32_t n) {
   if (n == 3 || n == 5) return 4;
   if (n >= 7 && n <= 13 && (n & 1)) return 2;
@@ -395,8 +483,12 @@ void RowPass1ch(const T* srcRow, W* interRow, int32_t taps, int32_t cols, const 
     const Taps<T, W> p{srcRow + xIndex[static_cast<ptrdiff_t>(c) * taps],
                        xWeight + static_cast<ptrdiff_t>(c) * taps};
     const bool inBlock = c < blocked;
-    if constexpr (kIntegerSample<T>)
-      interRow[c] = IntTree1ch<T>(p, taps, inBlock && block > 1);
+    if constexpr (kIntegerSample<T>) {
+      if (LaneTree1ch(taps))
+        interRow[c] = IntLanes1ch(p.px, p.w, taps, inBlock && block > 1);
+      else
+        interRow[c] = IntTree1ch<T>(p, taps, inBlock && block > 1);
+    }
     else if constexpr (std::is_same_v<T, float>)
       interRow[c] = F32Tree1ch(p, taps, inBlock && block > 1);
     else
