@@ -120,13 +120,21 @@ void StoreRow(W* rowAcc, T* dstRow, int32_t width, int32_t S, int32_t C) {
 template <typename T, typename W>
 double EdgeSum1ch(const T* row, const int32_t* idx, const W* wt, int32_t n) {
   auto p = [&](int32_t k) { return static_cast<double>(row[idx[k]]) * static_cast<double>(wt[k]); };
+  // The even taps' sum in lane 0 and the odd taps' in lane 1, each taking
+  // its exact products in tap order.
   auto evenOdd = [&]() {
-    double e = 0.0, o = 0.0;
+    __m128d eo = _mm_setzero_pd();
     for (int32_t j = 0; j < n / 2; ++j) {
-      e = e + p(2 * j);
-      o = o + p(2 * j + 1);
+      const __m128d s = _mm_setr_pd(static_cast<double>(row[idx[2 * j]]),
+                                    static_cast<double>(row[idx[2 * j + 1]]));
+      __m128d ww;
+      if constexpr (std::is_same_v<W, double>)
+        ww = _mm_loadu_pd(wt + 2 * j);
+      else
+        ww = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(wt + 2 * j))));
+      eo = _mm_add_pd(eo, _mm_mul_pd(s, ww));
     }
-    double t = e + o;
+    double t = _mm_cvtsd_f64(eo) + _mm_cvtsd_f64(_mm_unpackhi_pd(eo, eo));
     if (n & 1) t = t + p(n - 1);
     return t;
   };
@@ -363,7 +371,14 @@ float IntLanes1ch(const T* px, const float* w, int32_t n, bool block) {
   // 17 and more, odd: lanes 0 and 1 take the taps from 17 on in pairs.
   __m128 x = Fused(V(0), Wt(0), _mm_mul_ps(V(2), Wt(2)));
   const __m128 y = Fused(V(1), Wt(1), _mm_mul_ps(V(3), Wt(3)));
-  for (int32_t k = 17; k + 1 < n; k += 2)
+  // Four products a load, added two by two into lanes 0 and 1 in order.
+  int32_t k = 17;
+  for (; k + 3 < n; k += 4) {
+    const __m128 q = _mm_mul_ps(arith::Load4(px + k), _mm_loadu_ps(w + k));
+    x = _mm_add_ps(x, _mm_movelh_ps(q, _mm_setzero_ps()));
+    x = _mm_add_ps(x, _mm_movehl_ps(_mm_setzero_ps(), q));
+  }
+  for (; k + 1 < n; k += 2)
     x = _mm_add_ps(x, _mm_mul_ps(LoadPart(px + k, 2), LoadWeights(w + k, 2)));
   return JoinJ(_mm_add_ps(x, y)) + arith::ToF32(px[16]) * w[16];
 }
