@@ -32,6 +32,7 @@
 #include <type_traits>
 
 #include "frame/target.h"
+#include "resize/resize_arith.h"
 
 namespace TZ_BUILD_NS {
 namespace vec {
@@ -162,23 +163,9 @@ struct F32<16, D> {
   static V Min(V a, V b) { return _mm_min_ps(a, b); }
   static V Max(V a, V b) { return _mm_max_ps(a, b); }
   // a * b + c rounded once; see arith::Fma for where a kernel may call it.
-  static V Fma(V a, V b, V c) {
-    if constexpr (kHasFma) {
-      return _mm_fmadd_ps(a, b, c);
-    } else {
-      alignas(16) float x[4], y[4], z[4];
-      _mm_store_ps(x, a);
-      _mm_store_ps(y, b);
-      _mm_store_ps(z, c);
-      for (int i = 0; i < 4; ++i) x[i] = __builtin_fmaf(x[i], y[i], z[i]);
-      return _mm_load_ps(x);
-    }
-  }
+  static V Fma(V a, V b, V c) { return arith::Fma(a, b, c); }
   // c + a * b as the build computes it: fused only where it fuses.
-  static V MulAdd(V a, V b, V c) {
-    if constexpr (kHasFma) return _mm_fmadd_ps(a, b, c);
-    return _mm_add_ps(c, _mm_mul_ps(a, b));
-  }
+  static V MulAdd(V a, V b, V c) { return arith::MulAdd(a, b, c); }
 };
 
 template <class D>
