@@ -2,13 +2,16 @@
 // the destination rectangle that the preparation derives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "frame/dispatch.h"
 #include "resize/front/resize_driver.h"
 #include "resize/front/work_size.h"
+#include "tz_sparse_block.h"
 #include "tz_test_builds.h"
 
 namespace {
@@ -314,6 +317,85 @@ TEST_P(ResizeEntry, EdgeFlagWritesTheRectangleThenItsFrame) {
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
       EXPECT_EQ(dst[y * 8 + x], y < 6 && x < 6 ? want[y][x] : 0xEE) << x << "," << y;
+}
+
+// A source whose last pixel lies at offset INT32_MAX from its first (2^25
+// rows of 64 bytes) resizes from its bottom-right corner; with one row more
+// the call is refused with StatusBadSize and nothing is written, the edge
+// frame of an edge flag included. Only the image's last rows are memory.
+TEST_P(ResizeEntry, SourceOffsetsAtTheInt32EdgeRunAndOneRowMoreIsRefused) {
+  constexpr int32_t kRowBytes = 64, kFits = 1 << 25, kCommitted = 12, kSide = 6, kDst = kSide + 3;
+  tztest::SparseBlock image(size_t(kFits + 1) * kRowBytes);
+  ASSERT_NE(image.data(), nullptr);
+  ASSERT_TRUE(image.Commit(size_t(kFits + 1 - kCommitted) * kRowBytes, size_t(kCommitted) * kRowBytes));
+  uint8_t* const src = image.data();
+  for (int64_t row = kFits + 1 - kCommitted; row <= kFits; ++row)
+    for (int32_t x = 0; x < kRowBytes; ++x) src[row * kRowBytes + x] = uint8_t(row * 13 + x * 7);
+  for (uint32_t mode : {InterpNearest, InterpLinear, InterpCubicLagrange, InterpCubicCatmullRom})
+    for (uint32_t flag : {0u, InterpFlagEdgeBlendZero})
+      for (int32_t height : {kFits, kFits + 1}) {
+        const bool fits = height == kFits;
+        SCOPED_TRACE("mode " + std::to_string(mode) + (flag ? " edge flag" : "") +
+                     (fits ? " last offset INT32_MAX" : " one row more"));
+        // The corner region mapped one to one; with the edge flag half a
+        // pixel off, so that a frame of partly covered pixels exists.
+        const ImageRect roi{kRowBytes - kSide, height - kSide, kSide, kSide};
+        const double shift = flag ? 1.5 : 0.0;
+        int32_t size = 0;
+        ASSERT_EQ(ResizeWorkSize(roi, {0, 0, kDst, kDst}, 1, mode | flag, &size), StatusOk);
+        tztest::Guarded work{size_t(size)}, dst{size_t(kDst * kDst)};
+        std::fill(dst.data(), dst.data() + kDst * kDst, uint8_t(0x5A));
+        const PrimStatus st =
+            entry()(src, {kRowBytes, height}, kRowBytes, roi, dst.data(), kDst, {0, 0, kDst, kDst}, 1.0,
+                    1.0, shift - roi.x, shift - roi.y, mode | flag, work.data());
+        EXPECT_TRUE(work.Intact());
+        EXPECT_TRUE(dst.Intact());
+        if (!fits) {
+          EXPECT_EQ(st, StatusBadSize);
+          for (int32_t i = 0; i < kDst * kDst; ++i) ASSERT_EQ(dst.data()[i], 0x5A) << i;
+          continue;
+        }
+        EXPECT_EQ(st, StatusOk);
+        if (flag) continue;
+        // The identity at whole coordinates: Lagrange and Catmull-Rom
+        // interpolate, so every mode here gives the source pixel.
+        for (int32_t y = 0; y < kSide; ++y)
+          for (int32_t x = 0; x < kSide; ++x)
+            ASSERT_EQ(dst.data()[y * kDst + x], src[int64_t(roi.y + y) * kRowBytes + roi.x + x])
+                << x << "," << y;
+      }
+}
+
+// The reported call: a 1048576 x 2100 source (step 1048576) whose region at
+// rows 2060-2099 lies past 2^31 bytes. Every mode with tables refuses it
+// before reading or writing a byte (none of the image is memory).
+TEST_P(ResizeEntry, SourceRowsPastTwoGigabytesAreRefusedInEveryMode) {
+  constexpr int32_t kWidth = 1 << 20, kHeight = 2100;
+  tztest::SparseBlock image(size_t(kWidth) * kHeight);
+  ASSERT_NE(image.data(), nullptr);
+  const ImageRect roi{kWidth - 40, kHeight - 40, 40, 40};
+  for (uint32_t mode : {InterpNearest, InterpLinear, InterpCubicLagrange, InterpCubicBSpline,
+                        InterpCubicCatmullRom, InterpCubicMitchellNetravali, InterpLanczos3}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    int32_t size = 0;
+    ASSERT_EQ(ResizeWorkSize(roi, {0, 0, 64, 64}, 1, mode, &size), StatusOk);
+    tztest::Guarded work{size_t(size)}, dst{64 * 64};
+    std::fill(work.data(), work.data() + size, uint8_t(0xC3));
+    std::fill(dst.data(), dst.data() + 64 * 64, uint8_t(0x5A));
+    const PrimStatus st = entry()(image.data(), {kWidth, kHeight}, kWidth, roi, dst.data(), 64,
+                                  {0, 0, 64, 64}, 1.0, 1.0, -double(roi.x), -double(roi.y), mode,
+                                  work.data());
+    // Modes whose kernels the library does not hold yet are refused by
+    // their route; the others by their offsets.
+    if (mode == InterpLanczos3)
+      EXPECT_LT(st, 0);
+    else
+      EXPECT_EQ(st, StatusBadSize);
+    for (int32_t i = 0; i < size; ++i) ASSERT_EQ(work.data()[i], 0xC3) << "work byte " << i;
+    for (int32_t i = 0; i < 64 * 64; ++i) ASSERT_EQ(dst.data()[i], 0x5A) << "dst byte " << i;
+    EXPECT_TRUE(work.Intact());
+    EXPECT_TRUE(dst.Intact());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBuilds, ResizeEntry, ::testing::Range(0, tz::kBuildCount),

@@ -2,15 +2,18 @@
 // against the size query, and its kernel tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "resize/front/resize_driver.h"
 #include "resize/front/resize_tables.h"
 #include "resize/front/work_size.h"
 #include "resize_test_support.h"
+#include "tz_sparse_block.h"
 #include "tz_test_builds.h"
 
 namespace {
@@ -448,6 +451,75 @@ TEST_P(ResizeTables, RectangleAboveTheFirstRowCentreIsAllBorder) {
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 8; ++x) EXPECT_EQ(dst[y * 8 + x], row0[x]) << x << "," << y;
   for (int i = 16; i < 64; ++i) EXPECT_EQ(dst[i], 0);
+}
+
+// A source image whose last sample lies at offset INT32_MAX from its first
+// (2^25 rows of 64 bytes) is resized from its bottom-right corner in every
+// mode and two layouts; one row more and the driver refuses with
+// StatusBadSize before writing anything. Only the image's last rows are
+// memory, so a read of any other row faults.
+TEST_P(ResizeTables, SourceOffsetsAtTheInt32EdgeRunAndOneRowMoreIsRefused) {
+  constexpr int32_t kRowBytes = 64, kFits = 1 << 25, kCommitted = 12;
+  tztest::SparseBlock image(size_t(kFits + 1) * kRowBytes);
+  ASSERT_NE(image.data(), nullptr);
+  ASSERT_TRUE(image.Commit(size_t(kFits + 1 - kCommitted) * kRowBytes, size_t(kCommitted) * kRowBytes));
+  const auto rowAt = [&](int64_t row) { return image.data() + row * kRowBytes; };
+  const uint32_t modes[] = {InterpNearest, InterpLinear, InterpCubicLagrange, InterpCubicBSpline,
+                            InterpCubicCatmullRom, InterpCubicMitchellNetravali, InterpLanczos3};
+  constexpr int32_t kSide = 6;  // destination pixels per side, mapped one to one
+  for (const ResizeLayout& layout : {LayoutOneChannel, LayoutFour}) {
+    const int32_t spp = layout.pixelStride, srcWidth = kRowBytes / spp;
+    for (uint32_t mode : modes)
+      for (int32_t height : {kFits, kFits + 1}) {
+        const bool fits = height == kFits;
+        SCOPED_TRACE("mode " + std::to_string(mode) + " samples " + std::to_string(spp) +
+                     (fits ? " last offset INT32_MAX" : " one row more"));
+        // Rows of the corner: a pattern the identity must reproduce (the
+        // smoothing cubic modes get a constant, which every mode keeps).
+        const bool exact = mode == InterpNearest || mode == InterpLinear;
+        for (int64_t row = kFits + 1 - kCommitted; row <= kFits; ++row)
+          for (int32_t i = 0; i < kRowBytes; ++i)
+            rowAt(row)[i] = exact ? uint8_t(row * 13 + i * 7) : uint8_t(77);
+        int32_t size = 0;
+        ASSERT_EQ(tz_base::CalcResizeWorkSize({0, 0, kSide, kSide}, {0, 0, kSide, kSide}, spp, mode, &size),
+                  StatusOk);
+        tztest::Guarded work{size_t(size)}, dst{size_t(kSide * kSide * spp)};
+        std::fill(work.data(), work.data() + size, uint8_t(0xC3));
+        std::fill(dst.data(), dst.data() + kSide * kSide * spp, uint8_t(0x5A));
+        const PrimStatus st = kDrivers[build()]({.src = image.data(),
+                                                 .srcSize = {srcWidth, height},
+                                                 .srcStep = kRowBytes,
+                                                 .dst = dst.data(),
+                                                 .dstStep = kSide * spp,
+                                                 .dstX = 0,
+                                                 .dstY = 0,
+                                                 .dstWidth = kSide,
+                                                 .dstHeight = kSide,
+                                                 .xRatio = 1,
+                                                 .yRatio = 1,
+                                                 .xOffset = double(srcWidth - kSide),
+                                                 .yOffset = double(height - kSide),
+                                                 .norm = 0,
+                                                 .mode = ResizeModeOf(mode),
+                                                 .buffer = work.data(),
+                                                 .layout = layout,
+                                                 .sampleType = SampleU8});
+        EXPECT_TRUE(work.Intact());
+        EXPECT_TRUE(dst.Intact());
+        if (!fits) {
+          EXPECT_EQ(st, StatusBadSize);
+          for (int32_t i = 0; i < size; ++i) ASSERT_EQ(work.data()[i], 0xC3) << "work byte " << i;
+          for (int32_t i = 0; i < kSide * kSide * spp; ++i) ASSERT_EQ(dst.data()[i], 0x5A) << "dst byte " << i;
+          continue;
+        }
+        EXPECT_EQ(st, StatusOk);
+        if (mode == InterpLanczos3) continue;  // its kernels are not part of the library yet
+        for (int32_t y = 0; y < kSide; ++y)
+          for (int32_t i = 0; i < kSide * spp; ++i)
+            ASSERT_EQ(dst.data()[y * kSide * spp + i], rowAt(height - kSide + y)[kRowBytes - kSide * spp + i])
+                << "pixel byte " << i << " of row " << y;
+      }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBuilds, ResizeTables, ::testing::Range(0, tz::kBuildCount),

@@ -115,6 +115,55 @@ int32_t BorderLevels(ResizeMode mode) {
   return 0;
 }
 
+// The first and last source index of one axis's table, as the table
+// builders compute them: the coordinate grows with the destination
+// coordinate, so the table's ends are its extremes. Nearest indices come
+// from either grouping of the shift (they differ at most in the last bit)
+// and are clamped as the table clamps them.
+struct AxisReach {
+  int64_t first, last;
+};
+AxisReach NearestReach(int32_t first, int32_t count, double ratio, double offset, int32_t size) {
+  const auto index = [&](int32_t j) {
+    const double d = static_cast<double>(static_cast<int64_t>(first) + j);
+    const int32_t grouped = TruncToInt32(MapCoordinate(d, ratio, offset) - 1e-10);
+    const int32_t single = TruncToInt32(MapCoordinate(d, ratio, offset - 1e-10));
+    const auto clamp = [size](int64_t i) -> int64_t { return i > size - 1 ? size - 1 : i < 0 ? 0 : i; };
+    return AxisReach{clamp(grouped < single ? grouped : single), clamp(grouped < single ? single : grouped)};
+  };
+  return {index(0).first, index(count - 1).last};
+}
+AxisReach InterpolatingReach(int32_t first, int32_t count, double ratio, double offset) {
+  const double addend = offset - 0.5;
+  const auto index = [&](int32_t j) -> int64_t {
+    const double d = static_cast<double>(static_cast<int64_t>(first) + j);
+    return TruncToInt32(__builtin_floor(MapCoordinate(d, ratio, addend)));
+  };
+  return {index(0), index(count - 1)};
+}
+
+// Taps a mode reads beyond its table's index: back, before it, and ahead.
+struct TapSpan {
+  int32_t back, ahead;
+};
+TapSpan TapsOf(ResizeMode mode) {
+  if (mode == ResizeMode::Linear) return {0, 1};
+  if (IsCubicMode(mode)) return {1, 2};
+  if (mode == ResizeMode::Lanczos3) return {2, 3};
+  return {0, 0};
+}
+
+// The lowest and highest index the call's tables hold or its kernels read:
+// the table's own ends, and taps up to `ahead` past the last index where
+// they stay inside the source (the border passes clamp the others there).
+// Index 0 is always in, so both ends bound the offsets from either side.
+AxisReach IndexRange(AxisReach r, TapSpan taps, int32_t size) {
+  const int64_t lo = r.first < 0 ? r.first : 0;
+  int64_t ahead = r.last + taps.ahead;
+  if (ahead > size - 1) ahead = size - 1;
+  return {lo, r.last > ahead ? r.last : ahead};
+}
+
 }  // namespace
 
 ResizeBorderCounts BuildResizeTables(ResizeWork* work, const ResizeAxesArgs& a) {
@@ -156,6 +205,31 @@ ResizeBorderCounts BuildResizeTables(ResizeWork* work, const ResizeAxesArgs& a) 
                       [xF](int32_t j, double f) { xF[j] = static_cast<float>(f); });
   }
   return n;
+}
+
+bool ResizeSourceOffsetsFit(const ResizeAxesArgs& a, int32_t lastSample) {
+  AxisReach rows, cols;
+  if (a.mode == ResizeMode::Nearest) {
+    rows = NearestReach(a.dstY, a.dstHeight, a.yRatio, a.yOffset, a.srcSize.height);
+    cols = NearestReach(a.dstX, a.dstWidth, a.xRatio, a.xOffset, a.srcSize.width);
+  } else if (BorderLevels(a.mode) > 0) {
+    rows = InterpolatingReach(a.dstY, a.dstHeight, a.yRatio, a.yOffset);
+    cols = InterpolatingReach(a.dstX, a.dstWidth, a.xRatio, a.xOffset);
+  } else {
+    return true;  // a mode without tables forms no offset
+  }
+  const TapSpan taps = TapsOf(a.mode);
+  rows = IndexRange(rows, taps, a.srcSize.height);
+  cols = IndexRange(cols, taps, a.srcSize.width);
+  // Every row offset plus every column offset (with the pixel's last
+  // sample read) must be an int32: the tables hold them as int32 and the
+  // kernels add them in int32.
+  const int64_t r0 = rows.first * a.srcStep, r1 = rows.last * a.srcStep;
+  const int64_t c0 = cols.first * a.colMultiplier;
+  const int64_t c1 = cols.last * a.colMultiplier + lastSample;
+  const int64_t lowest = (r0 < r1 ? r0 : r1) + c0;
+  const int64_t highest = (r0 < r1 ? r1 : r0) + c1;
+  return lowest >= INT32_MIN && highest <= INT32_MAX;
 }
 
 }  // namespace TZ_BUILD_NS

@@ -31,7 +31,38 @@ ResizeDriverArgs WithSmallSourceFallBack(const ResizeDriverArgs& requested) {
   return a;
 }
 
+int32_t SampleShift(int32_t bytesPerSample) {
+  return bytesPerSample == 4 ? 2 : bytesPerSample == 2 ? 1 : 0;
+}
+
+// The coordinate tables' view of a call: steps in samples, columns scaled
+// by the pixel stride of an interleaved image.
+ResizeAxesArgs AxesOf(const ResizeDriverArgs& a) {
+  return {.srcSize = a.srcSize,
+          .srcStep = a.srcStep >> SampleShift(BytesPerSample(a.sampleType)),
+          .dstX = a.dstX,
+          .dstY = a.dstY,
+          .dstWidth = a.dstWidth,
+          .dstHeight = a.dstHeight,
+          .xRatio = a.xRatio,
+          .yRatio = a.yRatio,
+          .xOffset = a.xOffset,
+          .yOffset = a.yOffset,
+          .mode = a.mode,
+          .sampleType = a.sampleType,
+          .colMultiplier = IsInterleaved(a.layout) ? a.layout.pixelStride : 1};
+}
+
 }  // namespace
+
+PrimStatus ResizeDriverCheck(const ResizeDriverArgs& requested) {
+  const ResizeDriverArgs a = WithSmallSourceFallBack(requested);
+  if (!IsDriverSampleType(a.sampleType) || a.mode == ResizeMode::SuperSample) return StatusOk;
+  // The last sample a kernel reads in a pixel: three-sample kernels read
+  // three, whatever the stride.
+  const int32_t lastSample = IsInterleaved(a.layout) ? (a.layout.channels == 4 ? 3 : 2) : 0;
+  return ResizeSourceOffsetsFit(AxesOf(a), lastSample) ? StatusOk : StatusBadSize;
+}
 
 PrimStatus ResizeDriver(const ResizeDriverArgs& requested) {
   const ResizeDriverArgs a = WithSmallSourceFallBack(requested);
@@ -79,28 +110,20 @@ PrimStatus ResizeDriver(const ResizeDriverArgs& requested) {
     return StatusOk;
   }
 
+  // A source whose offsets leave the int32 range is refused before the
+  // buffer or the destination is touched.
+  const PrimStatus refused = ResizeDriverCheck(a);
+  if (refused != StatusOk) return refused;
+
   // Steps in samples from here on; the byte step stays for the interior's
   // row advance.
-  const int32_t shift = bps == 4 ? 2 : bps == 2 ? 1 : 0;
-  const int32_t srcStep = a.srcStep >> shift;
-  const int32_t dstStep = a.dstStep >> shift;
+  const ResizeAxesArgs axes = AxesOf(a);
+  const int32_t srcStep = axes.srcStep;
+  const int32_t dstStep = a.dstStep >> SampleShift(bps);
   const bool interleaved = IsInterleaved(layout);
 
   ResizeWork work = CarveResizeTables(a.buffer, a.mode, a.sampleType, a.dstWidth, a.dstHeight);
-  const ResizeBorderCounts counts = BuildResizeTables(
-      &work, {.srcSize = a.srcSize,
-              .srcStep = srcStep,
-              .dstX = a.dstX,
-              .dstY = a.dstY,
-              .dstWidth = a.dstWidth,
-              .dstHeight = a.dstHeight,
-              .xRatio = a.xRatio,
-              .yRatio = a.yRatio,
-              .xOffset = a.xOffset,
-              .yOffset = a.yOffset,
-              .mode = a.mode,
-              .sampleType = a.sampleType,
-              .colMultiplier = interleaved ? layout.pixelStride : 1});
+  const ResizeBorderCounts counts = BuildResizeTables(&work, axes);
   CarveResizeRings(&work, a.mode, a.sampleType, layout, a.dstWidth, a.dstHeight, counts);
 
   const ResizeBranchCall call{.args = a,

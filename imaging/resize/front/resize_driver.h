@@ -95,7 +95,10 @@ PrimStatus ResizePrepare(const uint8_t* src, ImageSize srcSize, ImageRect* srcRo
                          double xShift, double yShift, uint32_t interpolation,
                          const uint8_t* buffer, ResizeParams* params);
 
+// Returns StatusOk, or StatusBadSize, before anything is written, for a
+// source whose offsets the int32 tables cannot hold (ResizeDriverCheck).
 PrimStatus ResizeDriver(const ResizeDriverArgs& args);
+PrimStatus ResizeDriverCheck(const ResizeDriverArgs& args);
 
 // colOfs and rowOfs, then the linear weights or the fractions of the
 // cubic and six-tap modes.
@@ -104,6 +107,11 @@ ResizeWork CarveResizeTables(void* buffer, ResizeMode mode, SampleType sampleTyp
 // The mode's coordinate tables of the destination rectangle and the border
 // counts of the levels the mode uses.
 ResizeBorderCounts BuildResizeTables(ResizeWork* work, const ResizeAxesArgs& axes);
+// Whether every source offset the call's tables would hold, and every sum
+// of a row and a column offset its kernels form, fits an int32; lastSample
+// is the offset of the last sample a kernel reads in a pixel. Images past
+// that range are refused before anything is written.
+bool ResizeSourceOffsetsFit(const ResizeAxesArgs& axes, int32_t lastSample);
 // The ring rows of the interior kernel, then the cubic and six-tap weights.
 void CarveResizeRings(ResizeWork* work, ResizeMode mode, SampleType sampleType,
                       const ResizeLayout& layout, int32_t dstWidth, int32_t dstHeight,
