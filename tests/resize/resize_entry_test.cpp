@@ -385,12 +385,7 @@ TEST_P(ResizeEntry, SourceRowsPastTwoGigabytesAreRefusedInEveryMode) {
     const PrimStatus st = entry()(image.data(), {kWidth, kHeight}, kWidth, roi, dst.data(), 64,
                                   {0, 0, 64, 64}, 1.0, 1.0, -double(roi.x), -double(roi.y), mode,
                                   work.data());
-    // Modes whose kernels the library does not hold yet are refused by
-    // their route; the others by their offsets.
-    if (mode == InterpLanczos3)
-      EXPECT_LT(st, 0);
-    else
-      EXPECT_EQ(st, StatusBadSize);
+    EXPECT_EQ(st, StatusBadSize);
     for (int32_t i = 0; i < size; ++i) ASSERT_EQ(work.data()[i], 0xC3) << "work byte " << i;
     for (int32_t i = 0; i < 64 * 64; ++i) ASSERT_EQ(dst.data()[i], 0x5A) << "dst byte " << i;
     EXPECT_TRUE(work.Intact());

@@ -513,7 +513,6 @@ TEST_P(ResizeTables, SourceOffsetsAtTheInt32EdgeRunAndOneRowMoreIsRefused) {
           continue;
         }
         EXPECT_EQ(st, StatusOk);
-        if (mode == InterpLanczos3) continue;  // its kernels are not part of the library yet
         for (int32_t y = 0; y < kSide; ++y)
           for (int32_t i = 0; i < kSide * spp; ++i)
             ASSERT_EQ(dst.data()[y * kSide * spp + i], rowAt(height - kSide + y)[kRowBytes - kSide * spp + i])
