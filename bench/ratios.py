@@ -49,6 +49,10 @@ COMPARISONS = [
      [("cv::resize", "BM_OpenCV_Resize_Cubic", SAME, "peer")]),
     ("Resize_U8 Catmull-Rom, AVX2", "BM_Resize_U8_CatmullRom_Avx2",
      [("cv::resize", "BM_OpenCV_Resize_Cubic", SAME, "peer")]),
+    ("Resize_U8 Lanczos (6 taps; OpenCV 8)", "BM_Resize_U8_Lanczos",
+     [("cv::resize", "BM_OpenCV_Resize_Lanczos4", SAME, "peer")]),
+    ("Resize_U8 Lanczos, AVX2", "BM_Resize_U8_Lanczos_Avx2",
+     [("cv::resize", "BM_OpenCV_Resize_Lanczos4", SAME, "peer")]),
     ("Selection-boundary update", "BM_BoundaryUpdate_Tz",
      [("OpenCV steps", "BM_BoundaryUpdate_OpenCV", SAME, "peer")]),
 ]

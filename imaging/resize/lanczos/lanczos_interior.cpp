@@ -28,9 +28,24 @@ constexpr bool IsF32 = sizeof(T) == 4;
 
 // Two consecutive samples as f32 lanes 0 and 1 (lanes 2 and 3 zero); reads
 // exactly those two.
-inline __m128 Load2(const uint8_t* p) { return _mm_setr_ps(ToF32(p[0]), ToF32(p[1]), 0.0f, 0.0f); }
-inline __m128 Load2(const uint16_t* p) { return _mm_setr_ps(ToF32(p[0]), ToF32(p[1]), 0.0f, 0.0f); }
-inline __m128 Load2(const int16_t* p) { return _mm_setr_ps(ToF32(p[0]), ToF32(p[1]), 0.0f, 0.0f); }
+inline __m128 Load2(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  const __m128i z = _mm_setzero_si128();
+  const __m128i b = _mm_cvtsi32_si128(v);
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(b, z), z));
+}
+inline __m128 Load2(const uint16_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_cvtsi32_si128(v), _mm_setzero_si128()));
+}
+inline __m128 Load2(const int16_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  const __m128i w = _mm_cvtsi32_si128(v);
+  return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(w, w), 16));
+}
 inline __m128 Load2(const float* p) {
   double d;  // one 8-byte load, at any alignment
   std::memcpy(&d, p, 8);
@@ -130,19 +145,20 @@ void RowPass1(const T* srcRow, const int32_t* colOfs, const float* xW, float* ri
 // ((p0 + p1) + (p2 + p3)) + (p4 + p5); the AVX and AVX2 builds' f32
 // four-sample pass pairs even and odd taps instead, the AVX2 one fused.
 template <bool kWide>
-inline __m128 PixelSum(const __m128 (&t)[6], const float* w) {
-  __m128 p[6];
+inline __m128 PixelSum(__m128 t0, __m128 t1, __m128 t2, __m128 t3, __m128 t4, __m128 t5, const float* w) {
+  const __m128 w0 = _mm_set1_ps(w[0]), w1 = _mm_set1_ps(w[1]), w2 = _mm_set1_ps(w[2]);
+  const __m128 w3 = _mm_set1_ps(w[3]), w4 = _mm_set1_ps(w[4]), w5 = _mm_set1_ps(w[5]);
+  const __m128 p2 = _mm_mul_ps(t2, w2), p3 = _mm_mul_ps(t3, w3);
   if constexpr (kWide && kHasFma) {
-    const __m128 p2 = _mm_mul_ps(t[2], _mm_set1_ps(w[2]));
-    const __m128 p3 = _mm_mul_ps(t[3], _mm_set1_ps(w[3]));
-    const __m128 e = Fma(t[4], _mm_set1_ps(w[4]), Fma(t[0], _mm_set1_ps(w[0]), p2));
-    const __m128 o = Fma(t[5], _mm_set1_ps(w[5]), Fma(t[1], _mm_set1_ps(w[1]), p3));
+    const __m128 e = Fma(t4, w4, Fma(t0, w0, p2));
+    const __m128 o = Fma(t5, w5, Fma(t1, w1, p3));
     return _mm_add_ps(e, o);
   }
-  for (int k = 0; k < 6; ++k) p[k] = _mm_mul_ps(t[k], _mm_set1_ps(w[k]));
+  const __m128 p0 = _mm_mul_ps(t0, w0), p1 = _mm_mul_ps(t1, w1);
+  const __m128 p4 = _mm_mul_ps(t4, w4), p5 = _mm_mul_ps(t5, w5);
   if constexpr (kWide)
-    return _mm_add_ps(_mm_add_ps(_mm_add_ps(p[0], p[2]), p[4]), _mm_add_ps(_mm_add_ps(p[1], p[3]), p[5]));
-  return _mm_add_ps(_mm_add_ps(_mm_add_ps(p[0], p[1]), _mm_add_ps(p[2], p[3])), _mm_add_ps(p[4], p[5]));
+    return _mm_add_ps(_mm_add_ps(_mm_add_ps(p0, p2), p4), _mm_add_ps(_mm_add_ps(p1, p3), p5));
+  return _mm_add_ps(_mm_add_ps(_mm_add_ps(p0, p1), _mm_add_ps(p2, p3)), _mm_add_ps(p4, p5));
 }
 
 template <class T>
@@ -151,8 +167,8 @@ void RowPass4(const T* srcRow, const int32_t* colOfs, const float* xW, float* ri
   constexpr bool kWide = IsF32<T> && kWideF32;
   for (int32_t x = 0; x < width; ++x) {
     const T* b = srcRow + colOfs[x] - 8;
-    const __m128 t[6] = {Load4(b), Load4(b + 4), Load4(b + 8), Load4(b + 12), Load4(b + 16), Load4(b + 20)};
-    _mm_store_ps(ringRow + 4 * x, PixelSum<kWide>(t, xW + 6 * x));
+    _mm_store_ps(ringRow + 4 * x, PixelSum<kWide>(Load4(b), Load4(b + 4), Load4(b + 8), Load4(b + 12),
+                                                  Load4(b + 16), Load4(b + 20), xW + 6 * x));
   }
 }
 
@@ -165,9 +181,9 @@ void RowPass3(const T* srcRow, int32_t pixelStride, const int32_t* colOfs, const
   const int32_t d = pixelStride == 3 ? 3 : 4;
   for (int32_t x = 0; x < width; ++x) {
     const T* b = srcRow + colOfs[x] - 2 * d;
-    const __m128 t[6] = {Load4(b), Load4(b + d), Load4(b + 2 * d), Load4(b + 3 * d), Load4(b + 4 * d),
-                         d == 3 ? Load3(b + 5 * d) : Load4(b + 5 * d)};
-    const __m128 v = PixelSum<false>(t, xW + 6 * x);
+    const __m128 v = PixelSum<false>(Load4(b), Load4(b + d), Load4(b + 2 * d), Load4(b + 3 * d),
+                                     Load4(b + 4 * d), d == 3 ? Load3(b + 5 * d) : Load4(b + 5 * d),
+                                     xW + 6 * x);
     float* o = ringRow + 3 * x;
     _mm_storel_pi(reinterpret_cast<__m64*>(o), v);
     _mm_store_ss(o + 2, _mm_movehl_ps(v, v));
@@ -180,43 +196,49 @@ void RowPass3(const T* srcRow, int32_t pixelStride, const int32_t* colOfs, const
 // builds' contiguous f32 pass pairs them instead, the AVX2 one fused in its
 // vector steps.
 
+// The row's six weights, broadcast once per destination row. The sums are
+// written out term by term: a loop over an array of vectors would leave
+// them in memory.
 struct RowWeights {
-  __m128 w[6];
-  explicit RowWeights(const float* y) {
-    for (int k = 0; k < 6; ++k) w[k] = _mm_set1_ps(y[k]);
-  }
+  __m128 w0, w1, w2, w3, w4, w5;
+  explicit RowWeights(const float* y)
+      : w0(_mm_set1_ps(y[0])), w1(_mm_set1_ps(y[1])), w2(_mm_set1_ps(y[2])), w3(_mm_set1_ps(y[3])),
+        w4(_mm_set1_ps(y[4])), w5(_mm_set1_ps(y[5])) {}
+};
+
+struct Rings {
+  const float *r0, *r1, *r2, *r3, *r4, *r5;
 };
 
 enum class Sum { Chain, Pairs, Fused };
 
 template <Sum kSum>
-inline __m128 ColumnSum4(const float* const (&r)[6], ptrdiff_t i, const RowWeights& w) {
-  __m128 v[6];
-  for (int k = 0; k < 6; ++k) v[k] = _mm_load_ps(r[k] + i);
+inline __m128 ColumnSum4(const Rings& r, ptrdiff_t i, const RowWeights& w) {
+  const __m128 v0 = _mm_load_ps(r.r0 + i), v1 = _mm_load_ps(r.r1 + i), v2 = _mm_load_ps(r.r2 + i);
+  const __m128 v3 = _mm_load_ps(r.r3 + i), v4 = _mm_load_ps(r.r4 + i), v5 = _mm_load_ps(r.r5 + i);
   if constexpr (kSum == Sum::Fused) {
-    const __m128 e = Fma(v[0], w.w[0], Fma(v[2], w.w[2], _mm_mul_ps(v[4], w.w[4])));
-    const __m128 o = Fma(v[1], w.w[1], Fma(v[3], w.w[3], _mm_mul_ps(v[5], w.w[5])));
+    const __m128 e = Fma(v0, w.w0, Fma(v2, w.w2, _mm_mul_ps(v4, w.w4)));
+    const __m128 o = Fma(v1, w.w1, Fma(v3, w.w3, _mm_mul_ps(v5, w.w5)));
     return _mm_add_ps(e, o);
   }
-  __m128 p[6];
-  for (int k = 0; k < 6; ++k) p[k] = _mm_mul_ps(v[k], w.w[k]);
+  const __m128 p0 = _mm_mul_ps(v0, w.w0), p1 = _mm_mul_ps(v1, w.w1), p2 = _mm_mul_ps(v2, w.w2);
+  const __m128 p3 = _mm_mul_ps(v3, w.w3), p4 = _mm_mul_ps(v4, w.w4), p5 = _mm_mul_ps(v5, w.w5);
   if constexpr (kSum == Sum::Pairs)
-    return _mm_add_ps(_mm_add_ps(_mm_add_ps(p[0], p[1]), _mm_add_ps(p[2], p[3])), _mm_add_ps(p[4], p[5]));
-  __m128 acc = _mm_setzero_ps();
-  for (int k = 0; k < 6; ++k) acc = _mm_add_ps(acc, p[k]);
-  return acc;
+    return _mm_add_ps(_mm_add_ps(_mm_add_ps(p0, p1), _mm_add_ps(p2, p3)), _mm_add_ps(p4, p5));
+  __m128 acc = _mm_add_ps(_mm_setzero_ps(), p0);
+  acc = _mm_add_ps(acc, p1);
+  acc = _mm_add_ps(acc, p2);
+  acc = _mm_add_ps(acc, p3);
+  acc = _mm_add_ps(acc, p4);
+  return _mm_add_ps(acc, p5);
 }
 
 template <Sum kSum>
-inline float ColumnSum1(const float* const (&r)[6], ptrdiff_t i, const float* y) {
-  float p[6];
-  for (int k = 0; k < 6; ++k) p[k] = r[k][i] * y[k];
-  if constexpr (kSum == Sum::Chain) {
-    float acc = 0.0f;
-    for (int k = 0; k < 6; ++k) acc += p[k];
-    return acc;
-  }
-  return ((p[0] + p[1]) + (p[2] + p[3])) + (p[4] + p[5]);  // the fused pass's tail too
+inline float ColumnSum1(const Rings& r, ptrdiff_t i, const float* y) {
+  const float p0 = r.r0[i] * y[0], p1 = r.r1[i] * y[1], p2 = r.r2[i] * y[2];
+  const float p3 = r.r3[i] * y[3], p4 = r.r4[i] * y[4], p5 = r.r5[i] * y[5];
+  if constexpr (kSum == Sum::Chain) return (((((0.0f + p0) + p1) + p2) + p3) + p4) + p5;
+  return ((p0 + p1) + (p2 + p3)) + (p4 + p5);  // the fused pass's tail too
 }
 
 template <class T>
@@ -239,11 +261,24 @@ void ColumnPass(T* dst, uint32_t count, const float* y, const float* ring0, cons
                 const float* ring2, const float* ring3, const float* ring4, const float* ring5) {
   constexpr Sum kVec = IsF32<T> && kWideF32 ? (kHasFma ? Sum::Fused : Sum::Pairs) : Sum::Chain;
   constexpr Sum kOne = IsF32<T> && kWideF32 ? Sum::Pairs : Sum::Chain;
-  const float* const r[6] = {ring0, ring1, ring2, ring3, ring4, ring5};
+  const Rings r{ring0, ring1, ring2, ring3, ring4, ring5};
   const RowWeights w(y);
   const ptrdiff_t n = count;
   const ptrdiff_t blocks = n & ~ptrdiff_t{3};
   ptrdiff_t i = 0;
+  // Sixteen samples a step, four independent sums in flight; the values
+  // are those of the four-sample steps.
+  for (; i + 16 <= blocks; i += 16) {
+    const __m128 a = ColumnSum4<kVec>(r, i, w), b = ColumnSum4<kVec>(r, i + 4, w);
+    const __m128 c = ColumnSum4<kVec>(r, i + 8, w), d = ColumnSum4<kVec>(r, i + 12, w);
+    if constexpr (sizeof(T) == 1) {
+      const __m128i ab = _mm_packs_epi32(arith::SatRoundI32(a), arith::SatRoundI32(b));
+      const __m128i cd = _mm_packs_epi32(arith::SatRoundI32(c), arith::SatRoundI32(d));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(ab, cd));
+    } else {
+      Store4(dst + i, a), Store4(dst + i + 4, b), Store4(dst + i + 8, c), Store4(dst + i + 12, d);
+    }
+  }
   for (; i < blocks; i += 4) Store4(dst + i, ColumnSum4<kVec>(r, i, w));
   for (; i < n; ++i) Store1(dst + i, ColumnSum1<kOne>(r, i, y));
 }
@@ -254,7 +289,7 @@ template <class T>
 void ColumnPass3of4(T* dst, uint32_t count, const float* y, const float* ring0,
                     const float* ring1, const float* ring2, const float* ring3,
                     const float* ring4, const float* ring5) {
-  const float* const r[6] = {ring0, ring1, ring2, ring3, ring4, ring5};
+  const Rings r{ring0, ring1, ring2, ring3, ring4, ring5};
   const RowWeights w(y);
   const ptrdiff_t n = 3 * static_cast<ptrdiff_t>(count);
   const ptrdiff_t blocks = n & ~ptrdiff_t{3};
