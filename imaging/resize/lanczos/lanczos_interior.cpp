@@ -6,6 +6,7 @@
 // the result.
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "frame/target.h"
 #include "resize/lanczos/lanczos.h"
@@ -88,11 +89,111 @@ inline __m128 PairSums(const T* s0, const T* s1, const float* w, bool alignedFir
   return _mm_add_ps(g, odd);  // lanes 0 and 2
 }
 
+// Four columns side by side: lane j of Sk holds tap k of column x + j.
+struct Taps4 {
+  __m128 s0, s1, s2, s3, s4, s5;
+};
+
+inline __m128i Lanes(int32_t a, int32_t b, int32_t c, int32_t d) {
+  return _mm_unpacklo_epi64(_mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b)),
+                            _mm_unpacklo_epi32(_mm_cvtsi32_si128(c), _mm_cvtsi32_si128(d)));
+}
+template <class U>
+inline int32_t Bytes4(const U* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// Each column's taps are read with loads that cover exactly taps 0 to 5.
+inline Taps4 Gather4(const uint8_t* row, const int32_t* c) {
+  // Taps 0-3 and taps 2-5 of each column, one column a 32-bit lane.
+  const __m128i lo = Lanes(Bytes4(row + c[0] - 2), Bytes4(row + c[1] - 2), Bytes4(row + c[2] - 2),
+                           Bytes4(row + c[3] - 2));
+  const __m128i hi = Lanes(Bytes4(row + c[0]), Bytes4(row + c[1]), Bytes4(row + c[2]), Bytes4(row + c[3]));
+  const __m128i m = _mm_set1_epi32(0xFF);
+  return {_mm_cvtepi32_ps(_mm_and_si128(lo, m)), _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(lo, 8), m)),
+          _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(lo, 16), m)), _mm_cvtepi32_ps(_mm_srli_epi32(lo, 24)),
+          _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(hi, 16), m)), _mm_cvtepi32_ps(_mm_srli_epi32(hi, 24))};
+}
+template <class U>  // uint16_t or int16_t
+inline Taps4 Gather4Words(const U* row, const int32_t* c) {
+  // Taps 0-3 of two columns a register, then words interleaved into
+  // (tap k of the four columns, tap k + 1 of them).
+  const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + c[0] - 2));
+  const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + c[1] - 2));
+  const __m128i cc = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + c[2] - 2));
+  const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + c[3] - 2));
+  const __m128i ac = _mm_unpacklo_epi16(a, cc), bd = _mm_unpacklo_epi16(b, d);
+  const __m128i t01 = _mm_unpacklo_epi16(ac, bd), t23 = _mm_unpackhi_epi16(ac, bd);
+  // Taps 4 and 5: the low and high word of each column's 32-bit lane.
+  const __m128i hi = Lanes(Bytes4(row + c[0] + 2), Bytes4(row + c[1] + 2), Bytes4(row + c[2] + 2),
+                           Bytes4(row + c[3] + 2));
+  if constexpr (std::is_signed_v<U>) {
+    return {_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(t01, t01), 16)),
+            _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(t01, t01), 16)),
+            _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(t23, t23), 16)),
+            _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(t23, t23), 16)),
+            _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(hi, 16), 16)),
+            _mm_cvtepi32_ps(_mm_srai_epi32(hi, 16))};
+  } else {
+    const __m128i z = _mm_setzero_si128();
+    return {_mm_cvtepi32_ps(_mm_unpacklo_epi16(t01, z)), _mm_cvtepi32_ps(_mm_unpackhi_epi16(t01, z)),
+            _mm_cvtepi32_ps(_mm_unpacklo_epi16(t23, z)), _mm_cvtepi32_ps(_mm_unpackhi_epi16(t23, z)),
+            _mm_cvtepi32_ps(_mm_srli_epi32(_mm_slli_epi32(hi, 16), 16)), _mm_cvtepi32_ps(_mm_srli_epi32(hi, 16))};
+  }
+}
+inline Taps4 Gather4(const uint16_t* row, const int32_t* c) { return Gather4Words(row, c); }
+inline Taps4 Gather4(const int16_t* row, const int32_t* c) { return Gather4Words(row, c); }
+inline Taps4 Gather4(const float* row, const int32_t* c) {
+  __m128 t0 = _mm_loadu_ps(row + c[0] - 2), t1 = _mm_loadu_ps(row + c[1] - 2);
+  __m128 t2 = _mm_loadu_ps(row + c[2] - 2), t3 = _mm_loadu_ps(row + c[3] - 2);
+  _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
+  const __m128 h01 = _mm_movelh_ps(Load2(row + c[0] + 2), Load2(row + c[1] + 2));  // a4 a5 b4 b5
+  const __m128 h23 = _mm_movelh_ps(Load2(row + c[2] + 2), Load2(row + c[3] + 2));
+  return {t0, t1, t2, t3, _mm_shuffle_ps(h01, h23, _MM_SHUFFLE(2, 0, 2, 0)),
+          _mm_shuffle_ps(h01, h23, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+
+// Four columns' 24 weights as six vectors, lane j the weight of column
+// x + j.
+inline Taps4 Weights4(const float* w) {
+  const __m128 r0 = _mm_loadu_ps(w), r1 = _mm_loadu_ps(w + 4), r2 = _mm_loadu_ps(w + 8);
+  const __m128 r3 = _mm_loadu_ps(w + 12), r4 = _mm_loadu_ps(w + 16), r5 = _mm_loadu_ps(w + 20);
+  const __m128 x01 = _mm_shuffle_ps(r0, r1, _MM_SHUFFLE(3, 2, 1, 0));  // a0 a1 b0 b1
+  const __m128 y01 = _mm_shuffle_ps(r3, r4, _MM_SHUFFLE(3, 2, 1, 0));  // c0 c1 d0 d1
+  const __m128 x23 = _mm_shuffle_ps(r0, r2, _MM_SHUFFLE(1, 0, 3, 2));  // a2 a3 b2 b3
+  const __m128 y23 = _mm_shuffle_ps(r3, r5, _MM_SHUFFLE(1, 0, 3, 2));
+  const __m128 x45 = _mm_shuffle_ps(r1, r2, _MM_SHUFFLE(3, 2, 1, 0));  // a4 a5 b4 b5
+  const __m128 y45 = _mm_shuffle_ps(r4, r5, _MM_SHUFFLE(3, 2, 1, 0));
+  constexpr int kEven = _MM_SHUFFLE(2, 0, 2, 0), kOdd = _MM_SHUFFLE(3, 1, 3, 1);
+  return {_mm_shuffle_ps(x01, y01, kEven), _mm_shuffle_ps(x01, y01, kOdd),
+          _mm_shuffle_ps(x23, y23, kEven), _mm_shuffle_ps(x23, y23, kOdd),
+          _mm_shuffle_ps(x45, y45, kEven), _mm_shuffle_ps(x45, y45, kOdd)};
+}
+
+// Four columns (two pairs) at once: both sums in every lane, then each
+// lane keeps the one its place in its pair gives it.
+template <class T>
+inline __m128 Quad(const T* srcRow, const int32_t* colOfs, const float* w, __m128 takeA) {
+  const Taps4 s = Gather4(srcRow, colOfs);
+  const Taps4 a = Weights4(w);
+  const __m128 p0 = _mm_mul_ps(s.s0, a.s0), p1 = _mm_mul_ps(s.s1, a.s1), p2 = _mm_mul_ps(s.s2, a.s2);
+  const __m128 p3 = _mm_mul_ps(s.s3, a.s3), p4 = _mm_mul_ps(s.s4, a.s4), p5 = _mm_mul_ps(s.s5, a.s5);
+  const __m128 sumA = _mm_add_ps(_mm_add_ps(_mm_add_ps(p0, p4), p2), _mm_add_ps(_mm_add_ps(p1, p5), p3));
+  const __m128 sumB = _mm_add_ps(_mm_add_ps(_mm_add_ps(p0, p2), p4), _mm_add_ps(_mm_add_ps(p1, p3), p5));
+  return _mm_or_ps(_mm_and_ps(takeA, sumA), _mm_andnot_ps(takeA, sumB));
+}
+
 template <class T>
 void RowPass1Pairs(const T* srcRow, const int32_t* colOfs, const float* xW, float* ringRow,
                    int32_t width) {
   const bool alignedFirst = reinterpret_cast<uintptr_t>(xW) % 16 == 0;
+  // Lanes 0 and 2 are first columns of their pairs.
+  const __m128 firstA = _mm_castsi128_ps(_mm_setr_epi32(-1, 0, -1, 0));
+  const __m128 takeA = alignedFirst ? firstA : _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1));
   int32_t x = 0;
+  for (; x + 4 <= width; x += 4) _mm_storeu_ps(ringRow + x, Quad(srcRow, colOfs + x, xW + 6 * x, takeA));
   for (; x + 2 <= width; x += 2) {
     const __m128 v = PairSums(srcRow + colOfs[x] - 2, srcRow + colOfs[x + 1] - 2, xW + 6 * x,
                               alignedFirst);
