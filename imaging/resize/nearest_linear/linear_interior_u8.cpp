@@ -243,7 +243,6 @@ struct InterleavedU8 {
   }
 };
 
-
 template <int kRun>
 void RowPassU8(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs, const int16_t* xW,
                int16_t* out, ptrdiff_t tapLimit) {
@@ -304,7 +303,6 @@ inline bool WeightsHalve(const int16_t* xW, uint32_t width) {
     if (xW[x] != 8192) return false;
   return true;
 }
-
 
 // Row pass of an exact halving: with both weights 8192 the Q14 blend
 // (p0 x 8192 + p1 x 8192 + 128) >> 8 is exactly (p0 + p1) x 32, and the
