@@ -433,6 +433,25 @@ TEST_P(ResizeTables, ModesWithoutKernelsWriteNothing) {
   }
 }
 
+// A sample code outside the driver's four (F64 lives only on the separable
+// path) writes nothing in any mode, where the slot rule would have indexed
+// a block past the one the code names.
+TEST_P(ResizeTables, SampleTypesOutsideTheDriversFourWriteNothing) {
+  std::vector<uint8_t> src(16 * 16 * 8, 9), dst(32 * 32 * 8, 0x5A), buffer(1 << 18, 0xC3);
+  for (int32_t code : {4, 5, -1, 1000})
+    for (int32_t mode : {1, 2, 4, 5, 6, 7, 8, 16}) {
+      EXPECT_EQ(kDrivers[build()]({.src = src.data(), .srcSize = {16, 16}, .srcStep = 16 * 8,
+                                   .dst = dst.data(), .dstStep = 32 * 8, .dstX = 0, .dstY = 0,
+                                   .dstWidth = 32, .dstHeight = 32, .xRatio = 0.5, .yRatio = 0.5,
+                                   .xOffset = 0, .yOffset = 0, .norm = 0.25, .mode = ResizeMode(mode),
+                                   .buffer = buffer.data(), .layout = LayoutOneChannel,
+                                   .sampleType = SampleType(code)}),
+                StatusOk);
+      EXPECT_EQ(dst, std::vector<uint8_t>(32 * 32 * 8, 0x5A)) << "code " << code << " mode " << mode;
+      EXPECT_EQ(buffer, std::vector<uint8_t>(1 << 18, 0xC3)) << "code " << code << " mode " << mode;
+    }
+}
+
 // A rectangle lying wholly above the first source row's centre: every row
 // is a top row, the row move refuses its empty count and nothing but the
 // border pass writes.
