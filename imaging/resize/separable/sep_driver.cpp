@@ -5,19 +5,12 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "frame/block_fill.h"
 #include "resize/front/work_layout.h"
 #include "resize/separable/separable.h"
 
 namespace TZ_BUILD_NS {
 namespace {
-
-template <typename E>
-PrimStatus CheckedFill(E value, E* dst, int32_t n) {
-  if (!dst) return StatusNullPointer;
-  if (n < 1) return StatusBadSize;
-  for (int32_t i = 0; i < n; ++i) dst[i] = value;
-  return StatusOk;
-}
 
 // A 32-bit element count; one that does not fit fails its clearing.
 int32_t Count(int64_t n) { return n > INT32_MAX ? -1 : static_cast<int32_t>(n); }
@@ -217,14 +210,6 @@ PrimStatus Drive(const void* src, ImageSize srcSize, int32_t srcStep, void* dst,
 }
 
 }  // namespace
-
-PrimStatus CheckedFill_S32(int32_t value, int32_t* dst, int32_t n) {
-  return CheckedFill(value, dst, n);
-}
-PrimStatus CheckedFill_F32(float value, float* dst, int32_t n) { return CheckedFill(value, dst, n); }
-PrimStatus CheckedFill_F64(double value, double* dst, int32_t n) {
-  return CheckedFill(value, dst, n);
-}
 
 PrimStatus ResizeSepDriver(const void* src, ImageSize srcSize, int32_t srcStep, void* dst,
                            int32_t dstStep, int32_t dstX, int32_t dstY, int32_t dstWidth,

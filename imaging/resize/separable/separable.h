@@ -1,8 +1,7 @@
 // The separable filtered resize path: its driver, the per-axis tap tables
-// (clamped source indices and normalised weights), the checked fills that
-// clear its work buffer, and the kernels that filter every source row across
-// into a float intermediate image and then combine its rows down into each
-// destination row.
+// (clamped source indices and normalised weights), and the kernels that
+// filter every source row across into a float intermediate image and then
+// combine its rows down into each destination row.
 //
 // Steps, indices and offsets count elements of the sample type. Weights,
 // intermediate rows and the accumulator row are f32 for every sample type
@@ -90,12 +89,6 @@ void ResizeSepTables_F64(TZ_SEP_TABLE_MODE_ARGS(double));
 void ResizeSepTablesLagrange_F64(TZ_SEP_TABLE_ARGS(double));
 void ResizeSepTablesCatmullRom_F64(TZ_SEP_TABLE_ARGS(double));
 void ResizeSepTablesLanczos_F64(TZ_SEP_TABLE_ARGS(double));
-
-// Checked fills of n elements: StatusNullPointer for a null start, then
-// StatusBadSize for a count below 1; nothing is written on either.
-PrimStatus CheckedFill_S32(int32_t value, int32_t* dst, int32_t n);
-PrimStatus CheckedFill_F32(float value, float* dst, int32_t n);
-PrimStatus CheckedFill_F64(double value, double* dst, int32_t n);
 
 TZ_SEP_TYPES(TZ_SEP_DECLARE_TYPE)
 
