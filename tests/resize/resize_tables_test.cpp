@@ -286,8 +286,9 @@ TEST(ResizeKernelTables, SlotsHoldTheirKernels) {
   EXPECT_EQ(tz_avx2::ResizeNearestTable.slot[2], &tz_avx::ResizeNearestCopy_F32_3ch);
   EXPECT_EQ(tz_avx::ResizeNearestTable.slot[4], &tz_base::ResizeNearestCopy_U8_1ch);
   EXPECT_EQ(tz_ssse3::ResizeNearestTable.slot[4], &tz_ssse3::ResizeNearestCopy_U8_1ch);
-  // The second linear set has no kernels yet, and no slot rule reaches it.
-  for (int s = 0; s < 8; ++s) EXPECT_EQ(tz_base::ResizeLinearTable.slot[s], nullptr);
+  // The second linear set: each build's own kernels.
+  EXPECT_EQ(tz_sse41::ResizeLinearTable.slot[2], &tz_sse41::ResizeLinearAltInterior_F32_3or4ch);
+  EXPECT_EQ(tz_avx2::ResizeLinearTable.slot[7], &tz_avx2::ResizeLinearAltInterior_S16_1ch);
   for (int s = 8; s < kResizeLinearSlots; ++s) EXPECT_NE(tz_avx::ResizeLinearTable.slot[s], nullptr);
   for (int s = 0; s < kResizeNearestSlots; ++s) EXPECT_NE(tz_ssse3::ResizeNearestTable.slot[s], nullptr);
 }
@@ -342,6 +343,10 @@ TEST(ResizeKernelTables, EverySlotHoldsItsOwnersRoutineOrNothing) {
 
   using LFn = ResizeLinearInteriorFn;
   const std::vector<SlotRow<LFn>> linear = {
+      {0, EACH(ResizeLinearAltInterior_U8_3or4ch), OWNERS(kOwn)},  {1, EACH(ResizeLinearAltInterior_U16_3or4ch), OWNERS(kOwn)},
+      {2, EACH(ResizeLinearAltInterior_F32_3or4ch), OWNERS(kOwn)}, {3, EACH(ResizeLinearAltInterior_S16_3or4ch), OWNERS(kOwn)},
+      {4, EACH(ResizeLinearAltInterior_U8_1ch), OWNERS(kOwn)},     {5, EACH(ResizeLinearAltInterior_U16_1ch), OWNERS(kOwn)},
+      {6, EACH(ResizeLinearAltInterior_F32_1ch), OWNERS(kOwn)},    {7, EACH(ResizeLinearAltInterior_S16_1ch), OWNERS(kOwn)},
       {8, EACH(ResizeLinearInterior_U8_3or4ch), OWNERS(kOwn)},    {9, EACH(ResizeLinearInterior_U16_3or4ch), OWNERS(kOwn)},
       {10, EACH(ResizeLinearInterior_F32_3or4ch), OWNERS(kSse41Base)}, {11, EACH(ResizeLinearInterior_S16_3or4ch), OWNERS(kOwn)},
       {12, EACH(ResizeLinearInterior_U8_1ch), OWNERS(kOwn)},      {13, EACH(ResizeLinearInterior_U16_1ch), OWNERS(kOwn)},

@@ -1,0 +1,2 @@
+list(APPEND TZ_KERNEL_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/linear_alt.cpp)
