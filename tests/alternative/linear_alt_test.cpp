@@ -252,7 +252,7 @@ typename Alt<T>::YW RowWeight(Rng& r) {
 
 template <class T>
 bool SameBits(const T* a, const T* b, size_t n) {
-  return std::memcmp(a, b, n * sizeof(T)) == 0;
+  return n == 0 || std::memcmp(a, b, n * sizeof(T)) == 0;
 }
 
 // ---- the kernels against the ring model ----------------------------------------
