@@ -10,6 +10,7 @@
 
 #include "frame/target.h"
 #include "resize/resize_arith.h"
+#include "resize/resize_vec.h"
 
 // The eight-lane vectors below are wider than a 128-bit build's registers;
 // every function passing them is inline, so no call ever uses that ABI.
@@ -126,7 +127,6 @@ struct VecOf {
 };
 using F32x4 = VecOf<float, 4>::type;
 using F32x8 = VecOf<float, 8>::type;
-using F64x8 = VecOf<double, 8>::type;
 
 template <class V, class T>
 inline V LoadVec(const T* p) {
@@ -139,53 +139,65 @@ inline void StoreVec(T* p, V v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-// Eight samples as f32 (exact for every sample type).
-template <class T>
-inline F32x8 LoadSamples8(const T* p) {
-  if constexpr (std::is_same_v<T, float>) {
-    return LoadVec<F32x8>(p);
-  } else {
-    using In = typename VecOf<T, 8>::type;
-    return __builtin_convertvector(LoadVec<In>(p), F32x8);
-  }
-}
-
 // ---- Elementwise row loops of the fractional kernels ------------------------
 // w[i] = 0 + s[i] (the first row of a sum), w[i] = w[i] + s[i], and the
 // partial forms w[i] = r32(s[i] * c) + w[i]: the product in f64, rounded once.
+// Four values a step; every value gets the same operations in any grouping.
+using F4 = vec::F32<16>;
+
+inline __m128 PartialProducts(__m128 s, __m128d c) {
+  const __m128d lo = _mm_mul_pd(_mm_cvtps_pd(s), c);
+  const __m128d hi = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(s, s)), c);
+  return _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+}
+
 template <class T>
 inline void RowSet(float* w, const T* s, int64_t n) {
   int64_t i = 0;
-  const F32x8 zero = {};
-  for (; i + 8 <= n; i += 8) StoreVec(w + i, zero + LoadSamples8(s + i));
-  for (; i < n; ++i) w[i] = 0.0f + static_cast<float>(s[i]);
+  for (; i + 4 <= n; i += 4) F4::Store(w + i, F4::Add(F4::Zero(), arith::Load4(s + i)));
+  for (; i < n; ++i) w[i] = 0.0f + arith::ToF32(s[i]);
 }
 template <class T>
 inline void RowAdd(float* w, const T* s, int64_t n) {
   int64_t i = 0;
-  for (; i + 8 <= n; i += 8) StoreVec(w + i, LoadVec<F32x8>(w + i) + LoadSamples8(s + i));
-  for (; i < n; ++i) w[i] = w[i] + static_cast<float>(s[i]);
+  for (; i + 4 <= n; i += 4) F4::Store(w + i, F4::Add(F4::Load(w + i), arith::Load4(s + i)));
+  for (; i < n; ++i) w[i] = w[i] + arith::ToF32(s[i]);
 }
 template <class T>
 inline void RowSetPartial(float* w, const T* s, int64_t n, double c) {
   int64_t i = 0;
-  const F32x8 zero = {};
-  for (; i + 8 <= n; i += 8) {
-    const F64x8 p = __builtin_convertvector(LoadSamples8(s + i), F64x8) * c;
-    StoreVec(w + i, __builtin_convertvector(p, F32x8) + zero);
-  }
-  for (; i < n; ++i)
-    w[i] = static_cast<float>(static_cast<double>(s[i]) * c) + 0.0f;
+  const __m128d cv = _mm_set1_pd(c);
+  for (; i + 4 <= n; i += 4)
+    F4::Store(w + i, F4::Add(PartialProducts(arith::Load4(s + i), cv), F4::Zero()));
+  for (; i < n; ++i) w[i] = static_cast<float>(static_cast<double>(s[i]) * c) + 0.0f;
 }
 template <class T>
 inline void RowAddPartial(float* w, const T* s, int64_t n, double c) {
   int64_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const F64x8 p = __builtin_convertvector(LoadSamples8(s + i), F64x8) * c;
-    StoreVec(w + i, __builtin_convertvector(p, F32x8) + LoadVec<F32x8>(w + i));
-  }
-  for (; i < n; ++i)
-    w[i] = static_cast<float>(static_cast<double>(s[i]) * c) + w[i];
+  const __m128d cv = _mm_set1_pd(c);
+  for (; i + 4 <= n; i += 4)
+    F4::Store(w + i, F4::Add(PartialProducts(arith::Load4(s + i), cv), F4::Load(w + i)));
+  for (; i < n; ++i) w[i] = static_cast<float>(static_cast<double>(s[i]) * c) + w[i];
+}
+
+// Eight samples widened to two vectors of four 32-bit integers: zero
+// extension for the unsigned types, sign extension for int16.
+using I4 = vec::I<16>;
+inline void Widen8(const uint8_t* p, __m128i* lo, __m128i* hi) {
+  const __m128i w = I4::UnpackLo8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), I4::Zero());
+  *lo = I4::UnpackLo16(w, I4::Zero());
+  *hi = I4::UnpackHi16(w, I4::Zero());
+}
+inline void Widen8(const uint16_t* p, __m128i* lo, __m128i* hi) {
+  const __m128i w = I4::Load(p);
+  *lo = I4::UnpackLo16(w, I4::Zero());
+  *hi = I4::UnpackHi16(w, I4::Zero());
+}
+inline void Widen8(const int16_t* p, __m128i* lo, __m128i* hi) {
+  const __m128i w = I4::Load(p);
+  const __m128i sign = I4::Srai16(w, 15);
+  *lo = I4::UnpackLo16(w, sign);
+  *hi = I4::UnpackHi16(w, sign);
 }
 
 // ---- Long f32 run sums ------------------------------------------------------

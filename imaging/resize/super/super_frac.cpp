@@ -101,9 +101,26 @@ void SuperFrac(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t s
     row.Start(vertical.Next());
     T* out = RowAt(dst, y, dstStep);
     CoverWalk horizontal(xRatio, xFirstCover);
+    const float* loaded = row.Contiguous(0, cols);  // the whole row, when it fits
     for (int32_t x = 0; x < dstWidth; ++x) {
       const Span s = horizontal.Next();
-      // No position at or past the padded row's end is read.
+      if (loaded && s.start >= left && s.last < left + cols) {
+        // Every slot a real column of the loaded row.
+        const float* v = loaded + (s.start - left);
+        const int64_t whole = s.wholeBegin - s.start;
+        float sum = s.addFirst ? static_cast<float>(static_cast<double>(v[0]) * s.first) : 0.0f;
+        if (s.whole < kRunLimit) {
+          for (int64_t i = 0; i < s.whole; ++i) sum += v[whole + i];
+        } else {
+          sum = RunSum(sum, ContiguousRun{v + whole}, s.whole,
+                       rowAddress + static_cast<uintptr_t>(s.wholeBegin) * 4);
+        }
+        if (s.addLast) sum += static_cast<float>(static_cast<double>(v[s.last - s.start]) * s.rem);
+        out[x] = OutputSample<T>(static_cast<double>(sum), norm);
+        continue;
+      }
+      // Edge pixels: replicated columns, the row's end, pieces. No position
+      // at or past the padded row's end is read.
       float sum = 0.0f;
       if (s.addFirst && s.start < rowLen)
         sum = static_cast<float>(static_cast<double>(value(s.start)) * s.first);

@@ -19,24 +19,34 @@ inline void SumSet(Acc* out, const T* s, int64_t n) {
   if constexpr (std::is_same_v<Acc, float>) {
     RowSet(out, s, n);
   } else {
-    for (int64_t i = 0; i < n; ++i) out[i] = static_cast<Acc>(s[i]);
+    int64_t i = 0;
+    if constexpr (sizeof(Acc) == 4) {
+      for (; i + 8 <= n; i += 8) {
+        __m128i lo, hi;
+        Widen8(s + i, &lo, &hi);
+        I4::Store(out + i, lo);
+        I4::Store(out + i + 4, hi);
+      }
+    }
+    for (; i < n; ++i) out[i] = static_cast<Acc>(s[i]);
   }
 }
 template <class T, class Acc>
 inline void SumAdd(Acc* out, const T* s, int64_t n) {
   if constexpr (std::is_same_v<Acc, float>) {
     RowAdd(out, s, n);
-  } else if constexpr (sizeof(Acc) == 4) {
-    // Eight columns a step; the integer sums are the same in any grouping.
-    using AccV = typename VecOf<Acc, 8>::type;
-    using InV = typename VecOf<T, 8>::type;
-    int64_t i = 0;
-    for (; i + 8 <= n; i += 8)
-      StoreVec(out + i,
-               LoadVec<AccV>(out + i) + __builtin_convertvector(LoadVec<InV>(s + i), AccV));
-    for (; i < n; ++i) out[i] += static_cast<Acc>(s[i]);
   } else {
-    for (int64_t i = 0; i < n; ++i) out[i] += static_cast<Acc>(s[i]);
+    // Eight columns a step; the integer sums are the same in any grouping.
+    int64_t i = 0;
+    if constexpr (sizeof(Acc) == 4) {
+      for (; i + 8 <= n; i += 8) {
+        __m128i lo, hi;
+        Widen8(s + i, &lo, &hi);
+        I4::Store(out + i, I4::Add32(I4::Load(out + i), lo));
+        I4::Store(out + i + 4, I4::Add32(I4::Load(out + i + 4), hi));
+      }
+    }
+    for (; i < n; ++i) out[i] += static_cast<Acc>(s[i]);
   }
 }
 
@@ -123,10 +133,32 @@ void SuperIntBody(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_
   BlockRow<T, Acc> row(src, srcStep, cols, yInt, topRepl, realRows, w, places);
   auto value = [&](int64_t p) { return row.At(ClampIndex(p, left, cols)); };
 
+  // Pixels whose block lies on real columns: [xa, xb).
+  int64_t xa = (left + xInt - 1) / xInt, xb = (left + cols) / xInt;
+  if (xb > dstWidth) xb = dstWidth;
+  if (xa > xb) xa = xb;
   for (int32_t y = 0; y < dstHeight; ++y) {
     row.Start(y);
     T* out = RowAt(dst, y, dstStep);
+    const Acc* loaded = row.Contiguous(0, cols);  // the whole row, when it fits
+    if (loaded && !(std::is_same_v<Acc, float> && !strictOrder && xInt >= kRunLimit)) {
+      const Acc* v = loaded + (xa * xInt - left);
+      for (int64_t x = xa; x < xb; ++x, v += xInt) {
+        WideSum<Acc> sum = 0;
+        if (xInt == 2) {
+          sum += v[0];
+          sum += v[1];
+        } else {
+          for (int64_t i = 0; i < xInt; ++i) sum += v[i];
+        }
+        out[x] = OutputSample<T>(static_cast<double>(sum), norm);
+      }
+    }
     for (int32_t x = 0; x < dstWidth; ++x) {
+      if (loaded && x >= xa && x < xb && !(std::is_same_v<Acc, float> && !strictOrder && xInt >= kRunLimit)) {
+        x = static_cast<int32_t>(xb) - 1;
+        continue;
+      }
       const int64_t p = static_cast<int64_t>(x) * xInt;
       int64_t n = xInt;
       if (p + n > rowLen) n = rowLen - p > 0 ? rowLen - p : 0;
