@@ -177,6 +177,21 @@ TEST_P(SuperKernel, WholeRatioWorkedValues) {
             (std::vector<uint8_t>{20}));
 }
 
+// Exact 8-bit halvings of every width: (a + b + c + d + 2) >> 2.
+TEST_P(SuperKernel, HalvingOfEveryWidth) {
+  Rng r{9};
+  for (int32_t w = 1; w <= 70; ++w) {
+    const std::vector<uint8_t> img = RandomSamples<uint8_t>(r, static_cast<size_t>(4 * w) * 3);
+    const std::vector<uint8_t> out = IntBlock<uint8_t>(build(), img, 2 * w, 6, w, 3, 2.0, 2.0, 0.25);
+    for (int32_t y = 0; y < 3; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const uint8_t* a = &img[static_cast<size_t>(2 * y) * 2 * w + 2 * x];
+        const int sum = a[0] + a[1] + a[2 * w] + a[2 * w + 1];
+        ASSERT_EQ(out[static_cast<size_t>(y) * w + x], (sum + 2) >> 2) << w << " " << x << "," << y;
+      }
+  }
+}
+
 // Regression: block sums wrapped at 32 bits (an 8192 x 8192 block of 255
 // averaged to 63).
 TEST_P(SuperKernel, BlockSumsDoNotWrap) {

@@ -93,7 +93,25 @@ void SuperFrac(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t s
   // lie in the work row: replicated columns included.
   const uintptr_t rowAddress = reinterpret_cast<uintptr_t>(w);
 
-  FracRow<T> row(src, srcStep, cols, topRepl, realRows, w, workPlaces);
+  // Every destination row walks its columns alike. When the buffer holds
+  // the whole row and, after it, each column's last share and whole count,
+  // the walk runs once per call; each row rebuilds the same spans from it
+  // (a first share is 1 - the last share before it, as the walk forms it).
+  const int64_t rowPlaces = (cols + 1) / 2 * 2;  // the shares on 8 bytes
+  const bool tabled = rowPlaces + 3 * static_cast<int64_t>(dstWidth) <= workPlaces;
+  double* shares = tabled ? reinterpret_cast<double*>(w + rowPlaces) : nullptr;
+  int32_t* wholes = tabled ? reinterpret_cast<int32_t*>(shares + dstWidth) : nullptr;
+  if (tabled) {
+    CoverWalk walk(xRatio, xFirstCover);
+    for (int32_t x = 0; x < dstWidth; ++x) {
+      const Span s = walk.Next();
+      shares[x] = s.rem;
+      wholes[x] = static_cast<int32_t>(s.whole);
+    }
+  }
+  const bool firstShare = xFirstCover > kStartEpsilon;
+
+  FracRow<T> row(src, srcStep, cols, topRepl, realRows, w, tabled ? rowPlaces : workPlaces);
   auto value = [&](int64_t p) { return row.At(ClampIndex(p, left, cols)); };
 
   CoverWalk vertical(yRatio, yFirstCover);
@@ -102,8 +120,28 @@ void SuperFrac(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t s
     T* out = RowAt(dst, y, dstStep);
     CoverWalk horizontal(xRatio, xFirstCover);
     const float* loaded = row.Contiguous(0, cols);  // the whole row, when it fits
+    int64_t position = 0;
     for (int32_t x = 0; x < dstWidth; ++x) {
-      const Span s = horizontal.Next();
+      Span s;
+      if (tabled) {
+        s.start = position;
+        if (x == 0) {
+          s.addFirst = firstShare;
+          s.first = xFirstCover;
+          s.wholeBegin = firstShare ? 1 : 0;
+        } else {
+          s.first = 1.0 - shares[x - 1];
+          s.addFirst = s.first > kCoverEpsilon;
+          s.wholeBegin = position + 1;
+        }
+        s.whole = wholes[x];
+        s.last = s.wholeBegin + s.whole;
+        s.rem = shares[x];
+        s.addLast = s.rem > kCoverEpsilon;
+        position = s.last;
+      } else {
+        s = horizontal.Next();
+      }
       if (loaded && s.start >= left && s.last < left + cols) {
         // Every slot a real column of the loaded row.
         const float* v = loaded + (s.start - left);

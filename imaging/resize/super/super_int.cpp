@@ -13,6 +13,38 @@ namespace {
 
 using namespace super;
 
+// An exact halving of 8-bit samples (2 x 2 blocks, norm exactly 1/4, no edge
+// replicas): sum * 0.25 + 0.5 is exact in double, so its truncation is
+// (sum + 2) >> 2, and the two source rows go straight to the output.
+template <int W>
+inline void HalveBlock(const uint8_t* a, const uint8_t* b, uint8_t* out) {
+  using X = vec::I<W>;
+  const auto z = X::Zero();
+  const auto va = X::Load(a), vb = X::Load(b);
+  const auto lo = X::Add16(X::UnpackLo8(va, z), X::UnpackLo8(vb, z));
+  const auto hi = X::Add16(X::UnpackHi8(va, z), X::UnpackHi8(vb, z));
+  const auto one = X::Set1I16(1), two = X::Set1I32(2);
+  const auto sumLo = X::Srai32(X::Add32(X::Madd16(lo, one), two), 2);
+  const auto sumHi = X::Srai32(X::Add32(X::Madd16(hi, one), two), 2);
+  const auto words = X::PacksI32(sumLo, sumHi);
+  X::StoreLow(out, X::PackUs16Ordered(words, words));
+}
+
+void HalveU8(const uint8_t* src, uint8_t* dst, int32_t srcStep, int32_t dstStep,
+             int32_t dstWidth, int32_t dstHeight) {
+  const int64_t n = 2 * static_cast<int64_t>(dstWidth);
+  for (int32_t y = 0; y < dstHeight; ++y) {
+    const uint8_t* a = RowAt(src, 2 * static_cast<int64_t>(y), srcStep);
+    const uint8_t* b = RowAt(a, 1, srcStep);
+    uint8_t* out = RowAt(dst, y, dstStep);
+    int64_t i = vec::Ladder<kIntVectorBytes, 16>(int64_t{0}, n, [&](auto width, int64_t at) {
+      HalveBlock<decltype(width)::value>(a + at, b + at, out + at / 2);
+    });
+    for (; i < n; i += 2)
+      out[i / 2] = static_cast<uint8_t>((a[i] + a[i + 1] + b[i] + b[i + 1] + 2) >> 2);
+  }
+}
+
 // Column sums fit 32 bits while a column of yInt samples cannot pass them;
 // taller blocks sum their columns in 64 bits, with half the places.
 template <class T, class Acc32>
@@ -33,6 +65,13 @@ void SuperInt(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t sr
     SuperIntBody<T, float>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl,
                            bottomRepl, leftRepl, rightRepl, xInt, yInt, norm, work, workPlaces);
   } else {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      if (xInt == 2 && yInt == 2 && norm == 0.25 &&
+          !(topRepl | bottomRepl | leftRepl | rightRepl)) {
+        HalveU8(src, dst, srcStep, dstStep, dstWidth, dstHeight);
+        return;
+      }
+    }
     // The largest magnitude one sample adds, and what 32 bits hold of it.
     constexpr double kLargest =
         std::is_same_v<T, uint8_t> ? 255.0 : std::is_same_v<T, uint16_t> ? 65535.0 : 32768.0;
