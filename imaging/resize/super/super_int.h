@@ -60,9 +60,12 @@ void ColumnSum(const T* src, int32_t srcStep, int64_t count, uint64_t rows, Acc*
   for (uint64_t r = 1; r < rows; ++r) SumAdd(out, RowAt(src, static_cast<int64_t>(r), srcStep), count);
 }
 
+// Block sums: f32 for float samples, else 64-bit (signed while the column
+// sums are 32-bit: xInt of them cannot pass 2^63, and a signed one converts
+// to double in one step).
 template <class Acc>
 using WideSum = std::conditional_t<std::is_same_v<Acc, float>, float,
-                                   std::conditional_t<std::is_signed_v<Acc>, int64_t, uint64_t>>;
+                                   std::conditional_t<std::is_same_v<Acc, uint64_t>, uint64_t, int64_t>>;
 
 // The row of column sums of one destination row, over the real columns
 // [c0, c1), loaded again in pieces when the row is longer than the buffer.
@@ -114,6 +117,37 @@ class BlockRow {
   int64_t first_ = 0, c0_ = 0, c1_ = 0;
 };
 
+// The blocks of pixels [xa, xb), all on loaded real columns from v on, four
+// outputs at a time; block widths up to 4 with the width fixed.
+template <int64_t kWidth, class T, class Acc>
+inline void InteriorBlocksOf(const Acc* v, int64_t xInt, int64_t xa, int64_t xb, double norm,
+                             T* out) {
+  const int64_t width = kWidth > 0 ? kWidth : xInt;
+  auto block = [&](const Acc* p) {
+    WideSum<Acc> sum = 0;
+    for (int64_t i = 0; i < width; ++i) sum += p[i];
+    return sum;
+  };
+  int64_t x = xa;
+  for (; x + 4 <= xb; x += 4) {
+    double sums[4];
+    for (int k = 0; k < 4; ++k, v += width) sums[k] = static_cast<double>(block(v));
+    OutputSamples4(sums, norm, out + x);
+  }
+  for (; x < xb; ++x, v += width) out[x] = OutputSample<T>(static_cast<double>(block(v)), norm);
+}
+template <class T, class Acc>
+inline void InteriorBlocks(const Acc* v, int64_t xInt, int64_t xa, int64_t xb, double norm,
+                           T* out) {
+  switch (xInt) {
+    case 1: InteriorBlocksOf<1>(v, xInt, xa, xb, norm, out); break;
+    case 2: InteriorBlocksOf<2>(v, xInt, xa, xb, norm, out); break;
+    case 3: InteriorBlocksOf<3>(v, xInt, xa, xb, norm, out); break;
+    case 4: InteriorBlocksOf<4>(v, xInt, xa, xb, norm, out); break;
+    default: InteriorBlocksOf<0>(v, xInt, xa, xb, norm, out); break;
+  }
+}
+
 // The whole-ratio scheme over column sums of type Acc. With strictOrder a
 // float block is added left to right whatever its width (the block-average
 // entries); otherwise long blocks take the build's run grouping.
@@ -142,17 +176,7 @@ void SuperIntBody(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_
     T* out = RowAt(dst, y, dstStep);
     const Acc* loaded = row.Contiguous(0, cols);  // the whole row, when it fits
     if (loaded && !(std::is_same_v<Acc, float> && !strictOrder && xInt >= kRunLimit)) {
-      const Acc* v = loaded + (xa * xInt - left);
-      for (int64_t x = xa; x < xb; ++x, v += xInt) {
-        WideSum<Acc> sum = 0;
-        if (xInt == 2) {
-          sum += v[0];
-          sum += v[1];
-        } else {
-          for (int64_t i = 0; i < xInt; ++i) sum += v[i];
-        }
-        out[x] = OutputSample<T>(static_cast<double>(sum), norm);
-      }
+      InteriorBlocks<T, Acc>(loaded + (xa * xInt - left), xInt, xa, xb, norm, out);
     }
     for (int32_t x = 0; x < dstWidth; ++x) {
       if (loaded && x >= xa && x < xb && !(std::is_same_v<Acc, float> && !strictOrder && xInt >= kRunLimit)) {
