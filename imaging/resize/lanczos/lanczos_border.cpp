@@ -10,11 +10,13 @@
 // repeated first row and multiplies its row sum once; the left and right
 // strips add the weights of repeated columns; the top and bottom strips
 // never merge column taps, and the bottom strip never merges rows.
+#include <array>
 #include <cstddef>
 
 #include "frame/target.h"
 #include "resize/lanczos/lanczos.h"
 #include "resize/resize_arith.h"
+#include "resize/resize_border.h"
 
 namespace TZ_BUILD_NS {
 namespace {
@@ -96,30 +98,8 @@ struct BorderPass {
   // Element offsets of the six column taps of a top or bottom pixel, from
   // its colOfs entry; an edge set equals the clamped taps of its centre.
   void ColumnTaps(int32_t e, ptrdiff_t (&t)[6]) const {
-    const ptrdiff_t P = tbStride;
-    const ptrdiff_t c = e;
-    const ptrdiff_t last = static_cast<ptrdiff_t>(srcW - 1) * P;
-    int32_t lo;  // first tap in columns, then clamped into the row
-    if (c < 0)
-      lo = -3;
-    else if (c < P)
-      lo = -2;
-    else if (c < 2 * P)
-      lo = -1;
-    else if (c >= last)
-      lo = srcW - 3;
-    else if (c >= last - P)
-      lo = srcW - 4;
-    else if (c >= last - 2 * P)
-      lo = srcW - 5;
-    else {
-      for (int k = 0; k < 6; ++k) t[k] = c + (k - 2) * P;
-      return;
-    }
-    for (int k = 0; k < 6; ++k) {
-      const int32_t col = lo + k < 0 ? 0 : lo + k > srcW - 1 ? srcW - 1 : lo + k;
-      t[k] = col * P;
-    }
+    const std::array<ptrdiff_t, 6> c = border::ClampedTaps<6>(e, srcW, tbStride);
+    for (int k = 0; k < 6; ++k) t[k] = c[k];
   }
 
   // Six separate products across one source row, added in `order`.
@@ -212,27 +192,26 @@ struct BorderPass {
   }
 
   void Run() const {
-    if (top0 != 0 || top1 != 0 || top2 != 0)
-      for (int32_t y = 0; y < top2; ++y)
-        for (int32_t x = 0; x < width; ++x) TopPixel(y, x, y < top0 ? 0 : y < top1 ? 1 : 2);
-    const int32_t midEnd = height - bottom2;
-    if (top2 < midEnd) {
-      if (left0 != 0 || left1 != 0 || left2 != 0)
-        for (int32_t y = top2; y < midEnd; ++y)
-          for (int32_t x = 0; x < left2; ++x) SidePixel(y, x, true, x < left0 ? 0 : x < left1 ? 1 : 2);
-      if (right0 != 0 || right1 != 0 || right2 != 0)
-        for (int32_t y = top2; y < midEnd; ++y)
-          for (int32_t x = width - right2; x < width; ++x)
-            SidePixel(y, x, false, x < width - right1 ? 0 : x < width - right0 ? 1 : 2);
-    }
-    // The zone of a bottom row comes from the counts, not from comparing
-    // its offset with multiples of the step, which would pick the wrong
-    // rows for a bottom-up source.
-    if (bottom2 > 0)
-      for (int32_t y = height - bottom2; y < height; ++y) {
-        const int32_t centre = y >= height - bottom0 ? srcH - 1 : y >= height - bottom1 ? srcH - 2 : srcH - 3;
-        for (int32_t x = 0; x < width; ++x) BottomPixel(y, x, centre);
-      }
+    const int32_t top[3] = {top0, top1, top2}, bottom[3] = {bottom0, bottom1, bottom2};
+    const int32_t left[3] = {left0, left1, left2}, right[3] = {right0, right1, right2};
+    border::WalkStrips<3>(
+        width, height, top, bottom, left, right,
+        [&](int32_t y, int level) {
+          for (int32_t x = 0; x < width; ++x) TopPixel(y, x, level);
+        },
+        [&](int32_t y, int32_t x0, int32_t x1, border::Side side, int level) {
+          // Zones by their edge set: on the left centres -1, 0, 1; on the
+          // right W - 3, W - 2, W - 1 (level 0 is the outermost).
+          const bool onLeft = side == border::Side::Left;
+          for (int32_t x = x0; x < x1; ++x) SidePixel(y, x, onLeft, onLeft ? level : 2 - level);
+        },
+        [&](int32_t y) {
+          // The zone of a bottom row comes from the counts, not from
+          // comparing its offset with multiples of the step, which would
+          // pick the wrong rows for a bottom-up source.
+          const int32_t centre = y >= height - bottom0 ? srcH - 1 : y >= height - bottom1 ? srcH - 2 : srcH - 3;
+          for (int32_t x = 0; x < width; ++x) BottomPixel(y, x, centre);
+        });
   }
 };
 

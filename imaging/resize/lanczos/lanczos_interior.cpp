@@ -11,6 +11,7 @@
 #include "frame/target.h"
 #include "resize/lanczos/lanczos.h"
 #include "resize/resize_arith.h"
+#include "resize/resize_ring.h"
 
 namespace TZ_BUILD_NS {
 namespace {
@@ -404,13 +405,9 @@ void ColumnPass3of4(T* dst, uint32_t count, const float* y, const float* ring0,
 }
 
 // ---------------------------------------------------------------------------
-// The ring of six, shared by every interior kernel.
-//
-// Whenever a column pass runs for a centre row at offset o, ring position k
-// holds source row o + (k - 2) * srcStep filtered. A centre that moves by d
-// rows filters min(d, 6) rows, bottom first, each into the buffer of the
-// oldest row; a row still needed is never filtered again. A centre that
-// moves against the step filters nothing.
+// The interior kernels: the shared ring of six (resize_ring.h), whose
+// position k holds source row o + (k - 2) * srcStep whenever a column pass
+// runs for a centre row at offset o.
 template <class T, class RowFn, class ColFn>
 void LanczosRing(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t width,
                  int32_t height, const int32_t* rowOfs, const float* yW, float* const (&rows)[6],
@@ -418,33 +415,13 @@ void LanczosRing(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t
   // Nothing to write: not even the first rows are filtered (a negative
   // width would otherwise reach the passes as a huge count).
   if (width < 1 || height < 1) return;
-  // Offsets up to three steps beyond a centre and the advance tests of up
-  // to six steps are formed in 64 bits, so they cannot wrap.
-  const int64_t s = srcStep;
-  auto row = [&](int64_t ofs, float* out) { rowPass(src + static_cast<ptrdiff_t>(ofs), out); };
-  float* pos[6] = {rows[0], rows[1], rows[2], rows[3], rows[4], rows[5]};
-  const int64_t first = rowOfs[0];
-  for (int k = 1; k < 6; ++k) row(first + (k - 3) * s, rows[k]);
-  int64_t last = s > 0 ? first - 1 : first + 1;
-  for (int32_t y = 0; y < height; ++y) {
-    const int64_t o = rowOfs[y];
-    if (s > 0 ? o > last : o < last) {
-      auto reached = [&](int64_t k) { return s > 0 ? o >= last + k * s : o <= last + k * s; };
-      // Step k (k = 1 .. 6) moves the oldest buffer to position 6 - k and
-      // filters row o + (3 - (k - 1)) * s into it; every step after the
-      // first runs only when the advance reaches k rows.
-      for (int k = 1; k <= 6; ++k) {
-        if (k > 1 && !reached(k)) break;
-        const int slot = 6 - k;
-        float* t = pos[0];
-        for (int m = 0; m < slot; ++m) pos[m] = pos[m + 1];
-        pos[slot] = t;
-        row(o + (4 - k) * s, t);
-      }
-      last = o;
-    }
-    columnPass(dst + static_cast<ptrdiff_t>(y) * dstStep, yW + 6 * static_cast<ptrdiff_t>(y), pos);
-  }
+  ring::Run<6, ring::Advance::AtLeastSteps>(
+      srcStep, height, rowOfs, rows,
+      [&](int64_t ofs, float* out) { rowPass(src + static_cast<ptrdiff_t>(ofs), out); },
+      [&](int32_t y, float* const* order) {
+        float* const pos[6] = {order[0], order[1], order[2], order[3], order[4], order[5]};
+        columnPass(dst + static_cast<ptrdiff_t>(y) * dstStep, yW + 6 * static_cast<ptrdiff_t>(y), pos);
+      });
 }
 
 template <class T>
