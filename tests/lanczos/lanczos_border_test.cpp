@@ -121,15 +121,23 @@ Case<T> MakeCase(Rng& r, int32_t W, int32_t H, int32_t width, int32_t height, do
 // The pass written out from its strips: for each destination sample of the
 // four strips, its clamped taps, its folded weights and its order. Values
 // are the f32 totals before the store; `written` marks the samples.
+// The AVX2 build's own groupings of the interleaved 16-bit and float
+// passes (None: the other builds' order, or a pass whose AVX2 member is
+// checked within a tolerance).
+enum class Fused { None, Unsigned, Signed };
+
 template <class T>
 void Model(const Case<T>& c, Kind kind, const T* src, int32_t srcStep, std::vector<float>* value,
-           std::vector<bool>* written, int32_t dstStep) {
+           std::vector<bool>* written, int32_t dstStep, Fused fused = Fused::None) {
+  using tztest::Fma;
+  const bool sgn = fused == Fused::Signed;
   const Counts& n = c.n;
   const bool interleaved = c.ps != 1;
   const bool threePath = !interleaved || c.ch == 3;
   const int32_t tbP = !interleaved ? 1 : c.ch == 3 ? c.ps : 4, tbN = !interleaved ? 1 : c.ch == 3 ? 3 : 4;
   const int32_t lrP = !interleaved ? 1 : c.ps == c.ch ? c.ps : 4, lrN = !interleaved ? 1 : c.ps == c.ch ? c.ch : 3;
   auto S = [&](int64_t row, int64_t col, int32_t P, int32_t k) { return float(src[row * srcStep + col * P + k]); };
+  auto S_ = [&](int64_t row, int64_t col, int32_t k) { return S(row, col, tbP, k); };
   auto clampRow = [&](int64_t v) { return std::min<int64_t>(std::max<int64_t>(v, 0), c.H - 1); };
   auto clampCol = [&](int64_t v) { return std::min<int64_t>(std::max<int64_t>(v, 0), c.W - 1); };
   const Order terms = RowTermOrder(kind);
@@ -142,6 +150,13 @@ void Model(const Case<T>& c, Kind kind, const T* src, int32_t srcStep, std::vect
   auto rowSum = [&](int64_t row, int32_t x, int32_t k, const Order& order) {
     const float* a = &c.xW[6 * size_t(x)];
     const int64_t i = colCentre(x);
+    if (fused != Fused::None) {
+      float S[6];
+      for (int t = 0; t < 6; ++t) S[t] = S_(row, clampCol(i - 2 + t), k);
+      if (order == kScat)
+        return Fma(S[2], a[2], Fma(S[4], a[4], S[5] * a[5])) + Fma(S[3], a[3], Fma(S[1], a[1], S[0] * a[0]));
+      return Fma(S[1], a[1], Fma(S[2], a[2], S[4] * a[4])) + Fma(S[0], a[0], Fma(S[3], a[3], S[5] * a[5]));
+    }
     float acc = 0.0f;
     for (int q = 0; q < 6; ++q) {
       const int t = order[q];
@@ -162,6 +177,30 @@ void Model(const Case<T>& c, Kind kind, const T* src, int32_t srcStep, std::vect
         for (int t = 1; t < folded; ++t) F = F + b[t];
         const Order order = RowSumOrder(kind, true, zone, threePath, 0);
         for (int32_t k = 0; k < tbN; ++k) {
+          if (fused != Fused::None) {
+            float R[5];
+            for (int r = 0; r < 3 + zone; ++r) R[r] = rowSum(r, x, k, order);
+            float v;
+            if (sgn && k == 0) {
+              v = zone == 0 ? Fma(R[2], b[5], Fma(R[0], b[0] + b[1], Fma(R[0], b[2] + b[3], R[1] * b[4])))
+                  : zone == 1
+                      ? Fma(R[3], b[5], Fma(R[0], b[1], R[2] * b[4])) + Fma(R[0], b[0], Fma(R[0], b[2], R[1] * b[3]))
+                      : Fma(R[4], b[5], Fma(R[0], b[1], R[2] * b[3])) + Fma(R[0], b[0], Fma(R[3], b[4], R[1] * b[2]));
+            } else if (zone == 0) {
+              v = Fma(R[2], b[5], Fma(R[0], b[1], R[0] * b[3])) + Fma(R[0], b[0], Fma(R[0], b[2], R[1] * b[4]));
+            } else if (sgn) {
+              v = zone == 1
+                      ? Fma(R[1], b[3], Fma(R[0], b[0], R[0] * b[2])) + Fma(R[3], b[5], Fma(R[0], b[1], R[2] * b[4]))
+                      : Fma(R[1], b[2], Fma(R[4], b[5], R[0] * b[1])) + Fma(R[2], b[3], Fma(R[0], b[0], R[3] * b[4]));
+            } else {
+              v = zone == 1
+                      ? Fma(R[3], b[5], Fma(R[0], b[0], R[0] * b[2])) + Fma(R[2], b[4], Fma(R[0], b[1], R[1] * b[3]))
+                      : Fma(R[4], b[5], Fma(R[2], b[3], R[0] * b[1])) + Fma(R[3], b[4], Fma(R[0], b[0], R[1] * b[2]));
+            }
+            (*value)[size_t(y) * dstStep + size_t(x) * tbP + k] = v;
+            (*written)[size_t(y) * dstStep + size_t(x) * tbP + k] = true;
+            continue;
+          }
           float v = F * rowSum(0, x, k, order);
           for (int t : terms)
             if (t >= folded) v = v + rowSum(t - folded + 1, x, k, order) * b[t];
@@ -171,6 +210,17 @@ void Model(const Case<T>& c, Kind kind, const T* src, int32_t srcStep, std::vect
       } else if (bottom) {
         const int64_t centre = y >= c.height - n.bottom0 ? c.H - 1 : y >= c.height - n.bottom1 ? c.H - 2 : c.H - 3;
         for (int32_t k = 0; k < tbN; ++k) {
+          if (fused != Fused::None) {
+            float R[6];
+            for (int t = 0; t < 6; ++t) R[t] = rowSum(clampRow(centre - 2 + t), x, k, RowSumOrder(kind, false, 0, threePath, t));
+            const float v =
+                sgn && k == 0 ? Fma(R[5], b[5], Fma(R[0], b[0], R[2] * b[2])) + Fma(R[4], b[4], Fma(R[3], b[3], R[1] * b[1]))
+                : sgn         ? Fma(R[1], b[1], Fma(R[3], b[3], R[0] * b[0])) + Fma(R[2], b[2], Fma(R[5], b[5], R[4] * b[4]))
+                              : Fma(R[5], b[5], Fma(R[3], b[3], R[0] * b[0])) + Fma(R[4], b[4], Fma(R[2], b[2], R[1] * b[1]));
+            (*value)[size_t(y) * dstStep + size_t(x) * tbP + k] = v;
+            (*written)[size_t(y) * dstStep + size_t(x) * tbP + k] = true;
+            continue;
+          }
           float v = 0.0f;
           bool first = true;
           for (int t : terms) {
@@ -204,6 +254,59 @@ void Model(const Case<T>& c, Kind kind, const T* src, int32_t srcStep, std::vect
           cols.push_back({c.W - 1, F});
         }
         const int64_t centreRow = c.rowOfs[y] / c.srcStep;
+        if (fused != Fused::None) {
+          // Zone by its edge set: left -1, 0, 1; right W-3, W-2, W-1.
+          const int zone = left ? (x < n.left0 ? 0 : x < n.left1 ? 1 : 2)
+                                : (x < c.width - n.right1 ? 0 : x < c.width - n.right0 ? 1 : 2);
+          const float F = left ? cols.front().second : cols.back().second;
+          const int64_t W = c.W;
+          for (int32_t k = 0; k < lrN; ++k) {
+            auto X = [&](int q, int64_t col) { return S(centreRow - 2 + q, col, lrP, k); };
+            float C[6], Cp[6];
+            for (int q = 0; q < 6; ++q) {
+              if (left && zone == 0) {
+                Cp[q] = Fma(X(q, 1), a[4], X(q, 2) * a[5]);
+                C[q] = Fma(X(q, 1), a[4], Fma(X(q, 0), F, X(q, 2) * a[5]));
+              } else if (left && zone == 1) {
+                C[q] = Fma(X(q, 1), a[3], X(q, 2) * a[4]) + Fma(X(q, 0), F, X(q, 3) * a[5]);
+              } else if (left) {
+                Cp[q] = Fma(X(q, 1), a[2], X(q, 2) * a[3]) + Fma(X(q, 0), F, X(q, 3) * a[4]);
+                C[q] = Fma(X(q, 4), a[5], Cp[q]);
+              } else if (zone == 0) {
+                Cp[q] = Fma(X(q, W - 4), a[1], X(q, W - 3) * a[2]) + Fma(X(q, W - 5), a[0], X(q, W - 2) * a[3]);
+                C[q] = Fma(X(q, W - 1), F, Cp[q]);
+              } else if (zone == 1) {
+                C[q] = Fma(X(q, W - 3), a[1], X(q, W - 2) * a[2]) + Fma(X(q, W - 4), a[0], X(q, W - 1) * F);
+              } else {
+                Cp[q] = Fma(X(q, W - 2), a[1], X(q, W - 1) * F);
+                C[q] = Fma(X(q, W - 2), a[1], Fma(X(q, W - 3), a[0], X(q, W - 1) * F));
+              }
+            }
+            const int sp = sgn ? 4 : 1;
+            const int rest[4] = {sgn ? 5 : 2, 3, sgn ? 2 : 4, sgn ? 1 : 5};
+            float v;
+            if (zone == 1) {
+              v = sgn ? Fma(C[1], b[1], Fma(C[3], b[3], C[0] * b[0])) + Fma(C[2], b[2], Fma(C[5], b[5], C[4] * b[4]))
+                      : Fma(C[5], b[5], Fma(C[3], b[3], C[0] * b[0])) + Fma(C[4], b[4], Fma(C[2], b[2], C[1] * b[1]));
+            } else {
+              const bool outer = left ? zone == 0 : zone == 2;
+              if (outer) {
+                v = left ? (X(sp, 0) * b[sp]) * F : (X(sp, W - 3) * b[sp]) * a[0];
+                v = Fma(Cp[sp], b[sp], v);
+                v = Fma(C[0], b[0], v);
+              } else {
+                const int64_t o = left ? 4 : W - 1;
+                const float G = Fma(X(0, o), b[0], X(sp, o) * b[sp]);
+                v = Fma(G, left ? a[5] : F, Cp[sp] * b[sp]);
+                v = Fma(Cp[0], b[0], v);
+              }
+              for (int r : rest) v = Fma(C[r], b[r], v);
+            }
+            (*value)[size_t(y) * dstStep + size_t(x) * lrP + k] = v;
+            (*written)[size_t(y) * dstStep + size_t(x) * lrP + k] = true;
+          }
+          continue;
+        }
         for (int32_t k = 0; k < lrN; ++k) {
           float v = 0.0f;
           bool first = true;
@@ -305,10 +408,15 @@ void CheckPass(int b) {
       for (auto& v : fill) v = Sample<T>(rng);
       std::vector<float> value(total);
       std::vector<bool> written(total, false);
-      Model(c, kind, c.src.data(), c.srcStep, &value, &written, dstStep);
-      // The AVX2 members fuse in a grouping of their own: within one for
-      // integer samples, a relative 1e-6 for floats.
-      const bool exact = b != tztest::kAvx2;
+      // The AVX2 members of the interleaved 16-bit and float passes follow
+      // their stated groupings bit for bit; the other AVX2 members fuse a
+      // chain of their own: within one for integer samples, a relative
+      // 1e-6 for floats.
+      const Fused form = b != tztest::kAvx2 || L.ps == 1 || std::is_same_v<T, uint8_t> ? Fused::None
+                         : std::is_same_v<T, int16_t>                                 ? Fused::Signed
+                                                                                      : Fused::Unsigned;
+      Model(c, kind, c.src.data(), c.srcStep, &value, &written, dstStep, form);
+      const bool exact = b != tztest::kAvx2 || form != Fused::None;
       for (bool bottomUp : {false, true}) {
         const std::vector<T> dst = RunPass(b, c, bottomUp, dstStep, fill);
         const std::string where = std::to_string(L.ps) + "/" + std::to_string(L.ch) + " " + std::to_string(g.W) + "x" +

@@ -36,12 +36,18 @@ inline void BorderStore(T* p, float v) {
 // sums of the top strip (by path: three samples a pixel, or any other
 // count; by row zone: centres -1, 0, 1), of the bottom strip (the row of
 // tap +3 on its own), and the row taps of the value.
+// `fused` names the AVX2 build's forms: a chain in the same order (the
+// one-channel passes and the 8-bit interleaved pass), or the two-chain
+// groupings of the interleaved unsigned and float passes, or those of the
+// interleaved signed pass.
 using Order = int[6];
+enum class Fused { Chain, Unsigned, Signed };
 struct Orders {
   Order top[2][3];
   Order bottom;
   Order bottomLast;
   Order rows;
+  Fused fused;
 };
 
 #define TZ_ASC {0, 1, 2, 3, 4, 5}
@@ -50,22 +56,27 @@ struct Orders {
 // One channel, 8-bit, 16-bit unsigned and float: rows -2, +2, +1, 0, -1, +3;
 // the bottom strip's row of tap +3 adds its column taps -2, -1, +1, +2, +3, 0.
 constexpr Orders kOneChannel = {
-    {{TZ_ASC, TZ_ASC, TZ_ASC}, {TZ_ASC, TZ_ASC, TZ_ASC}}, TZ_ASC, {0, 1, 3, 4, 5, 2}, {0, 4, 3, 2, 1, 5}};
+    {{TZ_ASC, TZ_ASC, TZ_ASC}, {TZ_ASC, TZ_ASC, TZ_ASC}}, TZ_ASC, {0, 1, 3, 4, 5, 2}, {0, 4, 3, 2, 1, 5},
+    Fused::Chain};
 // One channel, 16-bit signed: the row of tap +3 comes third.
 constexpr Orders kOneChannelS16 = {
-    {{TZ_ASC, TZ_ASC, TZ_ASC}, {TZ_ASC, TZ_ASC, TZ_ASC}}, TZ_ASC, {0, 1, 3, 4, 5, 2}, {0, 4, 5, 3, 2, 1}};
+    {{TZ_ASC, TZ_ASC, TZ_ASC}, {TZ_ASC, TZ_ASC, TZ_ASC}}, TZ_ASC, {0, 1, 3, 4, 5, 2}, {0, 4, 5, 3, 2, 1},
+    Fused::Chain};
 // Interleaved 8-bit and 16-bit unsigned: rising order, except the
 // three-sample rows above the source.
-constexpr Orders kInterleavedInt = {
-    {{TZ_SCAT, TZ_ASC, TZ_ASC}, {TZ_ASC, TZ_ASC, TZ_ASC}}, TZ_ASC, TZ_ASC, TZ_ASC};
+constexpr Orders kInterleavedU8 = {
+    {{TZ_SCAT, TZ_ASC, TZ_ASC}, {TZ_ASC, TZ_ASC, TZ_ASC}}, TZ_ASC, TZ_ASC, TZ_ASC, Fused::Chain};
+constexpr Orders kInterleavedU16 = {
+    {{TZ_SCAT, TZ_ASC, TZ_ASC}, {TZ_ASC, TZ_ASC, TZ_ASC}}, TZ_ASC, TZ_ASC, TZ_ASC, Fused::Unsigned};
 // Interleaved float: scattered in the first two top zones of the
 // three-sample path and the first of the other.
 constexpr Orders kInterleavedF32 = {
-    {{TZ_SCAT, TZ_SCAT, TZ_ASC}, {TZ_SCAT, TZ_ASC, TZ_ASC}}, TZ_ASC, TZ_ASC, TZ_ASC};
+    {{TZ_SCAT, TZ_SCAT, TZ_ASC}, {TZ_SCAT, TZ_ASC, TZ_ASC}}, TZ_ASC, TZ_ASC, TZ_ASC, Fused::Unsigned};
 // Interleaved 16-bit signed: scattered row sums everywhere, rows 0, +2,
 // +3, +1, 0, -1.
 constexpr Orders kInterleavedS16 = {
-    {{TZ_SCAT, TZ_SCAT, TZ_SCAT}, {TZ_SCAT, TZ_SCAT, TZ_SCAT}}, TZ_SCAT, TZ_SCAT, {0, 4, 5, 3, 2, 1}};
+    {{TZ_SCAT, TZ_SCAT, TZ_SCAT}, {TZ_SCAT, TZ_SCAT, TZ_SCAT}}, TZ_SCAT, TZ_SCAT, {0, 4, 5, 3, 2, 1},
+    Fused::Signed};
 
 #undef TZ_ASC
 #undef TZ_SCAT
@@ -73,8 +84,14 @@ constexpr Orders kInterleavedS16 = {
 template <class T, const Orders& kOrders>
 struct BorderPass {
   // The AVX2 build adds every product after the first of a chain with a
-  // fused multiply-add, in the same order as the other builds.
+  // fused multiply-add, in the same order as the other builds ...
   static constexpr bool kFused = kHasFma;
+  // ... except the interleaved 16-bit and float passes, which group their
+  // sums in two chains of their own and do not merge the top strip's rows.
+  static constexpr bool kTwoChains = kHasFma && kOrders.fused != Fused::Chain;
+  static constexpr bool kSigned = kOrders.fused == Fused::Signed;
+
+  static float M(float a, float b, float c) { return Fma(a, b, c); }
 
   const T* src;
   T* dst;
@@ -102,8 +119,16 @@ struct BorderPass {
     for (int k = 0; k < 6; ++k) t[k] = c[k];
   }
 
-  // Six separate products across one source row, added in `order`.
+  // Six separate products across one source row, added in `order`; in the
+  // two-chain forms the scattered order becomes (2, 4, 5) + (3, 1, 0) and
+  // the rising one (1, 2, 4) + (0, 3, 5), innermost product last.
   static float RowSum(const T* r, const ptrdiff_t (&t)[6], const float* a, const Order& order) {
+    if constexpr (kTwoChains) {
+      const float s0 = ToF32(r[t[0]]), s1 = ToF32(r[t[1]]), s2 = ToF32(r[t[2]]);
+      const float s3 = ToF32(r[t[3]]), s4 = ToF32(r[t[4]]), s5 = ToF32(r[t[5]]);
+      if (order[0] == 3) return M(s2, a[2], M(s4, a[4], s5 * a[5])) + M(s3, a[3], M(s1, a[1], s0 * a[0]));
+      return M(s1, a[1], M(s2, a[2], s4 * a[4])) + M(s0, a[0], M(s3, a[3], s5 * a[5]));
+    }
     float acc = ToF32(r[t[order[0]]]) * a[order[0]];
     for (int i = 1; i < 6; ++i) acc = Add(acc, ToF32(r[t[order[i]]]), a[order[i]]);
     return acc;
@@ -123,6 +148,13 @@ struct BorderPass {
     T* out = Out(y, x, tbStride);
     for (int32_t c = 0; c < tbSamples; ++c) {
       const T* base = src + c;
+      if constexpr (kTwoChains) {
+        float R[5];
+        for (int r = 0; r <= 5 - folded + 1 && r < 5; ++r)
+          R[r] = RowSum(base + static_cast<ptrdiff_t>(r) * srcStep, t, a, order);
+        BorderStore(out + c, TopTwoChains(zone, R, b, c == 0));
+        continue;
+      }
       float v = F * RowSum(base, t, a, order);
       for (int i = 0; i < 6; ++i) {
         const int k = kOrders.rows[i];
@@ -133,6 +165,30 @@ struct BorderPass {
     }
   }
 
+  // The two-chain top forms: row 0's sum multiplied by each of its
+  // weights. R[k] is the row sum of source row k.
+  static float TopTwoChains(int zone, const float* R, const float* b, bool first) {
+    if (kSigned && first) {  // the signed pass groups sample 0 of a pixel otherwise
+      if (zone == 0) return M(R[2], b[5], M(R[0], b[0] + b[1], M(R[0], b[2] + b[3], R[1] * b[4])));
+      if (zone == 1) return M(R[3], b[5], M(R[0], b[1], R[2] * b[4])) + M(R[0], b[0], M(R[0], b[2], R[1] * b[3]));
+      return M(R[4], b[5], M(R[0], b[1], R[2] * b[3])) + M(R[0], b[0], M(R[3], b[4], R[1] * b[2]));
+    }
+    if (zone == 0) return M(R[2], b[5], M(R[0], b[1], R[0] * b[3])) + M(R[0], b[0], M(R[0], b[2], R[1] * b[4]));
+    if (kSigned) {
+      if (zone == 1) return M(R[1], b[3], M(R[0], b[0], R[0] * b[2])) + M(R[3], b[5], M(R[0], b[1], R[2] * b[4]));
+      return M(R[1], b[2], M(R[4], b[5], R[0] * b[1])) + M(R[2], b[3], M(R[0], b[0], R[3] * b[4]));
+    }
+    if (zone == 1) return M(R[3], b[5], M(R[0], b[0], R[0] * b[2])) + M(R[2], b[4], M(R[0], b[1], R[1] * b[3]));
+    return M(R[4], b[5], M(R[2], b[3], R[0] * b[1])) + M(R[3], b[4], M(R[0], b[0], R[1] * b[2]));
+  }
+
+  // The two-chain bottom forms over the six row sums R[k] of tap k.
+  static float BottomTwoChains(const float* R, const float* b, bool first) {
+    if (kSigned && first) return M(R[5], b[5], M(R[0], b[0], R[2] * b[2])) + M(R[4], b[4], M(R[3], b[3], R[1] * b[1]));
+    if (kSigned) return M(R[1], b[1], M(R[3], b[3], R[0] * b[0])) + M(R[2], b[2], M(R[5], b[5], R[4] * b[4]));
+    return M(R[5], b[5], M(R[3], b[3], R[0] * b[0])) + M(R[4], b[4], M(R[2], b[2], R[1] * b[1]));
+  }
+
   // Bottom strip: the zone's six rows, each summed again for every tap.
   void BottomPixel(int32_t y, int32_t x, int32_t centre) const {
     const float* a = xW + 6 * static_cast<ptrdiff_t>(x);
@@ -141,6 +197,13 @@ struct BorderPass {
     ColumnTaps(colOfs[x], t);
     T* out = Out(y, x, tbStride);
     for (int32_t c = 0; c < tbSamples; ++c) {
+      if constexpr (kTwoChains) {
+        float R[6];
+        for (int k = 0; k < 6; ++k)
+          R[k] = RowSum(Row(centre - 2 + k > srcH - 1 ? srcH - 1 : centre - 2 + k) + c, t, a, kOrders.bottom);
+        BorderStore(out + c, BottomTwoChains(R, b, c == 0));
+        continue;
+      }
       float v = 0.0f;
       for (int i = 0; i < 6; ++i) {
         const int k = kOrders.rows[i];
@@ -178,6 +241,16 @@ struct BorderPass {
     }
     const int64_t centre = rowOfs[y];
     T* out = Out(y, x, lrStride);
+    if constexpr (kTwoChains) {
+      const int side = left ? zone : 5 - zone;  // 0 .. 2 left, 3 .. 5 right (W-3, W-2, W-1)
+      for (int32_t c = 0; c < lrSamples; ++c) {
+        const T* q[6];
+        for (int k = 0; k < 6; ++k)
+          q[k] = src + static_cast<ptrdiff_t>(centre + (k - 2) * static_cast<int64_t>(srcStep)) + c;
+        BorderStore(out + c, SideTwoChains(q, a, b, side, left ? wt[0] : wt[n - 1]));
+      }
+      return;
+    }
     for (int32_t c = 0; c < lrSamples; ++c) {
       float v = 0.0f;
       for (int i = 0; i < 6; ++i) {
@@ -189,6 +262,73 @@ struct BorderPass {
       }
       BorderStore(out + c, v);
     }
+  }
+
+  // The two-chain side forms. side: 0, 1, 2 the left zones of centres -1,
+  // 0, 1; 3, 4, 5 the right zones of centres W-1, W-2, W-3. F is the zone's
+  // merged weight. One row (q1 in the unsigned form, q4 in the signed one)
+  // splits off a product or two.
+  float SideTwoChains(const T* const (&q)[6], const float* a, const float* b, int side, float F) const {
+    const ptrdiff_t P = lrStride;
+    const ptrdiff_t e = static_cast<ptrdiff_t>(srcW - 1) * P;  // the last column
+    auto x = [&](int k, ptrdiff_t o) { return ToF32(q[k][o]); };
+    const int sp = kSigned ? 4 : 1;
+    float C[6], Cs[6];  // column sums, and the split row's partial sum
+    switch (side) {
+      case 0:  // centre -1: column 0 with F, P with a4, 2P with a5
+        for (int k = 0; k < 6; ++k) {
+          Cs[k] = M(x(k, P), a[4], x(k, 2 * P) * a[5]);
+          C[k] = M(x(k, P), a[4], M(x(k, 0), F, x(k, 2 * P) * a[5]));
+        }
+        break;
+      case 1:  // centre 0
+        for (int k = 0; k < 6; ++k) C[k] = M(x(k, P), a[3], x(k, 2 * P) * a[4]) + M(x(k, 0), F, x(k, 3 * P) * a[5]);
+        break;
+      case 2:  // centre 1
+        for (int k = 0; k < 6; ++k) {
+          Cs[k] = M(x(k, P), a[2], x(k, 2 * P) * a[3]) + M(x(k, 0), F, x(k, 3 * P) * a[4]);
+          C[k] = M(x(k, 4 * P), a[5], Cs[k]);
+        }
+        break;
+      case 5:  // centre W-3
+        for (int k = 0; k < 6; ++k) {
+          Cs[k] = M(x(k, e - 3 * P), a[1], x(k, e - 2 * P) * a[2]) + M(x(k, e - 4 * P), a[0], x(k, e - P) * a[3]);
+          C[k] = M(x(k, e), F, Cs[k]);
+        }
+        break;
+      case 4:  // centre W-2
+        for (int k = 0; k < 6; ++k) C[k] = M(x(k, e - 2 * P), a[1], x(k, e - P) * a[2]) + M(x(k, e - 3 * P), a[0], x(k, e) * F);
+        break;
+      default:  // centre W-1
+        for (int k = 0; k < 6; ++k) {
+          Cs[k] = M(x(k, e - P), a[1], x(k, e) * F);
+          C[k] = M(x(k, e - P), a[1], M(x(k, e - 2 * P), a[0], x(k, e) * F));
+        }
+        break;
+    }
+    // The remaining rows in the order of the chain, innermost first.
+    const int restU[4] = {2, 3, 4, 5}, restS[4] = {5, 3, 2, 1};
+    const int* rest = kSigned ? restS : restU;
+    float v;
+    if (side == 1 || side == 4) {
+      if (kSigned) return M(C[1], b[1], M(C[3], b[3], C[0] * b[0])) + M(C[2], b[2], M(C[5], b[5], C[4] * b[4]));
+      return M(C[5], b[5], M(C[3], b[3], C[0] * b[0])) + M(C[4], b[4], M(C[2], b[2], C[1] * b[1]));
+    }
+    if (side == 0 || side == 3) {
+      // The split row's edge column by itself: (sample * row weight) * F,
+      // or * a0 on the right.
+      const float edge = side == 0 ? (x(sp, 0) * b[sp]) * F : (x(sp, e - 2 * P) * b[sp]) * a[0];
+      v = M(Cs[sp], b[sp], edge);
+      v = M(C[0], b[0], v);
+    } else {
+      // Rows 0 and the split row give their outer column through G.
+      const ptrdiff_t o = side == 2 ? 4 * P : e;
+      const float G = M(x(0, o), b[0], x(sp, o) * b[sp]);
+      v = M(G, side == 2 ? a[5] : F, Cs[sp] * b[sp]);
+      v = M(Cs[0], b[0], v);
+    }
+    for (int i = 0; i < 4; ++i) v = M(C[rest[i]], b[rest[i]], v);
+    return v;
   }
 
   void Run() const {
@@ -252,10 +392,10 @@ void ResizeLanczosBorder_S16_1ch(TZ_LANCZOS_BORDER_1CH_ARGS(int16_t)) {
   TZ_LANCZOS_BORDER_CALL(int16_t, kOneChannelS16, false, 1, 1);
 }
 void ResizeLanczosBorder_U8_3or4ch(TZ_LANCZOS_BORDER_3OR4CH_ARGS(uint8_t)) {
-  TZ_LANCZOS_BORDER_CALL(uint8_t, kInterleavedInt, true, pixelStride, channels);
+  TZ_LANCZOS_BORDER_CALL(uint8_t, kInterleavedU8, true, pixelStride, channels);
 }
 void ResizeLanczosBorder_U16_3or4ch(TZ_LANCZOS_BORDER_3OR4CH_ARGS(uint16_t)) {
-  TZ_LANCZOS_BORDER_CALL(uint16_t, kInterleavedInt, true, pixelStride, channels);
+  TZ_LANCZOS_BORDER_CALL(uint16_t, kInterleavedU16, true, pixelStride, channels);
 }
 void ResizeLanczosBorder_F32_3or4ch(TZ_LANCZOS_BORDER_3OR4CH_ARGS(float)) {
   TZ_LANCZOS_BORDER_CALL(float, kInterleavedF32, true, pixelStride, channels);
