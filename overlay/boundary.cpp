@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "debug_log.h"
+#include "draw_band.h"
 #include "gdi_draw_helper.h"
 #include "scoped.h"
 #include "selection_boundary.h"
@@ -221,7 +222,7 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::UpdateIrregularLine(const POINT* nMask
         const double dy = static_cast<double>(int64_t{py} - prevY);
         const double d = std::sqrt(dx * dx + dy * dy);
         if (d < 16.0) {
-          gdip_ops::DrawLine(g, pen, px, py, prevX, prevY);
+          DrawBand(W, H).DrawLine(g, pen, px, py, prevX, prevY);
         } else {
           DebugLogA("[%f] x, y, prevX, prevY = %d, %d, %d, %d", d, static_cast<int>(px),
                     static_cast<int>(py), static_cast<int>(prevX), static_cast<int>(prevY));
@@ -255,7 +256,7 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::ConnectPointsWithLine(const POINT* nMa
   const auto g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
   gdip_ops::SetSmoothing(g, gdip_ops::kSmoothingAntiAlias);
   const auto pen = gdip_ops::CreatePen(gdip_ops::ArgbFromColorBytes(&m_lineColor));
-  gdip_ops::DrawLines(g, pen, pPoints.get(), count);
+  DrawBand(m_nWidth, m_nHeight).DrawLines(g, pen, pPoints.get(), count);
   return S_OK;
 }
 
@@ -283,8 +284,10 @@ HRESULT CGDIDrawHelper::m_fnDrawControlPointToImage(const POINT* nMaskPointList,
   const auto g = gdip_ops::GraphicsOnBitmap(m_pBitmap);
   gdip_ops::SetSmoothing(g, gdip_ops::kSmoothingAntiAlias);
   const auto pen = gdip_ops::CreatePen(kControlPointArgb);
+  const DrawBand band(m_nWidth, m_nHeight);
   for (int32_t i = 0; i < count; ++i)
     if (pMaskControlPointList[i])
-      gdip_ops::DrawRectangle(g, pen, nMaskPointList[i].x - 2, nMaskPointList[i].y - 2, 4, 4);
+      band.DrawRectangle(g, pen, int64_t{nMaskPointList[i].x} - 2,
+                         int64_t{nMaskPointList[i].y} - 2, 4, 4);
   return S_OK;
 }

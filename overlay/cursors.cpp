@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "debug_log.h"
+#include "draw_band.h"
 #include "float_to_int.h"
 #include "gdi_draw_helper.h"
 
@@ -25,7 +26,7 @@ enum class MarkerPen { Grey, Outline, White, Dark };
 struct MarkerStroke {
   MarkerPen pen;
   bool rectangle;
-  int32_t x1, y1, x2, y2;
+  int64_t x1, y1, x2, y2;
 };
 
 }  // namespace
@@ -49,25 +50,27 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawRedEyeCursor(int32_t x, int32_t y,
   const auto red = gdip_ops::CreateSolidBrush(0xFFFF0000u);
   gdip_ops::SetSmoothing(g, gdip_ops::kSmoothingHighQuality);
 
-  // Integer division truncates toward zero, also for a negative size.
-  const int32_t cx = x + w / 2;
-  const int32_t cy = y + h / 2;
+  // Integer division truncates toward zero, also for a negative size; the
+  // sums are formed in 64 bits and the band keeps them in GDI+'s reach.
+  const DrawBand band(m_nWidth, m_nHeight);
+  const int64_t cx = int64_t{x} + w / 2;
+  const int64_t cy = int64_t{y} + h / 2;
 
-  gdip_ops::FillRectangle(g, red, cx - 1, cy - 1, 3, 3);
-  gdip_ops::DrawRectangle(g, outline, cx - 1, cy - 7, 2, 5);
-  gdip_ops::DrawRectangle(g, outline, cx - 1, cy + 2, 2, 5);
-  gdip_ops::DrawRectangle(g, outline, cx - 7, cy - 1, 5, 2);
-  gdip_ops::DrawRectangle(g, outline, cx + 2, cy - 1, 5, 2);
-  gdip_ops::DrawLine(g, white, cx, cy - 6, cx, cy - 3);
-  gdip_ops::DrawLine(g, white, cx, cy + 3, cx, cy + 6);
-  gdip_ops::DrawLine(g, white, cx - 6, cy, cx - 3, cy);
-  gdip_ops::DrawLine(g, white, cx + 3, cy, cx + 6, cy);
+  band.FillRectangle(g, red, cx - 1, cy - 1, 3, 3);
+  band.DrawRectangle(g, outline, cx - 1, cy - 7, 2, 5);
+  band.DrawRectangle(g, outline, cx - 1, cy + 2, 2, 5);
+  band.DrawRectangle(g, outline, cx - 7, cy - 1, 5, 2);
+  band.DrawRectangle(g, outline, cx + 2, cy - 1, 5, 2);
+  band.DrawLine(g, white, cx, cy - 6, cx, cy - 3);
+  band.DrawLine(g, white, cx, cy + 3, cx, cy + 6);
+  band.DrawLine(g, white, cx - 6, cy, cx - 3, cy);
+  band.DrawLine(g, white, cx + 3, cy, cx + 6, cy);
 
   // Small ellipses would be covered by their own markers.
   if (w >= 30 && h >= 30) {
-    gdip_ops::DrawEllipse(g, ring, x, y, w, h);
-    const int32_t r = x + w;
-    const int32_t b = y + h;
+    band.DrawEllipse(g, ring, x, y, w, h, true);
+    const int64_t r = int64_t{x} + w;
+    const int64_t b = int64_t{y} + h;
     using P = MarkerPen;
     // Each side's marker, in drawing order; the rows are the same ten
     // primitives mirrored or turned for each side.
@@ -124,9 +127,9 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawRedEyeCursor(int32_t x, int32_t y,
                                : s.pen == P::White   ? white
                                                      : dark;
         if (s.rectangle)
-          gdip_ops::DrawRectangle(g, pen, s.x1, s.y1, s.x2, s.y2);
+          band.DrawRectangle(g, pen, s.x1, s.y1, s.x2, s.y2);
         else
-          gdip_ops::DrawLine(g, pen, s.x1, s.y1, s.x2, s.y2);
+          band.DrawLine(g, pen, s.x1, s.y1, s.x2, s.y2);
       }
     }
   }
@@ -162,7 +165,7 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawBrushCursor(
   const int32_t ix = TruncateToInt32(x + size * 0.5 - 7.5);
   const int32_t iy = TruncateToInt32(y + size * 0.5 - 7.5);
   DebugLogW(L" DrawBrush Rect (%d, %d, %d, %d)", ix, iy, 16, 16);
-  gdip_ops::DrawImageRect(g, icon, ix, iy, 16, 16);
+  DrawBand(m_nWidth, m_nHeight).DrawImageRect(g, icon, ix, iy, 16, 16);
 
   return S_FALSE;
 }
@@ -174,7 +177,7 @@ HRESULT CGDIDrawHelper::m_fnDrawRoundBrush(gdip_ops::GpGraphics* g, int32_t x, i
   const auto inner = gdip_ops::CreatePen(BrushPenColor(innerFlags));
   gdip_ops::SetPenWidth(outer, 2.0f);
   gdip_ops::SetPenWidth(inner, 2.0f);
-  gdip_ops::DrawEllipse(g, outer, x, y, size, size);
+  DrawBand(m_nWidth, m_nHeight).DrawEllipse(g, outer, x, y, size, size, true);
   m_fnDrawShadowedEllipse(g, inner, 2.0f, static_cast<float>(innerX), static_cast<float>(innerY),
                           static_cast<float>(innerSize), static_cast<float>(innerSize));
   return S_OK;
@@ -184,7 +187,7 @@ HRESULT CGDIDrawHelper::m_fnDrawSquareBrush(gdip_ops::GpGraphics* g, int32_t x, 
                                             int32_t size, uint32_t outerFlags) {
   const auto outer = gdip_ops::CreatePen(BrushPenColor(outerFlags));
   gdip_ops::SetPenWidth(outer, 2.0f);
-  gdip_ops::DrawRectangle(g, outer, x, y, size, size);
+  DrawBand(m_nWidth, m_nHeight).DrawRectangle(g, outer, x, y, size, size);
   return S_OK;
 }
 
@@ -206,25 +209,29 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawSpotRemovalCursor(int32_t x, int32
 
   // (x, y) is the corner of the square that holds the circle inset by the
   // tick length, so that each tick straddles the circle's edge.
-  const int32_t d = 2 * radius;
-  const int32_t t2 = 2 * tick;
-  m_fnDrawShadowedEllipse(g, ring, 2.0f, static_cast<float>(x + tick), static_cast<float>(y + tick),
-                          static_cast<float>(d), static_cast<float>(d));
+  // Sums and doubles in 64 bits: a cursor far off the overlay must not wrap
+  // into a line across it.
+  const int64_t d = 2 * int64_t{radius};
+  const int64_t t2 = 2 * int64_t{tick};
+  m_fnDrawShadowedEllipse(g, ring, 2.0f, static_cast<float>(int64_t{x} + tick),
+                          static_cast<float>(int64_t{y} + tick), static_cast<float>(d),
+                          static_cast<float>(d));
 
   // The ticks and the cross are axis-aligned: crisp edges read better.
   gdip_ops::SetSmoothing(g, gdip_ops::kSmoothingHighSpeed);
-  const int32_t cx = x + radius + tick;
-  const int32_t cy = y + radius + tick;
-  gdip_ops::DrawLine(g, white, cx, cy - 3, cx, cy + 3);
-  gdip_ops::DrawLine(g, white, cx - 3, cy, cx + 3, cy);
-  gdip_ops::DrawRectangle(g, tickPen, x, cy - 1, t2, 2);
-  gdip_ops::DrawLine(g, white, x + 1, cy, x + t2 - 1, cy);
-  gdip_ops::DrawRectangle(g, tickPen, x + d, cy - 1, t2, 2);
-  gdip_ops::DrawLine(g, white, x + d + 1, cy, x + d + t2 - 1, cy);
-  gdip_ops::DrawRectangle(g, tickPen, cx - 1, y, 2, t2);
-  gdip_ops::DrawLine(g, white, cx, y + 1, cx, y + t2 - 1);
-  gdip_ops::DrawRectangle(g, tickPen, cx - 1, y + d, 2, t2);
-  gdip_ops::DrawLine(g, white, cx, y + d + 1, cx, y + d + t2 - 1);
+  const DrawBand band(m_nWidth, m_nHeight);
+  const int64_t cx = int64_t{x} + radius + tick;
+  const int64_t cy = int64_t{y} + radius + tick;
+  band.DrawLine(g, white, cx, cy - 3, cx, cy + 3);
+  band.DrawLine(g, white, cx - 3, cy, cx + 3, cy);
+  band.DrawRectangle(g, tickPen, x, cy - 1, t2, 2);
+  band.DrawLine(g, white, int64_t{x} + 1, cy, x + t2 - 1, cy);
+  band.DrawRectangle(g, tickPen, x + d, cy - 1, t2, 2);
+  band.DrawLine(g, white, x + d + 1, cy, x + d + t2 - 1, cy);
+  band.DrawRectangle(g, tickPen, cx - 1, y, 2, t2);
+  band.DrawLine(g, white, cx, int64_t{y} + 1, cx, y + t2 - 1);
+  band.DrawRectangle(g, tickPen, cx - 1, y + d, 2, t2);
+  band.DrawLine(g, white, cx, y + d + 1, cx, y + d + t2 - 1);
 
   return S_FALSE;
 }

@@ -39,10 +39,12 @@ DrawRecorder g_recorder = nullptr;
 void* g_recorderContext = nullptr;
 
 void Report(DrawCall::Kind kind, GpGraphics* g, GpPen* pen, GpSolidFill* brush, double x, double y,
-            double w, double h, const POINT* points = nullptr, int32_t count = 0) {
+            double w, double h, const POINT* points = nullptr, int32_t count = 0,
+            const PointF* pointsF = nullptr) {
   if (!g_recorder) return;
-  DrawCall call{kind, x, y, w, h, {}, 0, 0.0f, -1};
+  DrawCall call{kind, x, y, w, h, {}, 0, 0.0f, -1, {}};
   if (points && count > 0) call.points.assign(points, points + count);
+  if (pointsF && count > 0) call.pointsF.assign(pointsF, pointsF + count);
   ARGB argb = 0;
   if (pen && DllExports::GdipGetPenColor(pen, &argb) == Ok) call.argb = argb;
   if (brush && DllExports::GdipGetSolidFillColor(brush, &argb) == Ok) call.argb = argb;
@@ -94,6 +96,18 @@ Owned<GpPen> CreatePen(uint32_t argb) {
 void SetPenWidth(GpPen* pen, float width) { DllExports::GdipSetPenWidth(pen, width); }
 
 void SetPenColor(GpPen* pen, uint32_t argb) { DllExports::GdipSetPenColor(pen, argb); }
+
+uint32_t PenColorOf(GpPen* pen) {
+  ARGB argb = 0;
+  if (!pen || DllExports::GdipGetPenColor(pen, &argb) != Ok) return 0;
+  return argb;
+}
+
+float PenWidthOf(GpPen* pen) {
+  REAL width = 0;
+  if (!pen || DllExports::GdipGetPenWidth(pen, &width) != Ok) return 0.0f;
+  return width;
+}
 
 void DeletePen(GpPen* pen) {
   if (pen) DllExports::GdipDeletePen(pen);
@@ -151,6 +165,27 @@ void FillPolygon4(GpGraphics* g, GpSolidFill* brush, const POINT points[4]) {
 void DrawBeziers(GpGraphics* g, GpPen* pen, const POINT* points, int32_t count) {
   DllExports::GdipDrawBeziersI(g, pen, reinterpret_cast<const GpPoint*>(points), count);
   Report(DrawCall::Beziers, g, pen, nullptr, 0, 0, 0, 0, points, count);
+}
+
+void DrawLineF(GpGraphics* g, GpPen* pen, float x1, float y1, float x2, float y2) {
+  DllExports::GdipDrawLine(g, pen, x1, y1, x2, y2);
+  Report(DrawCall::Line, g, pen, nullptr, x1, y1, x2, y2);
+}
+
+void DrawLinesF(GpGraphics* g, GpPen* pen, const PointF* points, int32_t count) {
+  DllExports::GdipDrawLines(g, pen, reinterpret_cast<const GpPointF*>(points), count);
+  Report(DrawCall::Lines, g, pen, nullptr, 0, 0, 0, 0, nullptr, count, points);
+}
+
+void FillPolygonF(GpGraphics* g, GpSolidFill* brush, const PointF* points, int32_t count) {
+  DllExports::GdipFillPolygon(g, brush, reinterpret_cast<const GpPointF*>(points), count,
+                              FillModeAlternate);
+  Report(DrawCall::FillPolygon, g, nullptr, brush, 0, 0, 0, 0, nullptr, count, points);
+}
+
+void DrawBeziersF(GpGraphics* g, GpPen* pen, const PointF* points, int32_t count) {
+  DllExports::GdipDrawBeziers(g, pen, reinterpret_cast<const GpPointF*>(points), count);
+  Report(DrawCall::Beziers, g, pen, nullptr, 0, 0, 0, 0, nullptr, count, points);
 }
 
 Owned<GpImage> LoadImageFromFile(const wchar_t* path) {

@@ -96,6 +96,9 @@ void SetSmoothing(GpGraphics* g, int mode);
 Owned<GpPen> CreatePen(uint32_t argb);
 void SetPenWidth(GpPen* pen, float width);
 void SetPenColor(GpPen* pen, uint32_t argb);
+// 0 without a pen.
+float PenWidthOf(GpPen* pen);
+uint32_t PenColorOf(GpPen* pen);
 
 Owned<GpSolidFill> CreateSolidBrush(uint32_t argb);
 
@@ -110,6 +113,13 @@ void DrawEllipseF(GpGraphics* g, GpPen* pen, float x, float y, float w, float h)
 void FillPolygon4(GpGraphics* g, GpSolidFill* brush, const POINT points[4]);
 // 3n + 1 points: n joined cubic segments.
 void DrawBeziers(GpGraphics* g, GpPen* pen, const POINT* points, int32_t count);
+
+// The same in float pixels, for geometry cut out of a larger drawing.
+void DrawLineF(GpGraphics* g, GpPen* pen, float x1, float y1, float x2, float y2);
+void DrawLinesF(GpGraphics* g, GpPen* pen, const Gdiplus::PointF* points, int32_t count);
+void FillPolygonF(GpGraphics* g, GpSolidFill* brush, const Gdiplus::PointF* points,
+                  int32_t count);
+void DrawBeziersF(GpGraphics* g, GpPen* pen, const Gdiplus::PointF* points, int32_t count);
 
 // Null when the file cannot be read.
 Owned<GpImage> LoadImageFromFile(const wchar_t* path);
@@ -140,6 +150,7 @@ struct DrawCall {
   uint32_t argb;              // the pen's or the brush's colour; 0 for images
   float penWidth;             // 0 for fills and images
   int smoothing;              // the graphics' smoothing mode, -1 without graphics
+  std::vector<Gdiplus::PointF> pointsF;  // the float point lists
 };
 using DrawRecorder = void (*)(const DrawCall& call, void* context);
 void SetDrawRecorderForTesting(DrawRecorder recorder, void* context);

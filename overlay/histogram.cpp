@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "debug_log.h"
+#include "draw_band.h"
 #include "gdi_draw_helper.h"
 
 namespace {
@@ -27,7 +28,7 @@ constexpr int32_t kGraphHeight = 100;
 int32_t BarTop(int32_t value, int32_t divisor, int32_t dibHeight) {
   const int64_t top = kGraphHeight - (int64_t{value} * kGraphHeight) / divisor;
   const int64_t lowest = int64_t{std::max(dibHeight, kGraphHeight)} + 1;
-  return static_cast<int32_t>(std::clamp<int64_t>(top, -1, lowest));
+  return ClampToBand(top, -1, static_cast<int32_t>(lowest));
 }
 
 }  // namespace

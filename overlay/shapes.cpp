@@ -1,8 +1,9 @@
 // Ellipses and the arrow.
-#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "debug_log.h"
+#include "draw_band.h"
 #include "float_to_int.h"
 #include "gdi_draw_helper.h"
 
@@ -20,10 +21,11 @@ HRESULT CGDIDrawHelper::m_fnDrawShadowedEllipse(gdip_ops::GpGraphics* g, gdip_op
   // The coloured outline sits between two faint dark rings: one on the
   // rectangle itself, one inset by the pen width.
   const auto shadow = gdip_ops::CreatePen(0x30000000u);
-  gdip_ops::DrawEllipseF(g, shadow, x, y, w, h);
-  gdip_ops::DrawEllipseF(g, pen, x + 1.0f, y + 1.0f, w - 2.0f, h - 2.0f);
-  gdip_ops::DrawEllipseF(g, shadow, x + penWidth, y + penWidth, w - 2.0f * penWidth,
-                         h - 2.0f * penWidth);
+  const DrawBand band(m_nWidth, m_nHeight);
+  band.DrawEllipse(g, shadow, x, y, w, h, false);
+  band.DrawEllipse(g, pen, x + 1.0f, y + 1.0f, w - 2.0f, h - 2.0f, false);
+  band.DrawEllipse(g, shadow, x + penWidth, y + penWidth, w - 2.0f * penWidth,
+                   h - 2.0f * penWidth, false);
   return S_OK;
 }
 
@@ -84,15 +86,16 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawSpotRemovalEllipse(float x, float 
   if (bCross) {
     gdip_ops::SetPenWidth(pen, 1.0f);
     // Single precision, truncated toward zero, then one pixel right and down.
-    // The arm ends are formed in 64 bits so that a centre at the int32 limit
-    // stays defined; they are clamped back for GDI+.
-    const int64_t cx = int64_t{TruncateToInt32(w * 0.5f + x)} + 1;
-    const int64_t cy = int64_t{TruncateToInt32(h * 0.5f + y)} + 1;
-    auto at = [](int64_t v) {
-      return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-    };
-    gdip_ops::DrawLine(g, pen, at(cx - 3), at(cy), at(cx + 3), at(cy));
-    gdip_ops::DrawLine(g, pen, at(cx), at(cy - 3), at(cx), at(cy + 3));
+    // A centre that is not a number is nothing to draw; the arm ends are
+    // formed in 64 bits so that a centre at the int32 limit stays defined.
+    const float fx = w * 0.5f + x, fy = h * 0.5f + y;
+    if (std::isfinite(fx) && std::isfinite(fy)) {
+      const DrawBand band(m_nWidth, m_nHeight);
+      const int64_t cx = int64_t{TruncateToInt32(fx)} + 1;
+      const int64_t cy = int64_t{TruncateToInt32(fy)} + 1;
+      band.DrawLine(g, pen, cx - 3, cy, cx + 3, cy);
+      band.DrawLine(g, pen, cx, cy - 3, cx, cy + 3);
+    }
   }
 
   return S_FALSE;
@@ -111,10 +114,12 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawArrow(int32_t x, int32_t y, int32_
   const auto brush = gdip_ops::CreateSolidBrush(color);
   gdip_ops::SetSmoothing(g, gdip_ops::kSmoothingAntiAlias);
   // An arrowhead pointing up whose base is notched upward by a fifth of its
-  // height; 4 x size is formed before the truncating division.
-  const POINT points[4] = {
-      {x + size / 2, y}, {x, y + size}, {x + size / 2, y + (4 * size) / 5}, {x + size, y + size}};
-  gdip_ops::FillPolygon4(g, brush, points);
+  // height; 4 x size is formed before the truncating division, all in 64
+  // bits so that no corner wraps.
+  const int64_t x0 = x, y0 = y, s = size;
+  const int64_t points[8] = {x0 + s / 2, y0,           x0,     y0 + s,
+                             x0 + s / 2, y0 + (4 * s) / 5, x0 + s, y0 + s};
+  DrawBand(m_nWidth, m_nHeight).FillPolygon4(g, brush, points);
 
   return S_FALSE;
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "debug_log.h"
+#include "draw_band.h"
 #include "gdi_draw_helper.h"
 #include "scoped.h"
 
@@ -15,10 +16,15 @@ constexpr int32_t kCurvePoints = 256;
 // Width of the band column at point i: the step from the previous point of
 // the same list. Point 0 has no previous point and nothing before a list
 // may be read, so its column takes the step to the next point instead,
-// which closes the band without a gap at its left end.
-int32_t BandColumnWidth(const POINT* list, int32_t i) {
-  return i > 0 ? list[i].x - list[i - 1].x : list[1].x - list[0].x;
+// which closes the band without a gap at its left end. Formed in 64 bits,
+// as the points may lie anywhere.
+int64_t BandColumnWidth(const POINT* list, int32_t i) {
+  return i > 0 ? int64_t{list[i].x} - list[i - 1].x : int64_t{list[1].x} - list[0].x;
 }
+
+// The curve moved one pixel up or down, as stored: a point at the int32 limit
+// stays there (the drawing itself moves it exactly).
+LONG Moved(LONG y, int32_t dy) { return ClampToBand(int64_t{y} + dy, INT32_MIN, INT32_MAX); }
 
 }  // namespace
 
@@ -74,25 +80,28 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawToneCurve(POINT* pnPointList, POIN
   const auto bandBrush =
       gdip_ops::CreateSolidBrush(gdip_ops::ArgbFromColorBytes(&m_toneCurveColor));
 
+  const DrawBand band(m_nWidth, m_nHeight);
   for (int32_t i = 0; i < kCurvePoints; ++i) {
     const POINT p = pnPointList[i];
     m_pToneCurvePoints[i] = p;
-    m_pToneCurveUpperPoints[i] = POINT{p.x, p.y - 1};
-    m_pToneCurveLowerPoints[i] = POINT{p.x, p.y + 1};
+    m_pToneCurveUpperPoints[i] = POINT{p.x, Moved(p.y, -1)};
+    m_pToneCurveLowerPoints[i] = POINT{p.x, Moved(p.y, 1)};
     if (bDrawRange) {
       // The band column hangs from whichever bound is higher on screen and
       // takes its x and its step from that bound's list.
       const POINT m = pnMaxList[i], n = pnMinList[i];
       if (m.y < n.y)
-        gdip_ops::FillRectangle(g, bandBrush, m.x, m.y, BandColumnWidth(pnMaxList, i), n.y - m.y);
+        band.FillRectangle(g, bandBrush, m.x, m.y, BandColumnWidth(pnMaxList, i),
+                           int64_t{n.y} - m.y);
       else if (m.y > n.y)
-        gdip_ops::FillRectangle(g, bandBrush, n.x, n.y, BandColumnWidth(pnMinList, i), m.y - n.y);
+        band.FillRectangle(g, bandBrush, n.x, n.y, BandColumnWidth(pnMinList, i),
+                           int64_t{m.y} - n.y);
     }
   }
 
-  gdip_ops::DrawBeziers(g, curvePen, m_pToneCurvePoints.get(), kCurvePoints);
-  gdip_ops::DrawBeziers(g, upperPen, m_pToneCurveUpperPoints.get(), kCurvePoints);
-  gdip_ops::DrawBeziers(g, lowerPen, m_pToneCurveLowerPoints.get(), kCurvePoints);
+  band.DrawBeziers(g, curvePen, m_pToneCurvePoints.get(), pnPointList, 0, kCurvePoints);
+  band.DrawBeziers(g, upperPen, m_pToneCurveUpperPoints.get(), pnPointList, -1, kCurvePoints);
+  band.DrawBeziers(g, lowerPen, m_pToneCurveLowerPoints.get(), pnPointList, 1, kCurvePoints);
   return S_OK;
 }
 

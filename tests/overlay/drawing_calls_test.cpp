@@ -86,7 +86,7 @@ void ExpectCalls(const std::vector<DrawCall>& got, const std::vector<Call>& want
     EXPECT_TRUE(g.kind == w.kind && g.x == w.x && g.y == w.y && g.w == w.w && g.h == w.h &&
                 g.argb == w.argb && g.penWidth == w.penWidth && g.smoothing == smoothing)
         << what << " call " << i << ": " << Describe(g) << "\n  expected "
-        << Describe(DrawCall{w.kind, w.x, w.y, w.w, w.h, {}, w.argb, w.penWidth, smoothing});
+        << Describe(DrawCall{w.kind, w.x, w.y, w.w, w.h, {}, w.argb, w.penWidth, smoothing, {}});
   }
 }
 
