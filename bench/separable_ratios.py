@@ -5,7 +5,8 @@ Runs tz_bench's BM_ResizeSeparable_* benchmarks, then times Pillow's
 Image.resize on the same 8-bit one-channel noise images (BILINEAR against
 linear, BICUBIC against Catmull-Rom, LANCZOS against Lanczos), best of a
 few repetitions. The ratio is Pillow's time over ours: above 1, we are
-faster.
+faster. Both sides report their best run (five repetitions of ours, seven
+of Pillow's), the runs least disturbed on a shared machine.
 
 Usage: separable_ratios.py <tz_bench> [extra benchmark flags]"""
 import json
@@ -30,7 +31,7 @@ def noise(width, height, seed=12345):
     return bytes(out)
 
 
-def pillow_ms(src, size, resample, repeat=5):
+def pillow_ms(src, size, resample, repeat=7):
     best = float("inf")
     for _ in range(repeat):
         t0 = time.perf_counter()
@@ -41,14 +42,19 @@ def pillow_ms(src, size, resample, repeat=5):
 
 def main():
     binary = sys.argv[1]
-    extra = sys.argv[2:] or ["--benchmark_min_time=0.3"]
+    extra = sys.argv[2:] or ["--benchmark_min_time=0.3", "--benchmark_repetitions=5"]
     out = subprocess.run([binary, "--benchmark_format=json",
                           "--benchmark_filter=BM_ResizeSeparable_", *extra],
                          check=True, capture_output=True, text=True).stdout
+    # The best repetition of each, as Pillow's best of five: the machine
+    # may be shared, and the fastest run is the one least disturbed.
     ours = {}
     for r in json.loads(out)["benchmarks"]:
+        if r.get("run_type") == "aggregate":
+            continue
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[r["time_unit"]]
-        ours[r["name"]] = r["real_time"] * scale
+        name = r.get("run_name", r["name"])
+        ours[name] = min(ours.get(name, float("inf")), r["real_time"] * scale)
     images = {}
     print(f"{'mode':<12} {'size':<22} {'Pillow ms':>10} {'base ms':>9} {'ratio':>6} "
           f"{'AVX2 ms':>9} {'ratio':>6}")

@@ -770,6 +770,61 @@ void AccumulateRow(W* rowAcc, const W* inter, int32_t width, int32_t S, int32_t 
   }
 }
 
+// The baseline's even and odd partial sums of a column whose taps are the
+// consecutive samples from px: four taps a load, the even taps' sum in lane
+// 0 and the odd taps' in lane 1, each product exact, as the table walk
+// gives them (the walk's zero-weight entries past a column's real taps name
+// sample 0 where this reads the next sample: either adds a zero).
+template <typename T>
+double ContiguousSum1ch(const T* px, const float* wt, int32_t n) {
+  __m128d eo = _mm_setzero_pd();
+  const int32_t pairs = n / 2 * 2;
+  int32_t k = 0;
+  for (; k + 4 <= pairs; k += 4) {
+    const __m128 s = arith::Load4(px + k), w = _mm_loadu_ps(wt + k);
+    eo = _mm_add_pd(eo, _mm_mul_pd(_mm_cvtps_pd(s), _mm_cvtps_pd(w)));
+    eo = _mm_add_pd(eo, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(s, s)), _mm_cvtps_pd(_mm_movehl_ps(w, w))));
+  }
+  for (; k < pairs; k += 2) {
+    const __m128d s = _mm_setr_pd(static_cast<double>(px[k]), static_cast<double>(px[k + 1]));
+    const __m128d w = _mm_setr_pd(static_cast<double>(wt[k]), static_cast<double>(wt[k + 1]));
+    eo = _mm_add_pd(eo, _mm_mul_pd(s, w));
+  }
+  double t = _mm_cvtsd_f64(eo) + _mm_cvtsd_f64(_mm_unpackhi_pd(eo, eo));
+  if (n & 1) t = t + static_cast<double>(px[n - 1]) * static_cast<double>(wt[n - 1]);
+  return t;
+}
+
+// A baseline destination row of contiguous values straight from its tap
+// rows: each value starts at +0.0 as rowAcc does and takes its rounded
+// products in tap order, then the baseline's conversion; rowAcc stays zero.
+template <typename T, typename W>
+void BaselineDirectRow(const W* inter, T* dstRow, ptrdiff_t n, int32_t width, int32_t taps,
+                       const int32_t* idx, const W* wt) {
+  ptrdiff_t i = 0;
+  if constexpr (std::is_same_v<W, float>) {
+    for (; i + 4 <= n; i += 4) {
+      __m128 acc = _mm_setzero_ps();
+      for (int32_t t = 0; t < taps; ++t) {
+        const float* row = inter + static_cast<ptrdiff_t>(idx[t]) * width;
+        acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(row + i), _mm_set1_ps(wt[t])));
+      }
+      if constexpr (kIntegerSample<T>)
+        arith::StoreSat4(dstRow + i, ConvertLanes<T>(acc));
+      else
+        _mm_storeu_ps(dstRow + i, acc);
+    }
+  }
+  for (; i < n; ++i) {
+    W acc = W(0);
+    for (int32_t t = 0; t < taps; ++t) acc = acc + inter[static_cast<ptrdiff_t>(idx[t]) * width + i] * wt[t];
+    if constexpr (kIntegerSample<T>)
+      dstRow[i] = ToSample<T>(acc);
+    else
+      dstRow[i] = acc;
+  }
+}
+
 template <typename T, int L>
 void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t width, int32_t height,
             int32_t srcHeight, int32_t pixelStride, int32_t tapsX, int32_t tapsY,
@@ -792,6 +847,19 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
     const T* row = src + static_cast<ptrdiff_t>(r) * srcStep;
     W* irow = inter + static_cast<ptrdiff_t>(r) * P;
     if (!splitCols) {
+      if constexpr (kBaseline && L == 1 && kIntegerSample<T>) {
+        // The interior's taps are consecutive samples: the same sums
+        // without a table look-up per tap.
+        if (leftCols + rightCols < width) {
+          edgeColumns(row, irow, 0, leftCols);
+          for (int32_t x = leftCols; x < width - rightCols; ++x) {
+            const ptrdiff_t e = static_cast<ptrdiff_t>(x) * tapsX;
+            irow[x] = static_cast<float>(ContiguousSum1ch(row + xIndex[e], xWeight + e, tapsX));
+          }
+          edgeColumns(row, irow, width - rightCols, width);
+          continue;
+        }
+      }
       edgeColumns(row, irow, 0, width);
       continue;
     }
@@ -808,6 +876,10 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
     const ptrdiff_t e = static_cast<ptrdiff_t>(y) * tapsY;
     if (splitRows && y >= topRows && y < height - bottomRows) {
       Pass<T, L>::Column(inter, dstRow, tapsY, width, yIndex + e, yWeight + e, S);
+      continue;
+    }
+    if (kBaseline && C == S) {
+      BaselineDirectRow(inter, dstRow, P, width, tapsY, yIndex + e, yWeight + e);
       continue;
     }
     AccumulateRow(rowAcc, inter, width, S, C, tapsY, yIndex + e, yWeight + e);
