@@ -482,6 +482,42 @@ inline int32_t F64Block1ch(int32_t n) {
   return 1;
 }
 
+// Blocks of four columns of 3 or 5 taps, a column a lane: each column's
+// first products in one vector, turned so that a vector holds one tap of
+// the four columns, then (p0 + p1) + p2, or F(4, (p0 + p1) + (p2 + p3)).
+// Returns the columns done.
+template <typename T>
+int32_t IntBlocks3or5(const T* srcRow, float* interRow, int32_t taps, int32_t blocked,
+                      const int32_t* xIndex, const float* xWeight) {
+  int32_t c = 0;
+  for (; c + 4 <= blocked; c += 4) {
+    __m128 q[4], s4 = _mm_setzero_ps(), w4 = _mm_setzero_ps();
+    alignas(16) float s4f[4], w4f[4];
+    for (int32_t j = 0; j < 4; ++j) {
+      const T* px = srcRow + xIndex[static_cast<ptrdiff_t>(c + j) * taps];
+      const float* w = xWeight + static_cast<ptrdiff_t>(c + j) * taps;
+      if (taps == 3) {
+        q[j] = _mm_mul_ps(arith::Load3(px), arith::Load3(w));
+      } else {
+        q[j] = _mm_mul_ps(arith::Load4(px), _mm_loadu_ps(w));
+        s4f[j] = arith::ToF32(px[4]);
+        w4f[j] = w[4];
+      }
+    }
+    _MM_TRANSPOSE4_PS(q[0], q[1], q[2], q[3]);
+    __m128 r;
+    if (taps == 3) {
+      r = _mm_add_ps(_mm_add_ps(q[0], q[1]), q[2]);
+    } else {
+      s4 = _mm_load_ps(s4f);
+      w4 = _mm_load_ps(w4f);
+      r = Fused(s4, w4, _mm_add_ps(_mm_add_ps(q[0], q[1]), _mm_add_ps(q[2], q[3])));
+    }
+    _mm_storeu_ps(interRow + c, r);
+  }
+  return c;
+}
+
 template <typename T, typename W>
 void RowPass1ch(const T* srcRow, W* interRow, int32_t taps, int32_t cols, const int32_t* xIndex,
                 const W* xWeight) {
@@ -494,7 +530,11 @@ void RowPass1ch(const T* srcRow, W* interRow, int32_t taps, int32_t cols, const 
   else
     block = F64Block1ch(taps);
   const int32_t blocked = cols / block * block;
-  for (int32_t c = 0; c < cols; ++c) {
+  int32_t c = 0;
+  if constexpr (kIntegerSample<T>) {
+    if (taps == 3 || taps == 5) c = IntBlocks3or5(srcRow, interRow, taps, blocked, xIndex, xWeight);
+  }
+  for (; c < cols; ++c) {
     const Taps<T, W> p{srcRow + xIndex[static_cast<ptrdiff_t>(c) * taps],
                        xWeight + static_cast<ptrdiff_t>(c) * taps};
     const bool inBlock = c < blocked;
