@@ -12,6 +12,7 @@
 #include "resize/lanczos/lanczos.h"
 #include "resize/resize_arith.h"
 #include "resize/resize_ring.h"
+#include "resize/resize_vec.h"
 
 namespace TZ_BUILD_NS {
 namespace {
@@ -173,28 +174,53 @@ inline Taps4 Weights4(const float* w) {
           _mm_shuffle_ps(x45, y45, kEven), _mm_shuffle_ps(x45, y45, kOdd)};
 }
 
-// Four columns (two pairs) at once: both sums in every lane, then each
-// lane keeps the one its place in its pair gives it.
-template <class T>
-inline __m128 Quad(const T* srcRow, const int32_t* colOfs, const float* w, __m128 takeA) {
-  const Taps4 s = Gather4(srcRow, colOfs);
-  const Taps4 a = Weights4(w);
-  const __m128 p0 = _mm_mul_ps(s.s0, a.s0), p1 = _mm_mul_ps(s.s1, a.s1), p2 = _mm_mul_ps(s.s2, a.s2);
-  const __m128 p3 = _mm_mul_ps(s.s3, a.s3), p4 = _mm_mul_ps(s.s4, a.s4), p5 = _mm_mul_ps(s.s5, a.s5);
-  const __m128 sumA = _mm_add_ps(_mm_add_ps(_mm_add_ps(p0, p4), p2), _mm_add_ps(_mm_add_ps(p1, p5), p3));
-  const __m128 sumB = _mm_add_ps(_mm_add_ps(_mm_add_ps(p0, p2), p4), _mm_add_ps(_mm_add_ps(p1, p3), p5));
-  return _mm_or_ps(_mm_and_ps(takeA, sumA), _mm_andnot_ps(takeA, sumB));
+// Taps or weights of W / 4 columns from x: one group of four, or two
+// joined where the build has wide float vectors.
+template <int W>
+struct Lanes6 {
+  typename vec::F32<W>::V s0, s1, s2, s3, s4, s5;
+};
+template <int W, class Load>
+inline Lanes6<W> Columns(Load load) {
+  if constexpr (W == 16) {
+    const Taps4 a = load(0);
+    return {a.s0, a.s1, a.s2, a.s3, a.s4, a.s5};
+  } else {
+    using X = vec::F32<32>;
+    const Taps4 a = load(0), b = load(4);
+    return {X::Join(a.s0, b.s0), X::Join(a.s1, b.s1), X::Join(a.s2, b.s2),
+            X::Join(a.s3, b.s3), X::Join(a.s4, b.s4), X::Join(a.s5, b.s5)};
+  }
+}
+
+// W / 4 columns (pairs of columns) at once: both sums in every lane, then
+// each lane keeps the one its place in its pair gives it.
+template <int W, class T>
+inline void Columns1(const T* srcRow, const int32_t* colOfs, const float* w, float* out,
+                     typename vec::F32<W>::V takeA) {
+  using X = vec::F32<W>;
+  const Lanes6<W> s = Columns<W>([&](int j) { return Gather4(srcRow, colOfs + j); });
+  const Lanes6<W> a = Columns<W>([&](int j) { return Weights4(w + 6 * j); });
+  const auto p0 = X::Mul(s.s0, a.s0), p1 = X::Mul(s.s1, a.s1), p2 = X::Mul(s.s2, a.s2);
+  const auto p3 = X::Mul(s.s3, a.s3), p4 = X::Mul(s.s4, a.s4), p5 = X::Mul(s.s5, a.s5);
+  const auto sumA = X::Add(X::Add(X::Add(p0, p4), p2), X::Add(X::Add(p1, p5), p3));
+  const auto sumB = X::Add(X::Add(X::Add(p0, p2), p4), X::Add(X::Add(p1, p3), p5));
+  X::Store(out, X::Select(takeA, sumA, sumB));
 }
 
 template <class T>
 void RowPass1Pairs(const T* srcRow, const int32_t* colOfs, const float* xW, float* ringRow,
                    int32_t width) {
   const bool alignedFirst = reinterpret_cast<uintptr_t>(xW) % 16 == 0;
-  // Lanes 0 and 2 are first columns of their pairs.
-  const __m128 firstA = _mm_castsi128_ps(_mm_setr_epi32(-1, 0, -1, 0));
-  const __m128 takeA = alignedFirst ? firstA : _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1));
+  // Even lanes are first columns of their pairs.
+  const __m128i even = _mm_setr_epi32(-1, 0, -1, 0), odd = _mm_setr_epi32(0, -1, 0, -1);
+  const __m128 takeA = _mm_castsi128_ps(alignedFirst ? even : odd);
   int32_t x = 0;
-  for (; x + 4 <= width; x += 4) _mm_storeu_ps(ringRow + x, Quad(srcRow, colOfs + x, xW + 6 * x, takeA));
+  if constexpr (kFloatVectorBytes == 32) {
+    const __m256 takeA8 = vec::F32<32>::Join(takeA, takeA);
+    for (; x + 8 <= width; x += 8) Columns1<32>(srcRow, colOfs + x, xW + 6 * x, ringRow + x, takeA8);
+  }
+  for (; x + 4 <= width; x += 4) Columns1<16>(srcRow, colOfs + x, xW + 6 * x, ringRow + x, takeA);
   for (; x + 2 <= width; x += 2) {
     const __m128 v = PairSums(srcRow + colOfs[x] - 2, srcRow + colOfs[x + 1] - 2, xW + 6 * x,
                               alignedFirst);
@@ -298,14 +324,16 @@ void RowPass3(const T* srcRow, int32_t pixelStride, const int32_t* colOfs, const
 // builds' contiguous f32 pass pairs them instead, the AVX2 one fused in its
 // vector steps.
 
-// The row's six weights, broadcast once per destination row. The sums are
-// written out term by term: a loop over an array of vectors would leave
-// them in memory.
+// The row's six weights, broadcast once per destination row, at the
+// vector width W. The sums are written out term by term: a loop over an
+// array of vectors would leave them in memory.
+template <int W>
 struct RowWeights {
-  __m128 w0, w1, w2, w3, w4, w5;
+  using X = vec::F32<W>;
+  typename X::V w0, w1, w2, w3, w4, w5;
   explicit RowWeights(const float* y)
-      : w0(_mm_set1_ps(y[0])), w1(_mm_set1_ps(y[1])), w2(_mm_set1_ps(y[2])), w3(_mm_set1_ps(y[3])),
-        w4(_mm_set1_ps(y[4])), w5(_mm_set1_ps(y[5])) {}
+      : w0(X::Set1(y[0])), w1(X::Set1(y[1])), w2(X::Set1(y[2])), w3(X::Set1(y[3])), w4(X::Set1(y[4])),
+        w5(X::Set1(y[5])) {}
 };
 
 struct Rings {
@@ -314,25 +342,30 @@ struct Rings {
 
 enum class Sum { Chain, Pairs, Fused };
 
-template <Sum kSum>
-inline __m128 ColumnSum4(const Rings& r, ptrdiff_t i, const RowWeights& w) {
-  const __m128 v0 = _mm_load_ps(r.r0 + i), v1 = _mm_load_ps(r.r1 + i), v2 = _mm_load_ps(r.r2 + i);
-  const __m128 v3 = _mm_load_ps(r.r3 + i), v4 = _mm_load_ps(r.r4 + i), v5 = _mm_load_ps(r.r5 + i);
+// W / 4 samples from i; every lane by the same rule at either width.
+template <int W, Sum kSum>
+inline typename vec::F32<W>::V ColumnSum(const Rings& r, ptrdiff_t i, const RowWeights<W>& w) {
+  using X = vec::F32<W>;
+  const auto v0 = X::Load(r.r0 + i), v1 = X::Load(r.r1 + i), v2 = X::Load(r.r2 + i);
+  const auto v3 = X::Load(r.r3 + i), v4 = X::Load(r.r4 + i), v5 = X::Load(r.r5 + i);
   if constexpr (kSum == Sum::Fused) {
-    const __m128 e = Fma(v0, w.w0, Fma(v2, w.w2, _mm_mul_ps(v4, w.w4)));
-    const __m128 o = Fma(v1, w.w1, Fma(v3, w.w3, _mm_mul_ps(v5, w.w5)));
-    return _mm_add_ps(e, o);
+    const auto e = X::Fma(v0, w.w0, X::Fma(v2, w.w2, X::Mul(v4, w.w4)));
+    const auto o = X::Fma(v1, w.w1, X::Fma(v3, w.w3, X::Mul(v5, w.w5)));
+    return X::Add(e, o);
   }
-  const __m128 p0 = _mm_mul_ps(v0, w.w0), p1 = _mm_mul_ps(v1, w.w1), p2 = _mm_mul_ps(v2, w.w2);
-  const __m128 p3 = _mm_mul_ps(v3, w.w3), p4 = _mm_mul_ps(v4, w.w4), p5 = _mm_mul_ps(v5, w.w5);
-  if constexpr (kSum == Sum::Pairs)
-    return _mm_add_ps(_mm_add_ps(_mm_add_ps(p0, p1), _mm_add_ps(p2, p3)), _mm_add_ps(p4, p5));
-  __m128 acc = _mm_add_ps(_mm_setzero_ps(), p0);
-  acc = _mm_add_ps(acc, p1);
-  acc = _mm_add_ps(acc, p2);
-  acc = _mm_add_ps(acc, p3);
-  acc = _mm_add_ps(acc, p4);
-  return _mm_add_ps(acc, p5);
+  const auto p0 = X::Mul(v0, w.w0), p1 = X::Mul(v1, w.w1), p2 = X::Mul(v2, w.w2);
+  const auto p3 = X::Mul(v3, w.w3), p4 = X::Mul(v4, w.w4), p5 = X::Mul(v5, w.w5);
+  if constexpr (kSum == Sum::Pairs) return X::Add(X::Add(X::Add(p0, p1), X::Add(p2, p3)), X::Add(p4, p5));
+  auto acc = X::Add(X::Zero(), p0);
+  acc = X::Add(acc, p1);
+  acc = X::Add(acc, p2);
+  acc = X::Add(acc, p3);
+  acc = X::Add(acc, p4);
+  return X::Add(acc, p5);
+}
+template <Sum kSum>
+inline __m128 ColumnSum4(const Rings& r, ptrdiff_t i, const RowWeights<16>& w) {
+  return ColumnSum<16, kSum>(r, i, w);
 }
 
 template <Sum kSum>
@@ -364,22 +397,33 @@ void ColumnPass(T* dst, uint32_t count, const float* y, const float* ring0, cons
   constexpr Sum kVec = IsF32<T> && kWideF32 ? (kHasFma ? Sum::Fused : Sum::Pairs) : Sum::Chain;
   constexpr Sum kOne = IsF32<T> && kWideF32 ? Sum::Pairs : Sum::Chain;
   const Rings r{ring0, ring1, ring2, ring3, ring4, ring5};
-  const RowWeights w(y);
+  const RowWeights<16> w(y);
   const ptrdiff_t n = count;
   const ptrdiff_t blocks = n & ~ptrdiff_t{3};
   ptrdiff_t i = 0;
-  // Sixteen samples a step, four independent sums in flight; the values
-  // are those of the four-sample steps.
-  for (; i + 16 <= blocks; i += 16) {
-    const __m128 a = ColumnSum4<kVec>(r, i, w), b = ColumnSum4<kVec>(r, i + 4, w);
-    const __m128 c = ColumnSum4<kVec>(r, i + 8, w), d = ColumnSum4<kVec>(r, i + 12, w);
+  // Sixteen samples a step, independent sums in flight (eight lanes a sum
+  // where the build has wide float vectors); the values are those of the
+  // four-sample steps.
+  auto store16 = [&](ptrdiff_t at, __m128 a, __m128 b, __m128 c, __m128 d) {
     if constexpr (sizeof(T) == 1) {
       const __m128i ab = _mm_packs_epi32(arith::SatRoundI32(a), arith::SatRoundI32(b));
       const __m128i cd = _mm_packs_epi32(arith::SatRoundI32(c), arith::SatRoundI32(d));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(ab, cd));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), _mm_packus_epi16(ab, cd));
     } else {
-      Store4(dst + i, a), Store4(dst + i + 4, b), Store4(dst + i + 8, c), Store4(dst + i + 12, d);
+      Store4(dst + at, a), Store4(dst + at + 4, b), Store4(dst + at + 8, c), Store4(dst + at + 12, d);
     }
+  };
+  if constexpr (kFloatVectorBytes == 32) {
+    const RowWeights<32> w8(y);
+    for (; i + 16 <= blocks; i += 16) {
+      const __m256 a = ColumnSum<32, kVec>(r, i, w8), b = ColumnSum<32, kVec>(r, i + 8, w8);
+      store16(i, _mm256_castps256_ps128(a), _mm256_extractf128_ps(a, 1), _mm256_castps256_ps128(b),
+              _mm256_extractf128_ps(b, 1));
+    }
+  } else {
+    for (; i + 16 <= blocks; i += 16)
+      store16(i, ColumnSum4<kVec>(r, i, w), ColumnSum4<kVec>(r, i + 4, w), ColumnSum4<kVec>(r, i + 8, w),
+              ColumnSum4<kVec>(r, i + 12, w));
   }
   for (; i < blocks; i += 4) Store4(dst + i, ColumnSum4<kVec>(r, i, w));
   for (; i < n; ++i) Store1(dst + i, ColumnSum1<kOne>(r, i, y));
@@ -392,7 +436,7 @@ void ColumnPass3of4(T* dst, uint32_t count, const float* y, const float* ring0,
                     const float* ring1, const float* ring2, const float* ring3,
                     const float* ring4, const float* ring5) {
   const Rings r{ring0, ring1, ring2, ring3, ring4, ring5};
-  const RowWeights w(y);
+  const RowWeights<16> w(y);
   const ptrdiff_t n = 3 * static_cast<ptrdiff_t>(count);
   const ptrdiff_t blocks = n & ~ptrdiff_t{3};
   ptrdiff_t j = 0;
