@@ -374,4 +374,50 @@ TEST(LanczosResize, ResizeU8RunsModeSixteenAndFallsBack) {
   }
 }
 
+// The six-tap counts of the driver's tables on the worked sides: a 6-pixel
+// side reduced to one pixel (all counts 0), enlarged by 2 (1, 3, 5 at both
+// ends), reduced by 3 (centres 1 and 4), halved with a shift of 0.3
+// (centres -0.1, 1.9, 3.9: 1, 1, 2 and 0, 0, 1); an 8-pixel side at factor
+// 1 (0, 1, 2 and 1, 2, 3).
+TEST(LanczosResize, BorderCountsOfTheWorkedSides) {
+  using TablesFn = decltype(&tz_base::BuildResizeTables);
+  using CarveFn = decltype(&tz_base::CarveResizeTables);
+  const std::vector<TablesFn> tables = TZ_EACH_BUILD_OF(BuildResizeTables);
+  const std::vector<CarveFn> carves = TZ_EACH_BUILD_OF(CarveResizeTables);
+  const struct {
+    int32_t size, n;
+    double shift;
+    int32_t lo[3], hi[3];
+  } sides[] = {{6, 1, 0.0, {0, 0, 0}, {0, 0, 0}},
+               {6, 12, 0.0, {1, 3, 5}, {1, 3, 5}},
+               {6, 2, 0.0, {0, 0, 1}, {0, 1, 1}},
+               {6, 3, 0.3, {1, 1, 2}, {0, 0, 1}},
+               {8, 8, 0.0, {0, 1, 2}, {1, 2, 3}}};
+  for (int b : tztest::SupportedBuilds())
+    for (const auto& side : sides) {
+      std::vector<uint8_t> buffer(1 << 16);
+      const double factor = double(side.n) / side.size;
+      ResizeWork work = carves[b](buffer.data(), ResizeMode::Lanczos3, SampleU8, side.n, side.n);
+      const ResizeBorderCounts n = tables[b](&work, {.srcSize = {side.size, side.size},
+                                                     .srcStep = side.size,
+                                                     .dstX = 0,
+                                                     .dstY = 0,
+                                                     .dstWidth = side.n,
+                                                     .dstHeight = side.n,
+                                                     .xRatio = 1.0 / factor,
+                                                     .yRatio = 1.0 / factor,
+                                                     .xOffset = -side.shift / factor,
+                                                     .yOffset = -side.shift / factor,
+                                                     .mode = ResizeMode::Lanczos3,
+                                                     .sampleType = SampleU8,
+                                                     .colMultiplier = 1});
+      for (int l = 0; l < 3; ++l) {
+        EXPECT_EQ(n.top[l], side.lo[l]) << side.size << "->" << side.n << " level " << l;
+        EXPECT_EQ(n.left[l], side.lo[l]) << side.size << "->" << side.n << " level " << l;
+        EXPECT_EQ(n.bottom[l], side.hi[l]) << side.size << "->" << side.n << " level " << l;
+        EXPECT_EQ(n.right[l], side.hi[l]) << side.size << "->" << side.n << " level " << l;
+      }
+    }
+}
+
 }  // namespace
