@@ -64,10 +64,7 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::InitBuffer(int32_t width, int32_t heig
   m_fnReleaseDIBSection();
   m_pBufferTemp = nullptr;
   // The bitmap wrapped the buffer just freed.
-  if (m_pBitmap) {
-    gdip_ops::DeleteBitmap(m_pBitmap);
-    m_pBitmap = nullptr;
-  }
+  m_pBitmap.reset();
 
   int32_t nBytes = 0;
   if (!ByteCount(width, height, &nBytes)) return log.Abort(E_FAIL);
@@ -122,11 +119,9 @@ HRESULT CGDIDrawHelper::AllocateBuffer(BYTE bCreateDIB) {
     ReleaseDC(nullptr, hScreen);
   }
 
-  if (m_pBitmap) {
-    gdip_ops::DeleteBitmap(m_pBitmap);
-    m_pBitmap = nullptr;
-  }
-  m_pBitmap = gdip_ops::CreateBitmapOver(m_nWidth, m_nHeight, m_nWidth * 4, m_lpTargetBuffer);
+  m_pBitmap.reset();
+  m_pBitmap.reset(
+      gdip_ops::CreateBitmapOver(m_nWidth, m_nHeight, m_nWidth * 4, m_lpTargetBuffer));
   return S_OK;
 }
 
@@ -150,10 +145,7 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::GetBoundaryColorImage(BYTE** ppBuffer,
 HRESULT STDMETHODCALLTYPE CGDIDrawHelper::ReleaseBuffer() {
   ScopedCallLog log("CGDIDrawHelper::ReleaseBuffer");
   m_fnReleaseDIBSection();
-  if (m_pBitmap) {
-    gdip_ops::DeleteBitmap(m_pBitmap);
-    m_pBitmap = nullptr;
-  }
+  m_pBitmap.reset();
   if (m_lpTargetBuffer) {
     free(m_lpTargetBuffer);
     m_lpTargetBuffer = nullptr;

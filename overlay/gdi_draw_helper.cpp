@@ -30,7 +30,7 @@ CGDIDrawHelper::CGDIDrawHelper(IUnknown* pUnk)
       m_bmi(),
       m_hDIB(nullptr),
       m_hOldBitmap(nullptr),
-      m_pBitmap(nullptr),
+      m_pBitmap(),
       m_lpTargetBuffer(nullptr),
       m_pBufferTemp(nullptr),
       m_nBufferSize(0),
@@ -60,10 +60,7 @@ CGDIDrawHelper::CGDIDrawHelper(IUnknown* pUnk)
 CGDIDrawHelper::~CGDIDrawHelper() {
   DeleteCriticalSection(&m_csMask);
   m_fnReleaseDIBSection();
-  if (m_pBitmap) {
-    gdip_ops::DeleteBitmap(m_pBitmap);
-    m_pBitmap = nullptr;
-  }
+  m_pBitmap.reset();
   m_pToneCurvePoints.reset();
   m_pToneCurveUpperPoints.reset();
   m_pToneCurveLowerPoints.reset();

@@ -130,7 +130,7 @@ class CGDIDrawHelper : public CUnknown, public IGDIDrawHelper {
   BITMAPINFO m_bmi;
   HBITMAP m_hDIB;
   HGDIOBJ m_hOldBitmap;
-  Gdiplus::Bitmap* m_pBitmap;
+  gdip_ops::Owned<Gdiplus::Bitmap> m_pBitmap;
   BYTE* m_lpTargetBuffer;
   BYTE* m_pBufferTemp;
   int32_t m_nBufferSize;

@@ -63,6 +63,11 @@ class Owned {
   operator T*() const& { return m_p; }
   operator T*() const&& = delete;
   T* get() const { return m_p; }
+  // Releases the object held, then holds p.
+  void reset(T* p = nullptr) {
+    Release();
+    m_p = p;
+  }
 
  private:
   void Release() {
