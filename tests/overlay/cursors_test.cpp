@@ -21,55 +21,9 @@ using overlay_test::Helper;
 using overlay_test::ScopedLogSwitch;
 using Lines = std::vector<std::string>;
 
-// The icon drawn at the brush's centre: a 16 x 16 24-bit BMP whose upper
-// half is one colour and lower half another, so that a flipped or shifted
-// icon shows.
-constexpr uint32_t kIconTop = 0xFF2040C0;
-constexpr uint32_t kIconBottom = 0xFFC04020;
-
-std::wstring WriteIconFile() {
-  const std::wstring path = overlay_test::TempFilePath(L".bmp");
-  constexpr int32_t kSide = 16, kRowBytes = kSide * 3, kBits = kRowBytes * kSide;
-  std::vector<uint8_t> file(54 + kBits, 0);
-  auto put32 = [&](size_t at, uint32_t v) { memcpy(&file[at], &v, 4); };
-  auto put16 = [&](size_t at, uint16_t v) { memcpy(&file[at], &v, 2); };
-  file[0] = 'B';
-  file[1] = 'M';
-  put32(2, static_cast<uint32_t>(file.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, kSide);
-  put32(22, kSide);  // bottom-up rows
-  put16(26, 1);
-  put16(28, 24);
-  put32(34, kBits);
-  for (int32_t row = 0; row < kSide; ++row) {
-    // File row 0 is the image's bottom row.
-    const uint32_t c = row < kSide / 2 ? kIconBottom : kIconTop;
-    for (int32_t x = 0; x < kSide; ++x) {
-      uint8_t* p = &file[54 + static_cast<size_t>(row * kRowBytes + x * 3)];
-      p[0] = overlay_ink::Blue(c);
-      p[1] = overlay_ink::Green(c);
-      p[2] = overlay_ink::Red(c);
-    }
-  }
-  HANDLE hFile = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD written = 0;
-  WriteFile(hFile, file.data(), static_cast<DWORD>(file.size()), &written, nullptr);
-  CloseHandle(hFile);
-  return path;
-}
-
-class IconFile {
- public:
-  IconFile() : m_path(WriteIconFile()) {}
-  ~IconFile() { DeleteFileW(m_path.c_str()); }
-  const wchar_t* path() const { return m_path.c_str(); }
-
- private:
-  std::wstring m_path;
-};
+using overlay_ink::IconFile;
+using overlay_ink::kIconBottom;
+using overlay_ink::kIconTop;
 
 // ---------------------------------------------------------------- frame
 

@@ -155,6 +155,7 @@ enum class Ink {
   Along,    // exactly along the paths: no pixel astray, no stretch bare
   Full,     // every pixel
   Polygon,  // the arrowhead's corners: inside inked, outside clear
+  Icon,     // the brush's icon alone, at (42, 32)
   Any,      // only a prompt return and a sound object afterwards
 };
 
@@ -291,6 +292,18 @@ void Expect(const Case& c, const Image& img) {
       EXPECT_EQ(wrong, 0) << c.name << ": first at " << first;
       break;
     }
+    case Ink::Icon: {
+      int64_t wrong = 0;
+      for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x) {
+          const bool top = x >= 42 && x < 58 && y >= 32 && y < 40;
+          const bool bottom = x >= 42 && x < 58 && y >= 40 && y < 48;
+          const uint32_t want = top ? overlay_ink::kIconTop : bottom ? overlay_ink::kIconBottom : 0;
+          wrong += img.at(x, y) != want;
+        }
+      EXPECT_EQ(wrong, 0) << c.name;
+      break;
+    }
     case Ink::Any:
       break;
   }
@@ -377,13 +390,16 @@ TEST(ExtremeArguments, DrawRedEyeCursor) {
 }
 
 TEST(ExtremeArguments, DrawBrushCursor) {
-  auto brush = [](int32_t x, int32_t y, int32_t size, int32_t ix, int32_t iy, int32_t isize,
-                  int32_t type) -> Draw {
+  const overlay_ink::IconFile icon;
+  auto brush = [&icon](int32_t x, int32_t y, int32_t size, int32_t ix, int32_t iy, int32_t isize,
+                       int32_t type) -> Draw {
+    const wchar_t* path = icon.path();
     return [=](IGDIDrawHelper* p) {
-      return p->DrawBrushCursor(x, y, size, 0x20, ix, iy, isize, 0x08, nullptr, type);
+      return p->DrawBrushCursor(x, y, size, 0x20, ix, iy, isize, 0x08, path, type);
     };
   };
   const int32_t hx = 50 - k2e9, hy = 40 - k1e9;
+
   const std::vector<Case> cases = {
       {"round, far", brush(k2e9, k2e9, 100000000, k2e9, k2e9, 50, 1), S_FALSE, Ink::None},
       {"round, at the limits", brush(kMax, kMin, kMax, kMin, kMax, kMax, 1), S_FALSE, Ink::None},
@@ -393,6 +409,8 @@ TEST(ExtremeArguments, DrawBrushCursor) {
       {"square, edge through the overlay", brush(50, -k1e9, k2e9, 0, 0, 0, 2), S_FALSE, Ink::Along,
        RectNear(50, -k1e9, k2e9, k2e9, 2)},
       {"square, from the lower limits", brush(kMin, kMin, kMin, 0, 0, 0, 2), S_FALSE, Ink::None},
+      {"square around the overlay, icon in view", brush(50 - k1e9, 40 - k1e9, k2e9, 0, 0, 0, 2),
+       S_FALSE, Ink::Icon},
       {"square, at the upper limits", brush(kMax, kMax, kMax, 0, 0, 0, 2), S_FALSE, Ink::None},
   };
   RunCases(cases, Plain, brush(20, 10, 40, 30, 20, 20, 1));
