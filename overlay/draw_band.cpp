@@ -241,7 +241,8 @@ void DrawBand::DrawEllipse(gdip_ops::GpGraphics* g, gdip_ops::GpPen* pen, double
   const double reach = std::min(halfPen, 0.5 * cap) + kInkReach;
   const Rect clip = Grown(m_width, m_height, m_margin + reach);
   if ((Holds(x, y) && Holds(x + w, y + h)) || (clip.Holds(x, y) && clip.Holds(x + w, y + h))) {
-    if (integral)
+    auto fits = [](double v) { return v >= INT32_MIN && v <= INT32_MAX; };
+    if (integral && fits(x) && fits(y) && fits(w) && fits(h))
       gdip_ops::DrawEllipse(g, pen, static_cast<int32_t>(x), static_cast<int32_t>(y),
                             static_cast<int32_t>(w), static_cast<int32_t>(h));
     else
