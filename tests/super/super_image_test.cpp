@@ -65,7 +65,9 @@ struct Guarded {
 // through Resize_U8.
 template <class T>
 void CheckRandomImages(int b, uint64_t seed, int planes, bool whole, int iterations, int32_t maxSize,
-                       double minFactor) {
+                       double minFactor, ResizeLayout interleaved = LayoutOneChannel) {
+  const int32_t S = planes > 0 ? 1 : interleaved.pixelStride;
+  const int32_t K = planes > 0 ? 1 : interleaved.channels;
   Rng r{seed};
   int checked = 0;
   for (int iter = 0; iter < iterations; ++iter) {
@@ -74,16 +76,16 @@ void CheckRandomImages(int b, uint64_t seed, int planes, bool whole, int iterati
     const ResizeParams& p = c.p;
     const int32_t W = c.srcSize.width, H = c.srcSize.height;
     const int32_t count = planes > 0 ? planes : 1;
-    const size_t srcBytes = static_cast<size_t>(W) * H * sizeof(T);
+    const size_t srcBytes = static_cast<size_t>(W) * H * S * sizeof(T);
     // Destination: the rectangle and a frame of canaries around it.
     const int32_t DW = p.dstX + p.dstWidth + 2, DH = p.dstY + p.dstHeight + 2;
-    const size_t dstBytes = static_cast<size_t>(DW) * DH * sizeof(T);
+    const size_t dstBytes = static_cast<size_t>(DW) * DH * S * sizeof(T);
     std::vector<std::unique_ptr<Guarded>> srcs, dsts;
     const void* srcPlanes[4];
     void* dstPlanes[4];
     std::vector<std::vector<T>> images;
     for (int32_t k = 0; k < count; ++k) {
-      images.push_back(RandomSamples<T>(r, static_cast<size_t>(W) * H));
+      images.push_back(RandomSamples<T>(r, static_cast<size_t>(W) * H * S));
       if constexpr (std::is_same_v<T, float>)
         for (auto& v : images.back()) v = std::fabs(v) + 1.0f;  // no cancellation
       if (r.Next() % 4 == 0) std::fill(images.back().begin(), images.back().end(), images.back()[0]);
@@ -95,17 +97,18 @@ void CheckRandomImages(int b, uint64_t seed, int planes, bool whole, int iterati
       dstPlanes[k] = dsts.back()->data();
     }
     int32_t workBytes = 0;
-    ASSERT_EQ(tz_base::CalcResizeWorkSize(c.srcRoi, c.dstRoi, 1, InterpSuperSample, &workBytes), StatusOk);
+    ASSERT_EQ(tz_base::CalcResizeWorkSize(c.srcRoi, c.dstRoi, K == 1 ? 1 : K, InterpSuperSample, &workBytes),
+              StatusOk);
     Guarded work(static_cast<size_t>(workBytes));
-    const int32_t srcStep = W * static_cast<int32_t>(sizeof(T));
-    const int32_t dstStep = DW * static_cast<int32_t>(sizeof(T));
-    if (planes == 0 && std::is_same_v<T, uint8_t> && r.Next() % 2 == 0) {
+    const int32_t srcStep = W * S * static_cast<int32_t>(sizeof(T));
+    const int32_t dstStep = DW * S * static_cast<int32_t>(sizeof(T));
+    if (planes == 0 && K == 1 && std::is_same_v<T, uint8_t> && r.Next() % 2 == 0) {
       ASSERT_EQ(kEntries[b](reinterpret_cast<const uint8_t*>(srcPlanes[0]), c.srcSize, srcStep,
                             c.srcRoi, reinterpret_cast<uint8_t*>(dstPlanes[0]), dstStep, c.dstRoi,
                             c.xFactor, c.yFactor, c.xShift, c.yShift, InterpSuperSample, work.data()),
                 StatusOk);
     } else {
-      const ResizeLayout layout = planes == 4 ? LayoutPlanarFour : planes > 0 ? LayoutPlanar : LayoutOneChannel;
+      const ResizeLayout layout = planes == 4 ? LayoutPlanarFour : planes > 0 ? LayoutPlanar : interleaved;
       ASSERT_EQ(kDrivers[b]({.src = planes > 0 ? static_cast<const void*>(srcPlanes) : srcPlanes[0],
                              .srcSize = c.srcSize,
                              .srcStep = srcStep,
@@ -128,27 +131,37 @@ void CheckRandomImages(int b, uint64_t seed, int planes, bool whole, int iterati
     }
     for (int32_t k = 0; k < count; ++k) {
       const T* out = reinterpret_cast<const T*>(dstPlanes[k]);
+      // Each channel's own plane of the interleaved source.
+      std::vector<std::vector<T>> channelPlanes(static_cast<size_t>(S));
+      for (int32_t ch = 0; ch < S; ++ch) {
+        channelPlanes[static_cast<size_t>(ch)].resize(static_cast<size_t>(W) * H);
+        for (size_t i = 0; i < static_cast<size_t>(W) * H; ++i)
+          channelPlanes[static_cast<size_t>(ch)][i] = images[k][i * S + ch];
+      }
       for (int32_t y = 0; y < DH; ++y)
-        for (int32_t x = 0; x < DW; ++x) {
-          const T got = out[static_cast<size_t>(y) * DW + x];
-          const bool inside = x >= p.dstX && x < p.dstX + p.dstWidth && y >= p.dstY &&
-                              y < p.dstY + p.dstHeight;
-          if (!inside) {
-            T canary;
-            std::memset(&canary, 0xA7, sizeof canary);
-            ASSERT_EQ(0, std::memcmp(&got, &canary, sizeof(T))) << "written outside at " << x << "," << y;
-            continue;
+        for (int32_t x = 0; x < DW; ++x)
+          for (int32_t ch = 0; ch < S; ++ch) {
+            const T got = out[(static_cast<size_t>(y) * DW + x) * S + ch];
+            const bool inside = x >= p.dstX && x < p.dstX + p.dstWidth && y >= p.dstY &&
+                                y < p.dstY + p.dstHeight && ch < K;
+            if (!inside) {
+              T canary;
+              std::memset(&canary, 0xA7, sizeof canary);
+              ASSERT_EQ(0, std::memcmp(&got, &canary, sizeof(T)))
+                  << "written outside at " << x << "," << y << " sample " << ch;
+              continue;
+            }
+            const double ref = ReferencePixel(channelPlanes[static_cast<size_t>(ch)].data(), W,
+                                              c.srcSize, p, x - p.dstX, y - p.dstY);
+            if constexpr (std::is_same_v<T, float>) {
+              ASSERT_NEAR(got, ref, 1e-6 * std::fabs(ref) + 1e-30)
+                  << "call " << iter << " at " << x << "," << y;
+            } else {
+              ASSERT_NEAR(static_cast<double>(got), Rounded<T>(ref), 1.0)
+                  << "call " << iter << " at " << x << "," << y << " sample " << ch << " factors "
+                  << c.xFactor << "," << c.yFactor << " shifts " << c.xShift << "," << c.yShift;
+            }
           }
-          const double ref = ReferencePixel(images[k].data(), W, c.srcSize, p, x - p.dstX, y - p.dstY);
-          if constexpr (std::is_same_v<T, float>) {
-            ASSERT_NEAR(got, ref, 1e-6 * std::fabs(ref) + 1e-30)
-                << "call " << iter << " at " << x << "," << y;
-          } else {
-            ASSERT_NEAR(static_cast<double>(got), Rounded<T>(ref), 1.0)
-                << "call " << iter << " at " << x << "," << y << " factors " << c.xFactor << ","
-                << c.yFactor << " shifts " << c.xShift << "," << c.yShift;
-          }
-        }
     }
     ++checked;
   }
@@ -166,6 +179,19 @@ TEST_P(SuperImage, OneChannelMatchesTheAreaAverage) {
   // Float: few enough additions for a relative 1e-6.
   CheckRandomImages<float>(build(), 37, 0, false, 80, 200, 0.3);
   CheckRandomImages<float>(build(), 38, 0, true, 80, 200, 0.3);
+}
+
+// Interleaved pixels, channel by channel: four channels, three, and three
+// of four (the fourth sample untouched).
+TEST_P(SuperImage, PixelsMatchTheAreaAverage) {
+  for (const ResizeLayout layout : {LayoutFour, LayoutThree, LayoutThreeOfFour}) {
+    CheckRandomImages<uint8_t>(build(), 51, 0, false, 30, 80, 0.01, layout);
+    CheckRandomImages<uint8_t>(build(), 52, 0, true, 30, 80, 0.0, layout);
+    CheckRandomImages<uint16_t>(build(), 53, 0, false, 30, 80, 0.07, layout);
+    CheckRandomImages<int16_t>(build(), 54, 0, true, 30, 80, 0.0, layout);
+    CheckRandomImages<float>(build(), 55, 0, false, 30, 80, 0.3, layout);
+    CheckRandomImages<float>(build(), 56, 0, true, 30, 80, 0.3, layout);
+  }
 }
 
 TEST_P(SuperImage, PlanesMatchTheAreaAverage) {

@@ -35,56 +35,81 @@ struct WorkRow {
   }
 };
 
+// K channels of pixels S samples apart (1, 1: one plane).
 template <class T>
-void CompareWithModel(int b, uint64_t seed, bool whole) {
+void CompareWithModel(int b, uint64_t seed, bool whole, int K = 1, int S = 1) {
   Rng r{seed};
   int compared = 0;
   for (int iter = 0; iter < 160; ++iter) {
-    const RandomCall c = MakeCall(r, whole);
+    const RandomCall c = MakeCall(r, whole, K > 1 ? 120 : 300);
     if (!c.ok) continue;
     const ResizeParams& p = c.p;
     const ResizeSuperGeometry g = kSetups[b](c.srcSize, p.dstX, p.dstY, p.dstWidth, p.dstHeight,
                                              p.xRatio, p.yRatio, p.xOffset, p.yOffset);
     const int32_t W = c.srcSize.width, H = c.srcSize.height;
-    const std::vector<T> image = RandomSamples<T>(r, static_cast<size_t>(W) * H);
+    const std::vector<T> image = RandomSamples<T>(r, static_cast<size_t>(W) * H * S);
     // The model's view: the rows from the first real one, the columns read.
     const int32_t rows = H - g.firstRow;
-    std::vector<T> view(static_cast<size_t>(rows) * g.srcCols);
+    const int32_t viewStride = g.srcCols * S;
+    std::vector<T> view(static_cast<size_t>(rows) * viewStride);
     for (int32_t y = 0; y < rows; ++y)
-      for (int32_t x = 0; x < g.srcCols; ++x)
-        view[static_cast<size_t>(y) * g.srcCols + x] =
-            image[static_cast<size_t>(y + g.firstRow) * W + g.firstCol + x];
+      for (int32_t x = 0; x < viewStride; ++x)
+        view[static_cast<size_t>(y) * viewStride + x] =
+            image[(static_cast<size_t>(y + g.firstRow) * W + g.firstCol) * S + x];
     supermodel::Args a{g.srcCols,   p.dstWidth,    p.dstHeight,   g.topRepl,  g.bottomRepl,
                        g.leftRepl,  g.rightRepl,   g.xFirstCover, g.yFirstCover, p.xRatio,
                        p.yRatio,    p.norm};
     const int64_t rowLen = int64_t{g.leftRepl} + g.srcCols + g.rightRepl;
-    WorkRow work(rowLen + 16, (r.Next() % 2) * 16);
-    tztest::Guarded out(static_cast<size_t>(p.dstWidth) * p.dstHeight * sizeof(T));
-    const T* src = image.data() + static_cast<size_t>(g.firstRow) * W + g.firstCol;
+    WorkRow work((rowLen + 16) * S, (r.Next() % 2) * 16);
+    const size_t outSamples = static_cast<size_t>(p.dstWidth) * p.dstHeight * S;
+    tztest::Guarded out(outSamples * sizeof(T));
+    std::memset(out.data(), 0, outSamples * sizeof(T));
+    const T* src = image.data() + (static_cast<size_t>(g.firstRow) * W + g.firstCol) * S;
     T* dst = reinterpret_cast<T*>(out.data());
-    const int32_t srcStep = W * static_cast<int32_t>(sizeof(T));
-    const int32_t dstStep = p.dstWidth * static_cast<int32_t>(sizeof(T));
+    const int32_t srcStep = W * S * static_cast<int32_t>(sizeof(T));
+    const int32_t dstStep = p.dstWidth * S * static_cast<int32_t>(sizeof(T));
     std::vector<T> expected;
     try {
       if (g.integerRatio) {
-        expected = supermodel::Int(view, g.srcCols, rows, a, reinterpret_cast<uintptr_t>(work.p), b);
-        Kernels<T>::whole[b](src, dst, srcStep, dstStep, g.srcCols, p.dstWidth, p.dstHeight,
-                             g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, p.xRatio, p.yRatio,
-                             p.norm, work.p, work.places);
+        expected = supermodel::Int(view, viewStride, rows, a, reinterpret_cast<uintptr_t>(work.p), b, K, S);
+        if (K == 1)
+          Kernels<T>::whole[b](src, dst, srcStep, dstStep, g.srcCols, p.dstWidth, p.dstHeight,
+                               g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, p.xRatio, p.yRatio,
+                               p.norm, work.p, work.places);
+        else if (K == 4)
+          Kernels<T>::whole4[b](src, dst, srcStep, dstStep, g.srcCols, p.dstWidth, p.dstHeight,
+                                g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, p.xRatio,
+                                p.yRatio, p.norm, work.p, work.places);
+        else
+          Kernels<T>::whole3[b](src, dst, srcStep, dstStep, g.srcCols, p.dstWidth, p.dstHeight,
+                                g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, p.xRatio,
+                                p.yRatio, p.norm, S, work.p, work.places);
       } else {
-        expected = supermodel::Frac(view, g.srcCols, rows, a, reinterpret_cast<uintptr_t>(work.p), b);
-        Kernels<T>::frac[b](src, dst, srcStep, dstStep, g.srcCols, p.dstWidth, p.dstHeight,
-                            g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, g.xFirstCover,
-                            g.yFirstCover, p.xRatio, p.yRatio, p.norm, work.p, work.places);
+        expected = supermodel::Frac(view, viewStride, rows, a, reinterpret_cast<uintptr_t>(work.p), b, K, S);
+        if (K == 1)
+          Kernels<T>::frac[b](src, dst, srcStep, dstStep, g.srcCols, p.dstWidth, p.dstHeight,
+                              g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, g.xFirstCover,
+                              g.yFirstCover, p.xRatio, p.yRatio, p.norm, work.p, work.places);
+        else if (K == 4)
+          Kernels<T>::frac4[b](src, dst, srcStep, dstStep, g.srcCols, p.dstWidth, p.dstHeight,
+                               g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, g.xFirstCover,
+                               g.yFirstCover, p.xRatio, p.yRatio, p.norm, work.p, work.places);
+        else
+          Kernels<T>::frac3[b](src, dst, srcStep, dstStep, g.srcCols, p.dstWidth, p.dstHeight,
+                               g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, g.xFirstCover,
+                               g.yFirstCover, p.xRatio, p.yRatio, p.norm, S, work.p, work.places);
       }
     } catch (const std::runtime_error& e) {
       ADD_FAILURE() << "the model read outside the image (" << e.what() << ") at call " << iter;
       continue;
     }
     ASSERT_TRUE(out.Intact()) << iter;
+    // A three-channel pixel's fourth sample stays as it was (0 here and in
+    // the model).
     ASSERT_EQ(0, std::memcmp(expected.data(), dst, expected.size() * sizeof(T)))
         << "call " << iter << " src " << W << "x" << H << " factors " << c.xFactor << ","
-        << c.yFactor << " shifts " << c.xShift << "," << c.yShift << " integer " << g.integerRatio;
+        << c.yFactor << " shifts " << c.xShift << "," << c.yShift << " integer " << g.integerRatio
+        << " channels " << K << "/" << S;
     ++compared;
   }
   EXPECT_GT(compared, 60);
@@ -95,6 +120,19 @@ TEST_P(SuperKernel, FractionalMatchesTheBuildsModel) {
   CompareWithModel<uint16_t>(build(), 12, false);
   CompareWithModel<int16_t>(build(), 13, false);
   CompareWithModel<float>(build(), 14, false);
+}
+
+TEST_P(SuperKernel, PixelsMatchTheBuildsModel) {
+  for (int layout = 0; layout < 3; ++layout) {
+    const int K = layout == 0 ? 4 : 3, S = layout == 1 ? 3 : 4;
+    for (bool whole : {false, true}) {
+      const uint64_t seed = 100 + 10 * layout + whole;
+      CompareWithModel<uint8_t>(build(), seed, whole, K, S);
+      CompareWithModel<uint16_t>(build(), seed + 1, whole, K, S);
+      CompareWithModel<int16_t>(build(), seed + 2, whole, K, S);
+      CompareWithModel<float>(build(), seed + 3, whole, K, S);
+    }
+  }
 }
 
 TEST_P(SuperKernel, WholeRatioMatchesTheBuildsModel) {

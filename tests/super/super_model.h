@@ -98,6 +98,60 @@ inline float RunSum(float s, const float* v, int64_t n, uintptr_t address, int b
   return s;
 }
 
+// Whole runs of one channel of three- or four-channel pixels, build b.
+inline float PixelRun(float s, const std::vector<float>& q, int K, int b) {
+  const int64_t n = static_cast<int64_t>(q.size());
+  int64_t i = 0;
+  if (b <= 1) {
+    float t = 0.0f;
+    for (int64_t k = 1; k <= n / 2; ++k) {
+      s = s + q[2 * k - 2];
+      t = t + q[2 * k - 1];
+    }
+    s = s + t;
+    if (n % 2) s = s + q[n - 1];
+    return s;
+  }
+  if (b == 2) {
+    const int64_t block = K == 4 ? 4 : 8;
+    if (n >= block) {
+      float L[4] = {s, 0, 0, 0};
+      for (; i < n / block * block; ++i) L[i % 4] = L[i % 4] + q[i];
+      s = (L[0] + L[2]) + (L[1] + L[3]);
+    }
+  } else if (b == 3 || K == 4) {
+    const int64_t block = K == 4 ? 8 : 16;
+    if (n >= block) {
+      float L[8] = {s};
+      for (; i < n / block * block; ++i) L[i % 8] = L[i % 8] + q[i];
+      float M[4];
+      for (int k = 0; k < 4; ++k) M[k] = L[k] + L[k + 4];
+      s = (M[0] + M[2]) + (M[1] + M[3]);
+    }
+  } else {
+    if (n >= 16) {
+      float X[8] = {s}, Y[8] = {};
+      for (; i + 16 <= n; i += 16)
+        for (int l = 0; l < 8; ++l) {
+          X[l] = X[l] + q[i + l];
+          Y[l] = Y[l] + q[i + 8 + l];
+        }
+      float Z[8];
+      for (int l = 0; l < 8; ++l) Z[l] = X[l] + Y[l];
+      s = ((Z[0] + Z[4]) + (Z[2] + Z[6])) + ((Z[1] + Z[5]) + (Z[3] + Z[7]));
+    }
+    const int64_t r = n - i;
+    if (r >= 4) {
+      float L[4] = {s, 0, 0, 0};
+      for (int64_t k = 0; k < r / 4 * 4; ++k) L[k % 4] = L[k % 4] + q[i + k];
+      i += r / 4 * 4;
+      s = (L[0] + L[2]) + (L[1] + L[3]);
+    }
+  }
+  for (; i < n; ++i) s = s + q[i];
+  return s;
+}
+
 // Sum to sample: half up for unsigned, half away from zero for signed, each
 // clamped to the range (NaN to the lower end); the AVX2 build fuses the
 // unsigned forms.
@@ -170,10 +224,12 @@ class ModelWalk {
 // The fractional scheme of build b. src has srcRows rows of at least
 // srcCols samples; a read outside them throws. workAddress is the kernel's
 // work row, which fixes the grouping of long runs.
+// K channels of pixels S samples apart (K = S = 1: one plane); the output
+// has S samples per pixel, a fourth sample of a three-channel pixel left 0.
 template <class T>
 std::vector<T> Frac(const std::vector<T>& src, int32_t srcStride, int32_t srcRows, const Args& a,
-                    uintptr_t workAddress, int b) {
-  std::vector<T> out(static_cast<size_t>(a.dstWidth) * a.dstHeight);
+                    uintptr_t workAddress, int b, int K = 1, int S = 1) {
+  std::vector<T> out(static_cast<size_t>(a.dstWidth) * a.dstHeight * S, T(0));
   const int64_t rowLen = int64_t{a.leftRepl} + a.srcCols + a.rightRepl;
   ModelWalk rows(a.yRatio, a.yFirstCover);
   int64_t p = 0;  // the row pointer
@@ -187,12 +243,12 @@ std::vector<T> Frac(const std::vector<T>& src, int32_t srcStride, int32_t srcRow
     for (int64_t k = 0; k < vs.w; ++k) slots.push_back({-1.0, true, false});
     slots.push_back({vs.r, vs.addLast, true});
     const int64_t counted = static_cast<int64_t>(slots.size()) - (vs.addLast ? 0 : 1);
-    std::vector<float> col(static_cast<size_t>(a.srcCols), 0.0f);
+    std::vector<float> col(static_cast<size_t>(a.srcCols) * S, 0.0f);
     for (size_t s = 0; s < slots.size(); ++s) {
       if (slots[s].added) {
         if (p < 0 || p >= srcRows) throw std::runtime_error("row outside the image");
         const T* row = &src[static_cast<size_t>(p) * srcStride];
-        for (int32_t i = 0; i < a.srcCols; ++i) {
+        for (int32_t i = 0; i < a.srcCols * S; ++i) {
           if (slots[s].c < 0) col[i] = col[i] + static_cast<float>(row[i]);
           else col[i] = R32(static_cast<double>(row[i]) * slots[s].c) + col[i];
         }
@@ -203,28 +259,35 @@ std::vector<T> Frac(const std::vector<T>& src, int32_t srcStride, int32_t srcRow
       if (isLast && static_cast<int64_t>(s) + 1 >= counted - a.bottomRepl) move = false;
       if (move) ++p;
     }
-    // The padded row.
-    std::vector<float> pad(static_cast<size_t>(rowLen));
-    for (int64_t i = 0; i < rowLen; ++i) {
-      int64_t c = i - a.leftRepl;
-      c = c < 0 ? 0 : c >= a.srcCols ? a.srcCols - 1 : c;
-      pad[i] = col[c];
-    }
-    ModelWalk cols(a.xRatio, a.xFirstCover);
-    int64_t i = 0;
-    for (int32_t x = 0; x < a.dstWidth; ++x) {
-      const ModelSpan hs = cols.Next();
-      float s = 0.0f;
-      if (hs.hasFirst) {
-        if (hs.addFirst && i < rowLen) s = R32(static_cast<double>(pad[i]) * hs.f);
-        ++i;
+    for (int ch = 0; ch < K; ++ch) {
+      // The padded row of channel ch.
+      std::vector<float> pad(static_cast<size_t>(rowLen));
+      for (int64_t i = 0; i < rowLen; ++i) {
+        int64_t c = i - a.leftRepl;
+        c = c < 0 ? 0 : c >= a.srcCols ? a.srcCols - 1 : c;
+        pad[i] = col[c * S + ch];
       }
-      int64_t n = hs.w;
-      if (i + n > rowLen) n = rowLen - i > 0 ? rowLen - i : 0;
-      if (n > 0) s = RunSum(s, &pad[i], n, workAddress + 4 * static_cast<uintptr_t>(i), b);
-      i += hs.w;
-      if (hs.addLast && i < rowLen) s = s + R32(static_cast<double>(pad[i]) * hs.r);
-      out[static_cast<size_t>(y) * a.dstWidth + x] = Output<T>(static_cast<double>(s), a.norm, b);
+      ModelWalk cols(a.xRatio, a.xFirstCover);
+      int64_t i = 0;
+      for (int32_t x = 0; x < a.dstWidth; ++x) {
+        const ModelSpan hs = cols.Next();
+        float s = 0.0f;
+        if (hs.hasFirst) {
+          if (hs.addFirst && i < rowLen) s = R32(static_cast<double>(pad[i]) * hs.f);
+          ++i;
+        }
+        int64_t n = hs.w;
+        if (i + n > rowLen) n = rowLen - i > 0 ? rowLen - i : 0;
+        if (K == 1) {
+          if (n > 0) s = RunSum(s, &pad[i], n, workAddress + 4 * static_cast<uintptr_t>(i), b);
+        } else {
+          std::vector<float> q(pad.begin() + i, pad.begin() + i + n);
+          s = PixelRun(s, q, K, b);
+        }
+        i += hs.w;
+        if (hs.addLast && i < rowLen) s = s + R32(static_cast<double>(pad[i]) * hs.r);
+        out[(static_cast<size_t>(y) * a.dstWidth + x) * S + ch] = Output<T>(static_cast<double>(s), a.norm, b);
+      }
     }
   }
   return out;
@@ -232,8 +295,12 @@ std::vector<T> Frac(const std::vector<T>& src, int32_t srcStride, int32_t srcRow
 
 // The whole-ratio scheme of build b (the float block averages included).
 template <class T>
+std::vector<T> IntPixels(const std::vector<T>& src, int32_t srcStride, int32_t srcRows, const Args& a, int K, int S, int b);
+
+template <class T>
 std::vector<T> Int(const std::vector<T>& src, int32_t srcStride, int32_t srcRows, const Args& a,
-                   uintptr_t workAddress, int b) {
+                   uintptr_t workAddress, int b, int K = 1, int S = 1) {
+  if (K > 1) return IntPixels(src, srcStride, srcRows, a, K, S, b);
   const int64_t fx = static_cast<int64_t>(std::floor(a.xRatio));
   const int64_t fy = static_cast<int64_t>(std::floor(a.yRatio));
   std::vector<T> out(static_cast<size_t>(a.dstWidth) * a.dstHeight);
@@ -331,6 +398,70 @@ std::vector<T> Int(const std::vector<T>& src, int32_t srcStride, int32_t srcRows
       }
       out[static_cast<size_t>(y) * a.dstWidth + x] = Output<T>(sum, a.norm, b);
     }
+  }
+  return out;
+}
+
+// Three- and four-channel whole ratios (every build alike): integers exact,
+// floats in eight partial sums and a remainder from the top (four channels)
+// or even and odd columns (three).
+template <class T>
+std::vector<T> IntPixels(const std::vector<T>& src, int32_t srcStride, int32_t srcRows, const Args& a, int K, int S, int b) {
+  const int64_t fx = static_cast<int64_t>(std::floor(a.xRatio));
+  const int64_t fy = static_cast<int64_t>(std::floor(a.yRatio));
+  std::vector<T> out(static_cast<size_t>(a.dstWidth) * a.dstHeight * S, T(0));
+  const int64_t R = int64_t{a.dstHeight} * fy - a.topRepl - a.bottomRepl;
+  for (int32_t y = 0; y < a.dstHeight; ++y) {
+    std::vector<float> fcol(static_cast<size_t>(a.srcCols) * S, 0.0f);
+    std::vector<int64_t> icol(static_cast<size_t>(a.srcCols) * S, 0);
+    for (int64_t k = 0; k < fy; ++k) {
+      int64_t r = y * fy + k - a.topRepl;
+      r = r > R - 1 ? R - 1 : r;
+      r = r < 0 ? 0 : r;
+      if (r >= srcRows) throw std::runtime_error("row outside");
+      for (int32_t c = 0; c < a.srcCols * S; ++c) {
+        const T v = src[static_cast<size_t>(r) * srcStride + c];
+        fcol[c] = fcol[c] + static_cast<float>(v);
+        icol[c] += static_cast<int64_t>(v);
+      }
+    }
+    for (int32_t x = 0; x < a.dstWidth; ++x)
+      for (int ch = 0; ch < K; ++ch) {
+        auto col = [&](int64_t k) {
+          int64_t c = x * fx + k - a.leftRepl;
+          c = c < 0 ? 0 : c >= a.srcCols ? a.srcCols - 1 : c;
+          return c * S + ch;
+        };
+        double sum;
+        if constexpr (std::is_same_v<T, float>) {
+          float s = 0.0f;
+          if (K == 4) {
+            const int64_t n = fx / 8;
+            if (n >= 1) {
+              float P[8] = {};
+              for (int64_t g = 0; g < n; ++g)
+                for (int j = 0; j < 8; ++j) P[j] = P[j] + fcol[col(8 * g + j)];
+              s = P[0];
+              for (int j = 1; j < 8; ++j) s = s + P[j];
+            }
+            for (int64_t k = fx - 1; k >= 8 * n; --k) s = s + fcol[col(k)];
+          } else {
+            float E = 0.0f, O = 0.0f;
+            for (int64_t k = 0; k + 1 < fx; k += 2) {
+              E = E + fcol[col(k)];
+              O = O + fcol[col(k + 1)];
+            }
+            s = E + O;
+            if (fx % 2) s = s + fcol[col(fx - 1)];
+          }
+          sum = s;
+        } else {
+          int64_t t = 0;
+          for (int64_t k = 0; k < fx; ++k) t += icol[col(k)];
+          sum = static_cast<double>(t);
+        }
+        out[(static_cast<size_t>(y) * a.dstWidth + x) * S + ch] = Output<T>(sum, a.norm, b);
+      }
   }
   return out;
 }

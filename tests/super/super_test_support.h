@@ -97,6 +97,14 @@ template <class T> struct Kernels;
     using Int = decltype(&tz_base::ResizeSuperInt_##Tn##_1ch);                           \
     static inline const std::vector<Frac> frac = TZ_EACH_BUILD_OF(ResizeSuperFrac_##Tn##_1ch); \
     static inline const std::vector<Int> whole = TZ_EACH_BUILD_OF(ResizeSuperInt_##Tn##_1ch);  \
+    using Frac4 = decltype(&tz_base::ResizeSuperFrac_##Tn##_4ch);                        \
+    using Int4 = decltype(&tz_base::ResizeSuperInt_##Tn##_4ch);                          \
+    using Frac3 = decltype(&tz_base::ResizeSuperFrac_##Tn##_3ch);                        \
+    using Int3 = decltype(&tz_base::ResizeSuperInt_##Tn##_3ch);                          \
+    static inline const std::vector<Frac4> frac4 = TZ_EACH_BUILD_OF(ResizeSuperFrac_##Tn##_4ch); \
+    static inline const std::vector<Int4> whole4 = TZ_EACH_BUILD_OF(ResizeSuperInt_##Tn##_4ch); \
+    static inline const std::vector<Frac3> frac3 = TZ_EACH_BUILD_OF(ResizeSuperFrac_##Tn##_3ch); \
+    static inline const std::vector<Int3> whole3 = TZ_EACH_BUILD_OF(ResizeSuperInt_##Tn##_3ch); \
   };
 TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_TEST_KERNELS)
 #undef TZ_SUPER_TEST_KERNELS

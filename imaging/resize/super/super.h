@@ -54,7 +54,29 @@ using ResizeSuperBlockAverageFn = void (*)(const float* src, float* dst, int32_t
                                  int32_t rightRepl, double xRatio, double yRatio, double norm,   \
                                  void* work, int32_t workPlaces);                                \
   void ResizeSuperColumnSum_##Tn##_1ch(const T* src, int32_t srcStep, uint32_t count,            \
-                                       uint64_t rows, Sum* out);
+                                       uint64_t rows, Sum* out);                                 \
+  void ResizeSuperFrac_##Tn##_4ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,        \
+                                  int32_t srcCols, int32_t dstWidth, int32_t dstHeight,          \
+                                  int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,         \
+                                  int32_t rightRepl, double xFirstCover, double yFirstCover,     \
+                                  double xRatio, double yRatio, double norm, void* work,         \
+                                  int32_t workPlaces);                                           \
+  void ResizeSuperFrac_##Tn##_3ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,        \
+                                  int32_t srcCols, int32_t dstWidth, int32_t dstHeight,          \
+                                  int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,         \
+                                  int32_t rightRepl, double xFirstCover, double yFirstCover,     \
+                                  double xRatio, double yRatio, double norm,                     \
+                                  int32_t pixelStride, void* work, int32_t workPlaces);          \
+  void ResizeSuperInt_##Tn##_4ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,         \
+                                 int32_t srcCols, int32_t dstWidth, int32_t dstHeight,           \
+                                 int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,          \
+                                 int32_t rightRepl, double xRatio, double yRatio, double norm,   \
+                                 void* work, int32_t workPlaces);                                \
+  void ResizeSuperInt_##Tn##_3ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,         \
+                                 int32_t srcCols, int32_t dstWidth, int32_t dstHeight,           \
+                                 int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,          \
+                                 int32_t rightRepl, double xRatio, double yRatio, double norm,   \
+                                 int32_t pixelStride, void* work, int32_t workPlaces);
 
 TZ_IN_EACH_BUILD(
 TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_DECLARE_ONE_PLANE)

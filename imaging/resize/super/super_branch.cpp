@@ -150,9 +150,12 @@ int64_t ResizeSuperRowBytes(int32_t dstWidth, double xRatio, int32_t channels) {
 void ResizeSuperBranch(const ResizeBranchCall& call) {
   const ResizeDriverArgs& c = call.args;
   const bool planar = IsPlanar(c.layout);
-  // Interleaved images of more than one channel take the three- and
-  // four-channel kernels, which this library does not hold yet.
-  if (call.interleaved) return;
+  // Interleaved pixels: four channels, or three of pixelStride (3 or 4)
+  // samples; a narrower stride has no kernel (its pixels would overlap).
+  const bool four = call.interleaved && c.layout.channels == 4;
+  const bool three = call.interleaved && !four;
+  if (four && c.layout.pixelStride != 4) return;
+  if (three && c.layout.pixelStride < 3) return;
 
   const ResizeSuperGeometry g =
       ResizeSuperSetup(c.srcSize, c.dstX, c.dstY, c.dstWidth, c.dstHeight, c.xRatio, c.yRatio,
@@ -179,16 +182,37 @@ void ResizeSuperBranch(const ResizeBranchCall& call) {
     auto* dst = static_cast<uint8_t*>(planar ? static_cast<void* const*>(c.dst)[p] : c.dst) +
                 dstOffset;
 #define TZ_SUPER_CALL(T, Tn)                                                                    \
-  if (g.integerRatio)                                                                           \
-    ResizeSuperInt_##Tn##_1ch(reinterpret_cast<const T*>(src), reinterpret_cast<T*>(dst),       \
-                              c.srcStep, c.dstStep, g.srcCols, c.dstWidth, c.dstHeight,         \
-                              g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, c.xRatio,       \
-                              c.yRatio, c.norm, work, workPlaces);                              \
-  else                                                                                          \
-    ResizeSuperFrac_##Tn##_1ch(reinterpret_cast<const T*>(src), reinterpret_cast<T*>(dst),      \
-                               c.srcStep, c.dstStep, g.srcCols, c.dstWidth, c.dstHeight,        \
-                               g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, g.xFirstCover, \
-                               g.yFirstCover, c.xRatio, c.yRatio, c.norm, work, workPlaces);
+  {                                                                                             \
+    const auto* s = reinterpret_cast<const T*>(src);                                            \
+    auto* d = reinterpret_cast<T*>(dst);                                                        \
+    if (four && g.integerRatio)                                                                 \
+      ResizeSuperInt_##Tn##_4ch(s, d, c.srcStep, c.dstStep, g.srcCols, c.dstWidth, c.dstHeight, \
+                                g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, c.xRatio,     \
+                                c.yRatio, c.norm, work, workPlaces);                            \
+    else if (four)                                                                              \
+      ResizeSuperFrac_##Tn##_4ch(s, d, c.srcStep, c.dstStep, g.srcCols, c.dstWidth,             \
+                                 c.dstHeight, g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, \
+                                 g.xFirstCover, g.yFirstCover, c.xRatio, c.yRatio, c.norm,      \
+                                 work, workPlaces);                                             \
+    else if (three && g.integerRatio)                                                           \
+      ResizeSuperInt_##Tn##_3ch(s, d, c.srcStep, c.dstStep, g.srcCols, c.dstWidth, c.dstHeight, \
+                                g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, c.xRatio,     \
+                                c.yRatio, c.norm, c.layout.pixelStride, work, workPlaces);      \
+    else if (three)                                                                             \
+      ResizeSuperFrac_##Tn##_3ch(s, d, c.srcStep, c.dstStep, g.srcCols, c.dstWidth,             \
+                                 c.dstHeight, g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, \
+                                 g.xFirstCover, g.yFirstCover, c.xRatio, c.yRatio, c.norm,      \
+                                 c.layout.pixelStride, work, workPlaces);                       \
+    else if (g.integerRatio)                                                                    \
+      ResizeSuperInt_##Tn##_1ch(s, d, c.srcStep, c.dstStep, g.srcCols, c.dstWidth, c.dstHeight, \
+                                g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, c.xRatio,     \
+                                c.yRatio, c.norm, work, workPlaces);                            \
+    else                                                                                        \
+      ResizeSuperFrac_##Tn##_1ch(s, d, c.srcStep, c.dstStep, g.srcCols, c.dstWidth,             \
+                                 c.dstHeight, g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, \
+                                 g.xFirstCover, g.yFirstCover, c.xRatio, c.yRatio, c.norm,      \
+                                 work, workPlaces);                                             \
+  }
     switch (c.sampleType) {
       case SampleU8: TZ_SUPER_CALL(uint8_t, U8) break;
       case SampleU16: TZ_SUPER_CALL(uint16_t, U16) break;

@@ -301,6 +301,71 @@ IndexedRun<Get> MakeIndexedRun(Get get) {
   return IndexedRun<Get>{get};
 }
 
+// ---- Whole runs of three- and four-channel pixels --------------------------
+// One channel's values v(0) .. v(n - 1) of a run of whole pixels added to s,
+// in the build's grouping (channels: 3 or 4; three-channel pixels take
+// longer blocks before their lanes start):
+//   baseline, SSSE3: two sums, the odd and the even pixels alternately, then
+//     s + t and an odd last pixel;
+//   SSE4.1: four lanes from 4 (four channels) or 8 (three) pixels on, over
+//     whole blocks of that length, combined (0 + 2) + (1 + 3);
+//   AVX: eight lanes from 8 (four channels) or 16 (three) pixels on,
+//     combined ((0 + 4) + (2 + 6)) + ((1 + 5) + (3 + 7));
+//   AVX2: as AVX for four channels; three-channel runs of 16 or more take
+//     two sets of eight lanes over the halves of blocks of 16, and what
+//     remains (4 or more) one set of four lanes.
+template <int kChannels, class Get>
+inline float PixelRunSum(float s, const Get& v, int64_t n) {
+  int64_t i = 0;
+  if constexpr (kBuild == tz::Build::Base || kBuild == tz::Build::Ssse3) {
+    float t = 0.0f;
+    for (; i + 2 <= n; i += 2) {
+      s += v(i);
+      t += v(i + 1);
+    }
+    s += t;
+    if (i < n) s += v(i);
+    return s;
+  } else if constexpr (kBuild == tz::Build::Sse41) {
+    constexpr int64_t block = kChannels == 4 ? 4 : 8;
+    if (n >= block) {
+      float l[4] = {s, 0.0f, 0.0f, 0.0f};
+      const int64_t end = n / block * block;
+      for (; i < end; ++i) l[i % 4] += v(i);
+      s = (l[0] + l[2]) + (l[1] + l[3]);
+    }
+  } else if constexpr (kBuild == tz::Build::Avx || kChannels == 4) {
+    constexpr int64_t block = kChannels == 4 ? 8 : 16;
+    if (n >= block) {
+      float l[8] = {s, 0, 0, 0, 0, 0, 0, 0};
+      const int64_t end = n / block * block;
+      for (; i < end; ++i) l[i % 8] += v(i);
+      s = ((l[0] + l[4]) + (l[2] + l[6])) + ((l[1] + l[5]) + (l[3] + l[7]));
+    }
+  } else {
+    if (n >= 16) {
+      float x[8] = {s, 0, 0, 0, 0, 0, 0, 0}, y[8] = {};
+      const int64_t end = n / 16 * 16;
+      for (; i < end; i += 16)
+        for (int l = 0; l < 8; ++l) {
+          x[l] += v(i + l);
+          y[l] += v(i + 8 + l);
+        }
+      float z[8];
+      for (int l = 0; l < 8; ++l) z[l] = x[l] + y[l];
+      s = ((z[0] + z[4]) + (z[2] + z[6])) + ((z[1] + z[5]) + (z[3] + z[7]));
+    }
+    if (n - i >= 4) {
+      float l[4] = {s, 0.0f, 0.0f, 0.0f};
+      const int64_t first = i, end = i + (n - i) / 4 * 4;
+      for (; i < end; ++i) l[(i - first) % 4] += v(i);
+      s = (l[0] + l[2]) + (l[1] + l[3]);
+    }
+  }
+  for (; i < n; ++i) s += v(i);
+  return s;
+}
+
 // ---- Output -----------------------------------------------------------------
 // An averaged value v = sum * norm as the sample. Integers round half up
 // (unsigned) or half away from zero (signed) and saturate to the sample's

@@ -18,10 +18,11 @@ using namespace super;
 template <class T>
 class FracRow {
  public:
+  // capacity in places; a pixel takes stride of them.
   FracRow(const T* src, int32_t srcStep, int64_t srcCols, int64_t topRepl, int64_t realRows,
-          float* work, int64_t capacity)
+          float* work, int64_t capacity, int64_t stride = 1)
       : src_(src), step_(srcStep), cols_(srcCols), top_(topRepl), rows_(realRows), w_(work),
-        cap_(capacity) {}
+        cap_(capacity / stride), stride_(stride) {}
 
   void Start(const Span& rows) {
     span_ = rows;
@@ -34,6 +35,11 @@ class FracRow {
     if (c < c0_ || c >= c1_) Load(c);
     return w_[c - c0_];
   }
+  // The sums of real pixel c (stride values).
+  const float* Pixel(int64_t c) {
+    if (c < c0_ || c >= c1_) Load(c);
+    return w_ + (c - c0_) * stride_;
+  }
   // The sums of real columns [c, c + n) as one array, when they are loaded.
   const float* Contiguous(int64_t c, int64_t n) const {
     return c >= c0_ && c + n <= c1_ ? w_ + (c - c0_) : nullptr;
@@ -41,12 +47,12 @@ class FracRow {
 
  private:
   const T* RowOf(int64_t slot) const {
-    return RowAt(src_, ClampIndex(slot, top_, rows_), step_) + c0_;
+    return RowAt(src_, ClampIndex(slot, top_, rows_), step_) + c0_ * stride_;
   }
   void Load(int64_t c) {
     c0_ = c;
     c1_ = c + cap_ < cols_ ? c + cap_ : cols_;
-    const int64_t n = c1_ - c0_;
+    const int64_t n = (c1_ - c0_) * stride_;
     bool any = false;
     if (span_.addFirst) {
       RowSetPartial(w_, RowOf(span_.start), n, span_.first);
@@ -71,7 +77,7 @@ class FracRow {
   int32_t step_;
   int64_t cols_, top_, rows_;
   float* w_;
-  int64_t cap_;
+  int64_t cap_, stride_;
   Span span_{};
   int64_t c0_ = 0, c1_ = 0;
 };
@@ -184,6 +190,85 @@ void SuperFrac(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t s
   }
 }
 
+// The same scheme for pixels of stride samples whose first kChannels are
+// averaged (a fourth sample of a three-channel pixel is summed in the row but
+// never enters a result nor is written). Whole runs take the build's pixel
+// grouping for the layout.
+template <class T, int kChannels>
+void SuperFracPixels(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols,
+                     int32_t dstWidth, int32_t dstHeight, int32_t topRepl, int32_t bottomRepl,
+                     int32_t leftRepl, int32_t rightRepl, double xFirstCover, double yFirstCover,
+                     double xRatio, double yRatio, double norm, int32_t stride, void* work,
+                     int32_t workPlaces) {
+  if (stride < kChannels || workPlaces < stride) return;
+  auto* w = static_cast<float*>(work);
+  const int64_t left = leftRepl, cols = srcCols;
+  const int64_t rowLen = left + cols + rightRepl;
+  int64_t realRows = SlotsRead(yRatio, yFirstCover, dstHeight) - topRepl - bottomRepl;
+  if (realRows < 1) realRows = 1;
+
+  // The column walk once per call when the buffer has room (as for planes).
+  const int64_t rowPlaces = (cols * stride + 1) / 2 * 2;
+  const bool tabled = rowPlaces + 3 * static_cast<int64_t>(dstWidth) <= workPlaces;
+  double* shares = tabled ? reinterpret_cast<double*>(w + rowPlaces) : nullptr;
+  int32_t* wholes = tabled ? reinterpret_cast<int32_t*>(shares + dstWidth) : nullptr;
+  if (tabled) {
+    CoverWalk walk(xRatio, xFirstCover);
+    for (int32_t x = 0; x < dstWidth; ++x) {
+      const Span s = walk.Next();
+      shares[x] = s.rem;
+      wholes[x] = static_cast<int32_t>(s.whole);
+    }
+  }
+  const bool firstShare = xFirstCover > kStartEpsilon;
+
+  FracRow<T> row(src, srcStep, cols, topRepl, realRows, w, tabled ? rowPlaces : workPlaces, stride);
+  auto value = [&](int64_t p, int c) { return row.Pixel(ClampIndex(p, left, cols))[c]; };
+
+  CoverWalk vertical(yRatio, yFirstCover);
+  for (int32_t y = 0; y < dstHeight; ++y) {
+    row.Start(vertical.Next());
+    T* out = RowAt(dst, y, dstStep);
+    CoverWalk horizontal(xRatio, xFirstCover);
+    int64_t position = 0;
+    for (int32_t x = 0; x < dstWidth; ++x) {
+      Span s;
+      if (tabled) {
+        s.start = position;
+        if (x == 0) {
+          s.addFirst = firstShare;
+          s.first = xFirstCover;
+          s.wholeBegin = firstShare ? 1 : 0;
+        } else {
+          s.first = 1.0 - shares[x - 1];
+          s.addFirst = s.first > kCoverEpsilon;
+          s.wholeBegin = position + 1;
+        }
+        s.whole = wholes[x];
+        s.last = s.wholeBegin + s.whole;
+        s.rem = shares[x];
+        s.addLast = s.rem > kCoverEpsilon;
+        position = s.last;
+      } else {
+        s = horizontal.Next();
+      }
+      // Every pixel's slots are tested against the padded row's end alike.
+      int64_t n = s.whole;
+      if (s.wholeBegin + n > rowLen) n = rowLen - s.wholeBegin > 0 ? rowLen - s.wholeBegin : 0;
+      for (int c = 0; c < kChannels; ++c) {
+        float sum = 0.0f;
+        if (s.addFirst && s.start < rowLen)
+          sum = static_cast<float>(static_cast<double>(value(s.start, c)) * s.first);
+        const int64_t first = s.wholeBegin;
+        sum = PixelRunSum<kChannels>(sum, [&](int64_t i) { return value(first + i, c); }, n);
+        if (s.addLast && s.last < rowLen)
+          sum += static_cast<float>(static_cast<double>(value(s.last, c)) * s.rem);
+        out[static_cast<int64_t>(x) * stride + c] = OutputSample<T>(static_cast<double>(sum), norm);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 #define TZ_SUPER_FRAC_MEMBER(Tn, T, Sum)                                                         \
@@ -199,5 +284,29 @@ void SuperFrac(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t s
   }
 TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_FRAC_MEMBER)
 #undef TZ_SUPER_FRAC_MEMBER
+
+#define TZ_SUPER_FRAC_PIXEL_MEMBERS(Tn, T, Sum)                                                  \
+  void ResizeSuperFrac_##Tn##_4ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,        \
+                                  int32_t srcCols, int32_t dstWidth, int32_t dstHeight,          \
+                                  int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,         \
+                                  int32_t rightRepl, double xFirstCover, double yFirstCover,     \
+                                  double xRatio, double yRatio, double norm, void* work,         \
+                                  int32_t workPlaces) {                                          \
+    SuperFracPixels<T, 4>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl,     \
+                          bottomRepl, leftRepl, rightRepl, xFirstCover, yFirstCover, xRatio,     \
+                          yRatio, norm, 4, work, workPlaces);                                    \
+  }                                                                                              \
+  void ResizeSuperFrac_##Tn##_3ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,        \
+                                  int32_t srcCols, int32_t dstWidth, int32_t dstHeight,          \
+                                  int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,         \
+                                  int32_t rightRepl, double xFirstCover, double yFirstCover,     \
+                                  double xRatio, double yRatio, double norm,                     \
+                                  int32_t pixelStride, void* work, int32_t workPlaces) {         \
+    SuperFracPixels<T, 3>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl,     \
+                          bottomRepl, leftRepl, rightRepl, xFirstCover, yFirstCover, xRatio,     \
+                          yRatio, norm, pixelStride, work, workPlaces);                          \
+  }
+TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_FRAC_PIXEL_MEMBERS)
+#undef TZ_SUPER_FRAC_PIXEL_MEMBERS
 
 }  // namespace TZ_BUILD_NS

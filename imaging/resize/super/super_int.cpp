@@ -88,6 +88,35 @@ void SuperInt(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t sr
   }
 }
 
+// Three- and four-channel pixels: the column sums' width chosen as for
+// planes.
+template <class T, class Acc32, int kChannels>
+void SuperIntOfPixels(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols,
+                      int32_t dstWidth, int32_t dstHeight, int32_t topRepl, int32_t bottomRepl,
+                      int32_t leftRepl, int32_t rightRepl, double xRatio, double yRatio,
+                      double norm, int32_t stride, void* work, int32_t workPlaces) {
+  const int64_t xInt = FloorCount(xRatio), yInt = FloorCount(yRatio);
+  if constexpr (std::is_same_v<T, float>) {
+    SuperIntPixels<T, float, kChannels>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight,
+                                        topRepl, bottomRepl, leftRepl, rightRepl, xInt, yInt,
+                                        norm, stride, work, workPlaces);
+  } else {
+    constexpr double kLargest =
+        std::is_same_v<T, uint8_t> ? 255.0 : std::is_same_v<T, uint16_t> ? 65535.0 : 32768.0;
+    constexpr double kBound = std::is_signed_v<Acc32> ? 2147483648.0 : 4294967295.0;
+    if (static_cast<double>(yInt) * kLargest <= kBound) {
+      SuperIntPixels<T, Acc32, kChannels>(src, dst, srcStep, dstStep, srcCols, dstWidth,
+                                          dstHeight, topRepl, bottomRepl, leftRepl, rightRepl,
+                                          xInt, yInt, norm, stride, work, workPlaces);
+    } else {
+      using Acc64 = std::conditional_t<std::is_signed_v<Acc32>, int64_t, uint64_t>;
+      SuperIntPixels<T, Acc64, kChannels>(src, dst, srcStep, dstStep, srcCols, dstWidth,
+                                          dstHeight, topRepl, bottomRepl, leftRepl, rightRepl,
+                                          xInt, yInt, norm, stride, work, workPlaces / 2);
+    }
+  }
+}
+
 }  // namespace
 
 #define TZ_SUPER_INT_MEMBER(Tn, T, Sum)                                                          \
@@ -105,5 +134,27 @@ void SuperInt(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t sr
   }
 TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_INT_MEMBER)
 #undef TZ_SUPER_INT_MEMBER
+
+#define TZ_SUPER_INT_PIXEL_MEMBERS(Tn, T, Sum)                                                   \
+  void ResizeSuperInt_##Tn##_4ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,         \
+                                 int32_t srcCols, int32_t dstWidth, int32_t dstHeight,           \
+                                 int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,          \
+                                 int32_t rightRepl, double xRatio, double yRatio, double norm,   \
+                                 void* work, int32_t workPlaces) {                               \
+    SuperIntOfPixels<T, Sum, 4>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight,        \
+                                topRepl, bottomRepl, leftRepl, rightRepl, xRatio, yRatio, norm,  \
+                                4, work, workPlaces);                                            \
+  }                                                                                              \
+  void ResizeSuperInt_##Tn##_3ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,         \
+                                 int32_t srcCols, int32_t dstWidth, int32_t dstHeight,           \
+                                 int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,          \
+                                 int32_t rightRepl, double xRatio, double yRatio, double norm,   \
+                                 int32_t pixelStride, void* work, int32_t workPlaces) {          \
+    SuperIntOfPixels<T, Sum, 3>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight,        \
+                                topRepl, bottomRepl, leftRepl, rightRepl, xRatio, yRatio, norm,  \
+                                pixelStride, work, workPlaces);                                  \
+  }
+TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_INT_PIXEL_MEMBERS)
+#undef TZ_SUPER_INT_PIXEL_MEMBERS
 
 }  // namespace TZ_BUILD_NS

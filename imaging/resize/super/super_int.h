@@ -72,10 +72,11 @@ using WideSum = std::conditional_t<std::is_same_v<Acc, float>, float,
 template <class T, class Acc>
 class BlockRow {
  public:
+  // capacity in places; a pixel takes stride of them.
   BlockRow(const T* src, int32_t srcStep, int64_t srcCols, int64_t yInt, int64_t topRepl,
-           int64_t realRows, Acc* work, int64_t capacity)
+           int64_t realRows, Acc* work, int64_t capacity, int64_t stride = 1)
       : src_(src), step_(srcStep), cols_(srcCols), yInt_(yInt), top_(topRepl), rows_(realRows),
-        w_(work), cap_(capacity) {}
+        w_(work), cap_(capacity / stride), stride_(stride) {}
 
   void Start(int64_t destinationRow) {
     first_ = destinationRow * yInt_;
@@ -89,21 +90,26 @@ class BlockRow {
   const Acc* Contiguous(int64_t c, int64_t n) const {
     return c >= c0_ && c + n <= c1_ ? w_ + (c - c0_) : nullptr;
   }
+  // The column sums of real pixel c (stride values).
+  const Acc* Pixel(int64_t c) {
+    if (c < c0_ || c >= c1_) Load(c);
+    return w_ + (c - c0_) * stride_;
+  }
 
  private:
   void Load(int64_t c) {
     c0_ = c;
     c1_ = c + cap_ < cols_ ? c + cap_ : cols_;
-    const int64_t n = c1_ - c0_;
+    const int64_t n = (c1_ - c0_) * stride_;
     const int64_t r0 = first_ - top_;
     if (r0 >= 0 && r0 + yInt_ <= rows_) {
       // No replica row: one run of consecutive rows.
-      ColumnSum(RowAt(src_, r0, step_) + c0_, step_, n, static_cast<uint64_t>(yInt_), w_);
+      ColumnSum(RowAt(src_, r0, step_) + c0_ * stride_, step_, n, static_cast<uint64_t>(yInt_), w_);
       return;
     }
     // Edge rows again in place of the rows outside the image, in row order.
     for (int64_t k = 0; k < yInt_; ++k) {
-      const T* row = RowAt(src_, ClampIndex(first_ + k, top_, rows_), step_) + c0_;
+      const T* row = RowAt(src_, ClampIndex(first_ + k, top_, rows_), step_) + c0_ * stride_;
       if (k == 0) SumSet(w_, row, n);
       else SumAdd(w_, row, n);
     }
@@ -113,7 +119,7 @@ class BlockRow {
   int32_t step_;
   int64_t cols_, yInt_, top_, rows_;
   Acc* w_;
-  int64_t cap_;
+  int64_t cap_, stride_;
   int64_t first_ = 0, c0_ = 0, c1_ = 0;
 };
 
@@ -205,6 +211,59 @@ void SuperIntBody(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_
         }
       }
       out[x] = OutputSample<T>(static_cast<double>(sum), norm);
+    }
+  }
+}
+
+// The whole-ratio scheme for pixels of stride samples whose first kChannels
+// are averaged. Integer block sums are exact in any order; float blocks add
+// in a fixed grouping: four channels in eight partial sums over whole groups
+// of eight columns, combined in order, then the rest from the highest column
+// down; three channels the even and the odd columns apart, then an odd last
+// one.
+template <class T, class Acc, int kChannels>
+void SuperIntPixels(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols,
+                    int32_t dstWidth, int32_t dstHeight, int32_t topRepl, int32_t bottomRepl,
+                    int32_t leftRepl, int32_t rightRepl, int64_t xInt, int64_t yInt, double norm,
+                    int32_t stride, void* work, int64_t places) {
+  if (stride < kChannels || places < stride || xInt < 1 || yInt < 1) return;
+  auto* w = static_cast<Acc*>(work);
+  const int64_t left = leftRepl, cols = srcCols;
+  (void)rightRepl;
+  int64_t realRows = static_cast<int64_t>(dstHeight) * yInt - topRepl - bottomRepl;
+  if (realRows < 1) realRows = 1;
+  BlockRow<T, Acc> row(src, srcStep, cols, yInt, topRepl, realRows, w, places, stride);
+  for (int32_t y = 0; y < dstHeight; ++y) {
+    row.Start(y);
+    T* out = RowAt(dst, y, dstStep);
+    for (int32_t x = 0; x < dstWidth; ++x) {
+      const int64_t p = static_cast<int64_t>(x) * xInt;
+      for (int c = 0; c < kChannels; ++c) {
+        auto v = [&](int64_t i) { return row.Pixel(ClampIndex(p + i, left, cols))[c]; };
+        WideSum<Acc> sum = 0;
+        if constexpr (!std::is_same_v<Acc, float>) {
+          for (int64_t i = 0; i < xInt; ++i) sum += v(i);
+        } else if constexpr (kChannels == 4) {
+          const int64_t groups = xInt / 8;
+          if (groups > 0) {
+            float part[8] = {};
+            for (int64_t g = 0; g < groups; ++g)
+              for (int j = 0; j < 8; ++j) part[j] += v(8 * g + j);
+            sum = ((((((part[0] + part[1]) + part[2]) + part[3]) + part[4]) + part[5]) + part[6]) + part[7];
+          }
+          for (int64_t i = xInt - 1; i >= 8 * groups; --i) sum += v(i);
+        } else {
+          float even = 0.0f, odd = 0.0f;
+          int64_t i = 0;
+          for (; i + 2 <= xInt; i += 2) {
+            even += v(i);
+            odd += v(i + 1);
+          }
+          sum = even + odd;
+          if (i < xInt) sum += v(i);
+        }
+        out[static_cast<int64_t>(x) * stride + c] = OutputSample<T>(static_cast<double>(sum), norm);
+      }
     }
   }
 }
