@@ -835,6 +835,39 @@ double ContiguousSum1ch(const T* px, const float* wt, int32_t n) {
   return t;
 }
 
+// The same sums for one column of two source rows at once, the weights
+// widened once for both.
+template <typename T>
+void ContiguousSum1chTwoRows(const T* pa, const T* pb, const float* wt, int32_t n, float* outA,
+                             float* outB) {
+  __m128d ea = _mm_setzero_pd(), eb = _mm_setzero_pd();
+  const int32_t pairs = n / 2 * 2;
+  int32_t k = 0;
+  for (; k + 4 <= pairs; k += 4) {
+    const __m128 w = _mm_loadu_ps(wt + k);
+    const __m128d wl = _mm_cvtps_pd(w), wh = _mm_cvtps_pd(_mm_movehl_ps(w, w));
+    const __m128 sa = arith::Load4(pa + k), sb = arith::Load4(pb + k);
+    ea = _mm_add_pd(ea, _mm_mul_pd(_mm_cvtps_pd(sa), wl));
+    eb = _mm_add_pd(eb, _mm_mul_pd(_mm_cvtps_pd(sb), wl));
+    ea = _mm_add_pd(ea, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(sa, sa)), wh));
+    eb = _mm_add_pd(eb, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(sb, sb)), wh));
+  }
+  for (; k < pairs; k += 2) {
+    const __m128d w = _mm_setr_pd(static_cast<double>(wt[k]), static_cast<double>(wt[k + 1]));
+    ea = _mm_add_pd(ea, _mm_mul_pd(_mm_setr_pd(static_cast<double>(pa[k]), static_cast<double>(pa[k + 1])), w));
+    eb = _mm_add_pd(eb, _mm_mul_pd(_mm_setr_pd(static_cast<double>(pb[k]), static_cast<double>(pb[k + 1])), w));
+  }
+  double ta = _mm_cvtsd_f64(ea) + _mm_cvtsd_f64(_mm_unpackhi_pd(ea, ea));
+  double tb = _mm_cvtsd_f64(eb) + _mm_cvtsd_f64(_mm_unpackhi_pd(eb, eb));
+  if (n & 1) {
+    const double w = static_cast<double>(wt[n - 1]);
+    ta = ta + static_cast<double>(pa[n - 1]) * w;
+    tb = tb + static_cast<double>(pb[n - 1]) * w;
+  }
+  *outA = static_cast<float>(ta);
+  *outB = static_cast<float>(tb);
+}
+
 // A baseline destination row of contiguous values straight from its tap
 // rows: each value starts at +0.0 as rowAcc does and takes its rounded
 // products in tap order, then the baseline's conversion; rowAcc stays zero.
@@ -889,14 +922,26 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
     if (!splitCols) {
       if constexpr (kBaseline && L == 1 && kIntegerSample<T>) {
         // The interior's taps are consecutive samples: the same sums
-        // without a table look-up per tap.
+        // without a table look-up per tap, two source rows at a time.
         if (leftCols + rightCols < width) {
+          const bool two = r + 1 < srcHeight;
+          const T* next = row + srcStep;
+          W* inext = irow + P;
           edgeColumns(row, irow, 0, leftCols);
+          if (two) edgeColumns(next, inext, 0, leftCols);
           for (int32_t x = leftCols; x < width - rightCols; ++x) {
             const ptrdiff_t e = static_cast<ptrdiff_t>(x) * tapsX;
-            irow[x] = static_cast<float>(ContiguousSum1ch(row + xIndex[e], xWeight + e, tapsX));
+            if (two)
+              ContiguousSum1chTwoRows(row + xIndex[e], next + xIndex[e], xWeight + e, tapsX,
+                                      irow + x, inext + x);
+            else
+              irow[x] = static_cast<float>(ContiguousSum1ch(row + xIndex[e], xWeight + e, tapsX));
           }
           edgeColumns(row, irow, width - rightCols, width);
+          if (two) {
+            edgeColumns(next, inext, width - rightCols, width);
+            ++r;
+          }
           continue;
         }
       }
