@@ -244,7 +244,7 @@ auto InOrder(const P& p, int32_t n) {
 // 5, 9 and 11 taps, on whether the column was computed in a block. F(k, x)
 // fuses tap k's product into x in the AVX2 build.
 template <typename T>
-float IntTree1ch(const Taps<T, float>& p, int32_t n, bool block) {
+[[gnu::always_inline]] inline float IntTree1ch(const Taps<T, float>& p, int32_t n, bool block) {
   auto F = [&](int32_t k, float x) {
     if constexpr (kFused) return arith::Fma(p.s(k), p.w[k], x);
     return p[k] + x;
@@ -293,13 +293,13 @@ float IntTree1ch(const Taps<T, float>& p, int32_t n, bool block) {
 // that exist and carry zeros beyond (a zero lane adds nothing to a value
 // whose sign of zero no integer store can see).
 template <typename T>
-__m128 LoadPart(const T* p, int32_t m) {
+[[gnu::always_inline]] inline __m128 LoadPart(const T* p, int32_t m) {
   if (m >= 4) return arith::Load4(p);
   if (m == 3) return arith::Load3(p);
   if (m == 2) return _mm_setr_ps(arith::ToF32(p[0]), arith::ToF32(p[1]), 0.0f, 0.0f);
   return _mm_set_ss(arith::ToF32(p[0]));
 }
-inline __m128 LoadWeights(const float* w, int32_t m) {
+[[gnu::always_inline]] inline __m128 LoadWeights(const float* w, int32_t m) {
   if (m >= 4) return _mm_loadu_ps(w);
   if (m == 3) return arith::Load3(w);
   if (m == 2) return _mm_setr_ps(w[0], w[1], 0.0f, 0.0f);
@@ -325,7 +325,7 @@ inline float JoinJ(__m128 l) {
 inline bool LaneTree1ch(int32_t n) { return n >= 7 && (n & 1); }
 
 template <typename T>
-float IntLanes1ch(const T* px, const float* w, int32_t n, bool block) {
+inline float IntLanes1ch(const T* px, const float* w, int32_t n, bool block) {
   auto V = [&](int32_t j) { return LoadPart(px + 4 * j, n - 4 * j); };
   auto Wt = [&](int32_t j) { return LoadWeights(w + 4 * j, n - 4 * j); };
   auto F = [&](int32_t k, float x) {
@@ -487,7 +487,7 @@ inline int32_t F64Block1ch(int32_t n) {
 // the four columns, then (p0 + p1) + p2, or F(4, (p0 + p1) + (p2 + p3)).
 // Returns the columns done.
 template <typename T>
-int32_t IntBlocks3or5(const T* srcRow, float* interRow, int32_t taps, int32_t blocked,
+[[gnu::always_inline]] inline int32_t IntBlocks3or5(const T* srcRow, float* interRow, int32_t taps, int32_t blocked,
                       const int32_t* xIndex, const float* xWeight) {
   int32_t c = 0;
   for (; c + 4 <= blocked; c += 4) {
@@ -518,10 +518,42 @@ int32_t IntBlocks3or5(const T* srcRow, float* interRow, int32_t taps, int32_t bl
   return c;
 }
 
+// The integer pass for one tap count known at compile time: the trees'
+// branches and the partial loads' lengths fold away.
+template <typename T, int32_t kN>
+void RowPassInt1chOf(const T* srcRow, float* interRow, int32_t cols, const int32_t* xIndex,
+                     const float* xWeight) {
+  const int32_t block = IntBlock1ch(kN);
+  const int32_t blocked = cols / block * block;
+  int32_t c = 0;
+  if constexpr (kN == 3 || kN == 5) c = IntBlocks3or5(srcRow, interRow, kN, blocked, xIndex, xWeight);
+  for (; c < cols; ++c) {
+    const Taps<T, float> p{srcRow + xIndex[static_cast<ptrdiff_t>(c) * kN],
+                           xWeight + static_cast<ptrdiff_t>(c) * kN};
+    const bool inBlock = block > 1 && c < blocked;
+    if constexpr (kN >= 7)
+      interRow[c] = IntLanes1ch(p.px, p.w, kN, inBlock);
+    else
+      interRow[c] = IntTree1ch<T>(p, kN, inBlock);
+  }
+}
+
 template <typename T, typename W>
 void RowPass1ch(const T* srcRow, W* interRow, int32_t taps, int32_t cols, const int32_t* xIndex,
                 const W* xWeight) {
   if (cols <= 0) return;
+  if constexpr (kIntegerSample<T>) {
+    switch (taps) {
+      case 3: return RowPassInt1chOf<T, 3>(srcRow, interRow, cols, xIndex, xWeight);
+      case 5: return RowPassInt1chOf<T, 5>(srcRow, interRow, cols, xIndex, xWeight);
+      case 7: return RowPassInt1chOf<T, 7>(srcRow, interRow, cols, xIndex, xWeight);
+      case 9: return RowPassInt1chOf<T, 9>(srcRow, interRow, cols, xIndex, xWeight);
+      case 11: return RowPassInt1chOf<T, 11>(srcRow, interRow, cols, xIndex, xWeight);
+      case 13: return RowPassInt1chOf<T, 13>(srcRow, interRow, cols, xIndex, xWeight);
+      case 15: return RowPassInt1chOf<T, 15>(srcRow, interRow, cols, xIndex, xWeight);
+      default: break;  // the generic code and the in-order fall-back below
+    }
+  }
   int32_t block;
   if constexpr (kIntegerSample<T>)
     block = IntBlock1ch(taps);
