@@ -378,9 +378,19 @@ TEST(ResizeKernelTables, EverySlotHoldsItsOwnersRoutineOrNothing) {
   const ResizeLanczosKernels* six[] = {&tz_base::ResizeLanczosTable, &tz_ssse3::ResizeLanczosTable,
                                        &tz_sse41::ResizeLanczosTable, &tz_avx::ResizeLanczosTable,
                                        &tz_avx2::ResizeLanczosTable};
+  // The Lagrange entries (slots 10-15): each build's own.
+  const ResizeLagrangeInterior3or4Fn lagrange3or4[3][tz::kBuildCount] = {
+      EACH(ResizeLagrangeInterior_U8_3or4ch), EACH(ResizeLagrangeInterior_U16_3or4ch),
+      EACH(ResizeLagrangeInterior_F32_3or4ch)};
+  const ResizeLagrangeInterior1Fn lagrange1[3][tz::kBuildCount] = {
+      EACH(ResizeLagrangeInterior_U8_1ch), EACH(ResizeLagrangeInterior_U16_1ch),
+      EACH(ResizeLagrangeInterior_F32_1ch)};
+  for (int b = 0; b < tz::kBuildCount; ++b)
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(six[b]->lagrange3or4[k], lagrange3or4[k][b]) << "slot " << 10 + k << " of " << tztest::BuildName(b);
+      EXPECT_EQ(six[b]->lagrange1[k], lagrange1[k][b]) << "slot " << 13 + k << " of " << tztest::BuildName(b);
+    }
   for (const ResizeLanczosKernels* t : six) {
-    for (auto* f : t->lagrange3or4) EXPECT_EQ(f, nullptr);
-    for (auto* f : t->lagrange1) EXPECT_EQ(f, nullptr);
     for (auto* f : t->replicate3or4) EXPECT_EQ(f, nullptr);
     for (auto* f : t->replicate1) EXPECT_EQ(f, nullptr);
   }

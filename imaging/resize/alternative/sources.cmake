@@ -1,2 +1,3 @@
 list(APPEND TZ_KERNEL_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/linear_alt.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/linear_alt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lagrange.cpp)

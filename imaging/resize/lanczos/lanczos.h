@@ -44,7 +44,8 @@ extern const float ResizeLanczosSampleTable[kLanczosSampleCount];
 #define TZ_LANCZOS_BORDER_3OR4CH_ARGS(T) \
   TZ_LANCZOS_BORDER_1CH_ARGS(T), int32_t pixelStride, int32_t channels
 
-#define TZ_LANCZOS_INTERIOR_MEMBER(routine, ...) void routine(TZ_LANCZOS_INTERIOR_ARGS);
+// Each member is declared with the function type of its slots.
+#define TZ_LANCZOS_INTERIOR_MEMBER(routine, set, layout, ...) TZ_LANCZOS_SLOT_FN(set, layout) routine;
 #define TZ_LANCZOS_DECLARE_PASSES(Tn, T)                                                       \
   void ResizeLanczosRowPass_##Tn##_1ch(const T* srcRow, const int32_t* colOfs, const float* xW, \
                                        float* ringRow, int32_t width);                         \

@@ -5,6 +5,7 @@
 // every sample type; steps and offsets count samples.
 #pragma once
 #include <cstdint>
+#include <type_traits>
 
 // Slots 0-9: six weights per destination row and column (f32; double in
 // the F64 entries) and six ring rows. The one-channel entries ignore the
@@ -52,6 +53,16 @@ using ResizeLanczosReplicate3or4Fn = void (*)(const void* src, void* dst, int32_
                                               int32_t bottomBound, int32_t stepOne,
                                               int32_t pixelStride, int32_t channels);
 
+// The function type a member of (set, layout) is declared with: the type
+// its slots hold.
+#define TZ_LANCZOS_SLOT_FN(set, layout) std::remove_pointer_t<TZ_LANCZOS_FN_##set##_##layout>
+#define TZ_LANCZOS_FN_Main_One ResizeLanczosInteriorFn
+#define TZ_LANCZOS_FN_Main_Three ResizeLanczosInteriorFn
+#define TZ_LANCZOS_FN_Lagrange_One ResizeLagrangeInterior1Fn
+#define TZ_LANCZOS_FN_Lagrange_Three ResizeLagrangeInterior3or4Fn
+#define TZ_LANCZOS_FN_Replicate_One ResizeLanczosReplicate1Fn
+#define TZ_LANCZOS_FN_Replicate_Three ResizeLanczosReplicate3or4Fn
+
 // Members, M as in nearest_linear/nearest_members.h; set Main for slots 0-9,
 // Lagrange for 10-15, Replicate for 16-21 (U8, U16 and F32 only). A slot
 // not listed stays empty until its kernel lands; the kernels' declarations
@@ -64,4 +75,10 @@ using ResizeLanczosReplicate3or4Fn = void (*)(const void* src, void* dst, int32_
   M(ResizeLanczosInterior_U8_1ch, Main, One, kOwnBuild, SampleU8)           \
   M(ResizeLanczosInterior_U16_1ch, Main, One, kOwnBuild, SampleU16)         \
   M(ResizeLanczosInterior_F32_1ch, Main, One, kOwnBuild, SampleF32)         \
-  M(ResizeLanczosInterior_S16_1ch, Main, One, kOwnBuild, SampleS16)
+  M(ResizeLanczosInterior_S16_1ch, Main, One, kOwnBuild, SampleS16)         \
+  M(ResizeLagrangeInterior_U8_3or4ch, Lagrange, Three, kOwnBuild, SampleU8)   \
+  M(ResizeLagrangeInterior_U16_3or4ch, Lagrange, Three, kOwnBuild, SampleU16) \
+  M(ResizeLagrangeInterior_F32_3or4ch, Lagrange, Three, kOwnBuild, SampleF32) \
+  M(ResizeLagrangeInterior_U8_1ch, Lagrange, One, kOwnBuild, SampleU8)        \
+  M(ResizeLagrangeInterior_U16_1ch, Lagrange, One, kOwnBuild, SampleU16)      \
+  M(ResizeLagrangeInterior_F32_1ch, Lagrange, One, kOwnBuild, SampleF32)
