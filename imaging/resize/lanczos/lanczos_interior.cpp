@@ -157,25 +157,8 @@ inline Taps4 Gather4(const float* row, const int32_t* c) {
           _mm_shuffle_ps(h01, h23, _MM_SHUFFLE(3, 1, 3, 1))};
 }
 
-// Four columns' 24 weights as six vectors, lane j the weight of column
-// x + j.
-inline Taps4 Weights4(const float* w) {
-  const __m128 r0 = _mm_loadu_ps(w), r1 = _mm_loadu_ps(w + 4), r2 = _mm_loadu_ps(w + 8);
-  const __m128 r3 = _mm_loadu_ps(w + 12), r4 = _mm_loadu_ps(w + 16), r5 = _mm_loadu_ps(w + 20);
-  const __m128 x01 = _mm_shuffle_ps(r0, r1, _MM_SHUFFLE(3, 2, 1, 0));  // a0 a1 b0 b1
-  const __m128 y01 = _mm_shuffle_ps(r3, r4, _MM_SHUFFLE(3, 2, 1, 0));  // c0 c1 d0 d1
-  const __m128 x23 = _mm_shuffle_ps(r0, r2, _MM_SHUFFLE(1, 0, 3, 2));  // a2 a3 b2 b3
-  const __m128 y23 = _mm_shuffle_ps(r3, r5, _MM_SHUFFLE(1, 0, 3, 2));
-  const __m128 x45 = _mm_shuffle_ps(r1, r2, _MM_SHUFFLE(3, 2, 1, 0));  // a4 a5 b4 b5
-  const __m128 y45 = _mm_shuffle_ps(r4, r5, _MM_SHUFFLE(3, 2, 1, 0));
-  constexpr int kEven = _MM_SHUFFLE(2, 0, 2, 0), kOdd = _MM_SHUFFLE(3, 1, 3, 1);
-  return {_mm_shuffle_ps(x01, y01, kEven), _mm_shuffle_ps(x01, y01, kOdd),
-          _mm_shuffle_ps(x23, y23, kEven), _mm_shuffle_ps(x23, y23, kOdd),
-          _mm_shuffle_ps(x45, y45, kEven), _mm_shuffle_ps(x45, y45, kOdd)};
-}
-
-// Taps or weights of W / 4 columns from x: one group of four, or two
-// joined where the build has wide float vectors.
+// Taps of W / 4 columns from x: one group of four, or two joined where
+// the build has wide float vectors.
 template <int W>
 struct Lanes6 {
   typename vec::F32<W>::V s0, s1, s2, s3, s4, s5;
@@ -193,14 +176,60 @@ inline Lanes6<W> Columns(Load load) {
   }
 }
 
+// The 6 * W / 4 weights of W / 4 columns from w as six vectors, lane j the
+// weight of column x + j: each 16-byte half one group of four columns, whose
+// 24 weights (a0..a5, b0..b5, ...) are transposed by shuffles.
+template <int W>
+inline Lanes6<W> WeightsOf(const float* w) {
+  using X = vec::F32<W>;
+  const auto row = [&](int i) {
+    if constexpr (W == 16)
+      return X::Load(w + 4 * i);
+    else
+      return X::Join(_mm_loadu_ps(w + 4 * i), _mm_loadu_ps(w + 24 + 4 * i));
+  };
+  const auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3), r4 = row(4), r5 = row(5);
+  constexpr int kKeep = _MM_SHUFFLE(3, 2, 1, 0), kSwap = _MM_SHUFFLE(1, 0, 3, 2);
+  constexpr int kEven = _MM_SHUFFLE(2, 0, 2, 0), kOdd = _MM_SHUFFLE(3, 1, 3, 1);
+  const auto x01 = X::template Shuffle<kKeep>(r0, r1), y01 = X::template Shuffle<kKeep>(r3, r4);
+  const auto x23 = X::template Shuffle<kSwap>(r0, r2), y23 = X::template Shuffle<kSwap>(r3, r5);
+  const auto x45 = X::template Shuffle<kKeep>(r1, r2), y45 = X::template Shuffle<kKeep>(r4, r5);
+  return {X::template Shuffle<kEven>(x01, y01), X::template Shuffle<kOdd>(x01, y01),
+          X::template Shuffle<kEven>(x23, y23), X::template Shuffle<kOdd>(x23, y23),
+          X::template Shuffle<kEven>(x45, y45), X::template Shuffle<kOdd>(x45, y45)};
+}
+
+// The taps of W / 4 columns. The AVX2 build widens eight 8-bit columns in
+// one set of 32-byte integer operations.
+template <int W, class T>
+inline Lanes6<W> Taps(const T* row, const int32_t* c) {
+  if constexpr (W == 32 && kHasAvx2 && sizeof(T) == 1) {
+    const __m256i lo = _mm256_setr_epi32(Bytes4(row + c[0] - 2), Bytes4(row + c[1] - 2), Bytes4(row + c[2] - 2),
+                                         Bytes4(row + c[3] - 2), Bytes4(row + c[4] - 2), Bytes4(row + c[5] - 2),
+                                         Bytes4(row + c[6] - 2), Bytes4(row + c[7] - 2));
+    const __m256i hi = _mm256_setr_epi32(Bytes4(row + c[0]), Bytes4(row + c[1]), Bytes4(row + c[2]),
+                                         Bytes4(row + c[3]), Bytes4(row + c[4]), Bytes4(row + c[5]),
+                                         Bytes4(row + c[6]), Bytes4(row + c[7]));
+    const __m256i m = _mm256_set1_epi32(0xFF);
+    return {_mm256_cvtepi32_ps(_mm256_and_si256(lo, m)),
+            _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(lo, 8), m)),
+            _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(lo, 16), m)),
+            _mm256_cvtepi32_ps(_mm256_srli_epi32(lo, 24)),
+            _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(hi, 16), m)),
+            _mm256_cvtepi32_ps(_mm256_srli_epi32(hi, 24))};
+  } else {
+    return Columns<W>([&](int j) { return Gather4(row, c + j); });
+  }
+}
+
 // W / 4 columns (pairs of columns) at once: both sums in every lane, then
 // each lane keeps the one its place in its pair gives it.
 template <int W, class T>
 inline void Columns1(const T* srcRow, const int32_t* colOfs, const float* w, float* out,
                      typename vec::F32<W>::V takeA) {
   using X = vec::F32<W>;
-  const Lanes6<W> s = Columns<W>([&](int j) { return Gather4(srcRow, colOfs + j); });
-  const Lanes6<W> a = Columns<W>([&](int j) { return Weights4(w + 6 * j); });
+  const Lanes6<W> s = Taps<W>(srcRow, colOfs);
+  const Lanes6<W> a = WeightsOf<W>(w);
   const auto p0 = X::Mul(s.s0, a.s0), p1 = X::Mul(s.s1, a.s1), p2 = X::Mul(s.s2, a.s2);
   const auto p3 = X::Mul(s.s3, a.s3), p4 = X::Mul(s.s4, a.s4), p5 = X::Mul(s.s5, a.s5);
   const auto sumA = X::Add(X::Add(X::Add(p0, p4), p2), X::Add(X::Add(p1, p5), p3));
