@@ -50,6 +50,27 @@ inline constexpr Build kBuilds[kBuildCount] = {TZ_BUILD_LIST(TZ_BUILD_VALUE_)};
 
 inline constexpr int BuildIndex(Build b) { return static_cast<int>(b); }
 
+// The builds whose namespaces a comma-separated list names, as bits over
+// the build list (bit i for build i); a name outside the list makes the
+// mask unusable in a constant expression.
+constexpr unsigned BuildMaskOf(std::string_view list) {
+  unsigned mask = 0;
+  while (!list.empty()) {
+    const size_t comma = list.find(',');
+    std::string_view item = list.substr(0, comma);
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+    int found = -1;
+    for (int b = 0; b < kBuildCount; ++b)
+      if (item == kBuildNamespaces[b]) found = b;
+    if (found < 0) throw "not a build namespace";
+    mask |= 1u << found;
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return mask;
+}
+
 }  // namespace tz
 
 // Declares the same entities in every build namespace (for internal headers
@@ -72,6 +93,27 @@ inline constexpr int BuildIndex(Build b) { return static_cast<int>(b); }
 #define TZ_IN_NS_5_(body, a, ...) TZ_IN_NS_1_(body, a) TZ_IN_NS_4_(body, __VA_ARGS__)
 #define TZ_IN_NAMESPACES_(body, ...) TZ_CAT_(TZ_IN_NS_, TZ_CAT_(TZ_COUNT_(__VA_ARGS__), _))(body, __VA_ARGS__)
 #define TZ_IN_NAMESPACES(namespaces, ...) TZ_IN_NAMESPACES_((__VA_ARGS__), TZ_UNPAREN_ namespaces)
+
+// Every build namespace, as a list for TZ_IN_NAMESPACES and the maps below.
+#define TZ_NS_COMMA_(name, ns, slots, ...) , ns
+#define TZ_TAIL_(...) TZ_TAIL_IMPL_(__VA_ARGS__)
+#define TZ_TAIL_IMPL_(first, ...) __VA_ARGS__
+#define TZ_ALL_BUILDS (TZ_TAIL_(TZ_BUILD_LIST(TZ_NS_COMMA_)))
+
+// The addresses of one member in the listed namespaces, in list order, and
+// the bit mask of those builds over the build list: together they place a
+// member that only some builds have into a per-build table (tests fill the
+// other builds' elements with null).
+#define TZ_ADDR_1_(m, a) &a::m
+#define TZ_ADDR_2_(m, a, ...) &a::m, TZ_ADDR_1_(m, __VA_ARGS__)
+#define TZ_ADDR_3_(m, a, ...) &a::m, TZ_ADDR_2_(m, __VA_ARGS__)
+#define TZ_ADDR_4_(m, a, ...) &a::m, TZ_ADDR_3_(m, __VA_ARGS__)
+#define TZ_ADDR_5_(m, a, ...) &a::m, TZ_ADDR_4_(m, __VA_ARGS__)
+#define TZ_ADDRESSES_(m, ...) TZ_CAT_(TZ_ADDR_, TZ_CAT_(TZ_COUNT_(__VA_ARGS__), _))(m, __VA_ARGS__)
+#define TZ_ADDRESSES_IN(namespaces, member) {TZ_ADDRESSES_(member, TZ_UNPAREN_ namespaces)}
+#define TZ_STRINGIFY_LIST_(...) #__VA_ARGS__
+#define TZ_STRING_OF_LIST_(...) TZ_STRINGIFY_LIST_(__VA_ARGS__)
+#define TZ_BUILD_MASK(namespaces) tz::BuildMaskOf(TZ_STRING_OF_LIST_(TZ_UNPAREN_ namespaces))
 
 // One build's member stands for another's: `user` names `owner`'s member,
 // so tables and tests that take the member of `user` take `owner`'s.

@@ -74,83 +74,30 @@ PrimStatus XorInPlace_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst,
   return CheckedXor_U8(pSrc, srcStep, pSrcDst, srcDstStep, pSrcDst, srcDstStep, roiSize);
 }
 
-void Xor_U8(const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2, int32_t step2,
-            uint8_t* pDst, int32_t dstStep, int32_t width, int32_t height) {
-  RunCombine<XorOp, Layout::One>(pSrc1, step1, pSrc2, step2, pDst, dstStep, width, height);
-}
-void And_U8_3of4ch(const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2, int32_t step2,
-                   uint8_t* pDst, int32_t dstStep, int32_t width, int32_t height) {
-  RunCombine<AndOp, Layout::ThreeOfFour>(pSrc1, step1, pSrc2, step2, pDst, dstStep, width, height);
-}
-void Or_U8_3of4ch(const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2, int32_t step2,
-                  uint8_t* pDst, int32_t dstStep, int32_t width, int32_t height) {
-  RunCombine<OrOp, Layout::ThreeOfFour>(pSrc1, step1, pSrc2, step2, pDst, dstStep, width, height);
-}
-void Xor_U8_3of4ch(const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2, int32_t step2,
-                   uint8_t* pDst, int32_t dstStep, int32_t width, int32_t height) {
-  RunCombine<XorOp, Layout::ThreeOfFour>(pSrc1, step1, pSrc2, step2, pDst, dstStep, width, height);
-}
-
-void AndConst_U8_1ch(uint8_t value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                     int32_t dstStep, int32_t width, int32_t height) {
-  RunConst<AndOp, Layout::One>(&value, pSrc, srcStep, pDst, dstStep, width, height);
-}
-void OrConst_U8_1ch(uint8_t value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                    int32_t dstStep, int32_t width, int32_t height) {
-  RunConst<OrOp, Layout::One>(&value, pSrc, srcStep, pDst, dstStep, width, height);
-}
-void AndConst_U8_3ch(const uint8_t* value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                     int32_t dstStep, int32_t width, int32_t height) {
-  RunConst<AndOp, Layout::Three>(value, pSrc, srcStep, pDst, dstStep, width, height);
-}
-void OrConst_U8_3ch(const uint8_t* value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                    int32_t dstStep, int32_t width, int32_t height) {
-  RunConst<OrOp, Layout::Three>(value, pSrc, srcStep, pDst, dstStep, width, height);
-}
-void XorConst_U8_3ch(const uint8_t* value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                     int32_t dstStep, int32_t width, int32_t height) {
-  RunConst<XorOp, Layout::Three>(value, pSrc, srcStep, pDst, dstStep, width, height);
-}
-// The four constant bytes apply in address order: the lowest to byte 0.
-void AndConst_U8_4ch(const uint8_t* value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                     int32_t dstStep, int32_t width, int32_t height) {
-  RunConst<AndOp, Layout::Four>(value, pSrc, srcStep, pDst, dstStep, width, height);
-}
-void OrConst_U8_4ch(const uint8_t* value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                    int32_t dstStep, int32_t width, int32_t height) {
-  RunConst<OrOp, Layout::Four>(value, pSrc, srcStep, pDst, dstStep, width, height);
-}
-void XorConst_U8_4ch(const uint8_t* value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                     int32_t dstStep, int32_t width, int32_t height) {
-  RunConst<XorOp, Layout::Four>(value, pSrc, srcStep, pDst, dstStep, width, height);
-}
-void AndConst_U8_3of4ch(const uint8_t* value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                        int32_t dstStep, int32_t width, int32_t height) {
-  RunConst<AndOp, Layout::ThreeOfFour>(value, pSrc, srcStep, pDst, dstStep, width, height);
-}
-void OrConst_U8_3of4ch(const uint8_t* value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                       int32_t dstStep, int32_t width, int32_t height) {
-  RunConst<OrOp, Layout::ThreeOfFour>(value, pSrc, srcStep, pDst, dstStep, width, height);
-}
-void XorConst_U8_3of4ch(const uint8_t* value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                        int32_t dstStep, int32_t width, int32_t height) {
-  RunConst<XorOp, Layout::ThreeOfFour>(value, pSrc, srcStep, pDst, dstStep, width, height);
-}
-
-// Members the AVX2 build does not carry.
-#if TZ_BITWISE_FULL_BUILD
-void And_U8(const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2, int32_t step2,
-            uint8_t* pDst, int32_t dstStep, int32_t width, int32_t height) {
-  RunCombine<AndOp, Layout::One>(pSrc1, step1, pSrc2, step2, pDst, dstStep, width, height);
-}
-void Or_U8(const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2, int32_t step2,
-           uint8_t* pDst, int32_t dstStep, int32_t width, int32_t height) {
-  RunCombine<OrOp, Layout::One>(pSrc1, step1, pSrc2, step2, pDst, dstStep, width, height);
-}
-void XorConst_U8_1ch(uint8_t value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                     int32_t dstStep, int32_t width, int32_t height) {
-  RunConst<XorOp, Layout::One>(&value, pSrc, srcStep, pDst, dstStep, width, height);
-}
+// Each member of the family list is one instance of its description, and
+// exists only in the builds the list gives it. The four constant bytes of a
+// four-byte pixel apply in address order: the lowest to byte 0.
+#define TZ_BITWISE_IN_All(...) __VA_ARGS__
+#if TZ_BUILD_IS(Avx2)
+#define TZ_BITWISE_IN_NoAvx2(...)
+#else
+#define TZ_BITWISE_IN_NoAvx2(...) __VA_ARGS__
 #endif
+
+#define TZ_DEFINE_BITWISE_IMAGE_(name, op, layout, builds)                                    \
+  TZ_BITWISE_IN_##builds(void name TZ_BITWISE_IMAGE_PARAMS {                                  \
+    RunCombine<op##Op, Layout::layout>(pSrc1, step1, pSrc2, step2, pDst, dstStep, width, height); \
+  })
+#define TZ_DEFINE_BITWISE_BYTE_CONST_(name, op, layout, builds)                             \
+  TZ_BITWISE_IN_##builds(void name TZ_BITWISE_BYTE_CONST_PARAMS {                           \
+    RunConst<op##Op, Layout::layout>(&value, pSrc, srcStep, pDst, dstStep, width, height); \
+  })
+#define TZ_DEFINE_BITWISE_PIXEL_CONST_(name, op, layout, builds)                           \
+  TZ_BITWISE_IN_##builds(void name TZ_BITWISE_PIXEL_CONST_PARAMS {                         \
+    RunConst<op##Op, Layout::layout>(value, pSrc, srcStep, pDst, dstStep, width, height); \
+  })
+TZ_BITWISE_IMAGE_MEMBERS(TZ_DEFINE_BITWISE_IMAGE_)
+TZ_BITWISE_BYTE_CONST_MEMBERS(TZ_DEFINE_BITWISE_BYTE_CONST_)
+TZ_BITWISE_PIXEL_CONST_MEMBERS(TZ_DEFINE_BITWISE_PIXEL_CONST_)
 
 }  // namespace TZ_BUILD_NS

@@ -15,52 +15,61 @@
 #include "frame/build.h"
 #include "frame/primitives.h"
 
-// The AVX2 build has no And_U8, Or_U8 or XorConst_U8_1ch of its own.
-#define TZ_BITWISE_FULL_BUILDS (tz_base, tz_ssse3, tz_sse41, tz_avx)
-#define TZ_BITWISE_FULL_BUILD (!TZ_BUILD_IS(Avx2))
+// The builds of a member: every build, or all but BuildAvx2, which has no
+// And_U8, Or_U8 or XorConst_U8_1ch of its own.
+#define TZ_BITWISE_BUILDS_All TZ_ALL_BUILDS
+#define TZ_BITWISE_BUILDS_NoAvx2 (tz_base, tz_ssse3, tz_sse41, tz_avx)
+
+// The family, each member once: M(name, operation, layout, builds). Image
+// with image; image with a one-byte constant; image with a constant of one
+// byte per channel.
+#define TZ_BITWISE_IMAGE_MEMBERS(M)            \
+  M(Xor_U8, Xor, One, All)                     \
+  M(And_U8, And, One, NoAvx2)                  \
+  M(Or_U8, Or, One, NoAvx2)                    \
+  M(Xor_U8_3of4ch, Xor, ThreeOfFour, All)      \
+  M(And_U8_3of4ch, And, ThreeOfFour, All)      \
+  M(Or_U8_3of4ch, Or, ThreeOfFour, All)
+#define TZ_BITWISE_BYTE_CONST_MEMBERS(M)       \
+  M(AndConst_U8_1ch, And, One, All)            \
+  M(OrConst_U8_1ch, Or, One, All)              \
+  M(XorConst_U8_1ch, Xor, One, NoAvx2)
+#define TZ_BITWISE_PIXEL_CONST_MEMBERS(M)      \
+  M(AndConst_U8_3ch, And, Three, All)          \
+  M(OrConst_U8_3ch, Or, Three, All)            \
+  M(XorConst_U8_3ch, Xor, Three, All)          \
+  M(AndConst_U8_4ch, And, Four, All)           \
+  M(OrConst_U8_4ch, Or, Four, All)             \
+  M(XorConst_U8_4ch, Xor, Four, All)           \
+  M(AndConst_U8_3of4ch, And, ThreeOfFour, All) \
+  M(OrConst_U8_3of4ch, Or, ThreeOfFour, All)   \
+  M(XorConst_U8_3of4ch, Xor, ThreeOfFour, All)
+
+// The parameters of each kind of member.
+#define TZ_BITWISE_IMAGE_PARAMS                                                              \
+  (const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2, int32_t step2, uint8_t* pDst, \
+   int32_t dstStep, int32_t width, int32_t height)
+#define TZ_BITWISE_BYTE_CONST_PARAMS                                                       \
+  (uint8_t value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep, \
+   int32_t width, int32_t height)
+#define TZ_BITWISE_PIXEL_CONST_PARAMS                                                            \
+  (const uint8_t* value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep, \
+   int32_t width, int32_t height)
 
 TZ_IN_EACH_BUILD(
 PrimStatus CheckedXor_U8(const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2, int32_t step2,
                          uint8_t* pDst, int32_t dstStep, ImageSize roiSize);
-
-void Xor_U8(const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2, int32_t step2,
-            uint8_t* pDst, int32_t dstStep, int32_t width, int32_t height);
-void And_U8_3of4ch(const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2, int32_t step2,
-                   uint8_t* pDst, int32_t dstStep, int32_t width, int32_t height);
-void Or_U8_3of4ch(const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2, int32_t step2,
-                  uint8_t* pDst, int32_t dstStep, int32_t width, int32_t height);
-void Xor_U8_3of4ch(const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2, int32_t step2,
-                   uint8_t* pDst, int32_t dstStep, int32_t width, int32_t height);
-
-void AndConst_U8_1ch(uint8_t value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                     int32_t dstStep, int32_t width, int32_t height);
-void OrConst_U8_1ch(uint8_t value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                    int32_t dstStep, int32_t width, int32_t height);
-void AndConst_U8_3ch(const uint8_t* value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                     int32_t dstStep, int32_t width, int32_t height);
-void OrConst_U8_3ch(const uint8_t* value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                    int32_t dstStep, int32_t width, int32_t height);
-void XorConst_U8_3ch(const uint8_t* value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                     int32_t dstStep, int32_t width, int32_t height);
-void AndConst_U8_4ch(const uint8_t* value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                     int32_t dstStep, int32_t width, int32_t height);
-void OrConst_U8_4ch(const uint8_t* value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                    int32_t dstStep, int32_t width, int32_t height);
-void XorConst_U8_4ch(const uint8_t* value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                     int32_t dstStep, int32_t width, int32_t height);
-void AndConst_U8_3of4ch(const uint8_t* value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                        int32_t dstStep, int32_t width, int32_t height);
-void OrConst_U8_3of4ch(const uint8_t* value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                       int32_t dstStep, int32_t width, int32_t height);
-void XorConst_U8_3of4ch(const uint8_t* value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                        int32_t dstStep, int32_t width, int32_t height);
 )
 
-TZ_IN_NAMESPACES(TZ_BITWISE_FULL_BUILDS,
-void And_U8(const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2, int32_t step2,
-            uint8_t* pDst, int32_t dstStep, int32_t width, int32_t height);
-void Or_U8(const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2, int32_t step2,
-           uint8_t* pDst, int32_t dstStep, int32_t width, int32_t height);
-void XorConst_U8_1ch(uint8_t value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                     int32_t dstStep, int32_t width, int32_t height);
-)
+#define TZ_DECLARE_BITWISE_IMAGE_(name, op, layout, builds) \
+  TZ_IN_NAMESPACES(TZ_BITWISE_BUILDS_##builds, void name TZ_BITWISE_IMAGE_PARAMS;)
+#define TZ_DECLARE_BITWISE_BYTE_CONST_(name, op, layout, builds) \
+  TZ_IN_NAMESPACES(TZ_BITWISE_BUILDS_##builds, void name TZ_BITWISE_BYTE_CONST_PARAMS;)
+#define TZ_DECLARE_BITWISE_PIXEL_CONST_(name, op, layout, builds) \
+  TZ_IN_NAMESPACES(TZ_BITWISE_BUILDS_##builds, void name TZ_BITWISE_PIXEL_CONST_PARAMS;)
+TZ_BITWISE_IMAGE_MEMBERS(TZ_DECLARE_BITWISE_IMAGE_)
+TZ_BITWISE_BYTE_CONST_MEMBERS(TZ_DECLARE_BITWISE_BYTE_CONST_)
+TZ_BITWISE_PIXEL_CONST_MEMBERS(TZ_DECLARE_BITWISE_PIXEL_CONST_)
+#undef TZ_DECLARE_BITWISE_IMAGE_
+#undef TZ_DECLARE_BITWISE_BYTE_CONST_
+#undef TZ_DECLARE_BITWISE_PIXEL_CONST_

@@ -81,14 +81,10 @@ void FillRow(const uint8_t* pattern, uint8_t* dst, uint32_t count, uint32_t stre
 
 }  // namespace
 
-void FillRow8(const uint8_t* pattern, uint8_t* dst, uint32_t n, uint32_t streaming) { FillRow<1>(pattern, dst, n, streaming); }
-void FillRow16(const uint8_t* pattern, uint8_t* dst, uint32_t n, uint32_t streaming) { FillRow<2>(pattern, dst, n, streaming); }
-void FillRow24(const uint8_t* pattern, uint8_t* dst, uint32_t n, uint32_t streaming) { FillRow<3>(pattern, dst, n, streaming); }
-void FillRow32(const uint8_t* pattern, uint8_t* dst, uint32_t n, uint32_t streaming) { FillRow<4>(pattern, dst, n, streaming); }
-void FillRow48(const uint8_t* pattern, uint8_t* dst, uint32_t n, uint32_t streaming) { FillRow<6>(pattern, dst, n, streaming); }
-void FillRow64(const uint8_t* pattern, uint8_t* dst, uint32_t n, uint32_t streaming) { FillRow<8>(pattern, dst, n, streaming); }
-void FillRow96(const uint8_t* pattern, uint8_t* dst, uint32_t n, uint32_t streaming) { FillRow<12>(pattern, dst, n, streaming); }
-void FillRow128(const uint8_t* pattern, uint8_t* dst, uint32_t n, uint32_t streaming) { FillRow<16>(pattern, dst, n, streaming); }
+// Each member of the family list is one instance of FillRow.
+#define TZ_DEFINE_FILL_ROW_(name, pixel) \
+  void name TZ_FILL_ROW_PARAMS { FillRow<pixel>(pattern, dst, n, streaming); }
+TZ_FILL_ROW_MEMBERS(TZ_DEFINE_FILL_ROW_)
 
 PrimStatus Fill_U8(uint8_t value, uint8_t* pDst, int32_t dstStep, ImageSize roiSize) {
   if (!pDst) return StatusNullPointer;

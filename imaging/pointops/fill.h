@@ -11,13 +11,18 @@
 
 #include "frame/build.h"
 
-TZ_IN_EACH_BUILD(
-void FillRow8(const uint8_t* pattern, uint8_t* dst, uint32_t n, uint32_t streaming);
-void FillRow16(const uint8_t* pattern, uint8_t* dst, uint32_t n, uint32_t streaming);
-void FillRow24(const uint8_t* pattern, uint8_t* dst, uint32_t n, uint32_t streaming);
-void FillRow32(const uint8_t* pattern, uint8_t* dst, uint32_t n, uint32_t streaming);
-void FillRow48(const uint8_t* pattern, uint8_t* dst, uint32_t n, uint32_t streaming);
-void FillRow64(const uint8_t* pattern, uint8_t* dst, uint32_t n, uint32_t streaming);
-void FillRow96(const uint8_t* pattern, uint8_t* dst, uint32_t n, uint32_t streaming);
-void FillRow128(const uint8_t* pattern, uint8_t* dst, uint32_t n, uint32_t streaming);
-)
+// The family, each member once: M(name, pixel bytes); every build has all.
+#define TZ_FILL_ROW_MEMBERS(M) \
+  M(FillRow8, 1)               \
+  M(FillRow16, 2)              \
+  M(FillRow24, 3)              \
+  M(FillRow32, 4)              \
+  M(FillRow48, 6)              \
+  M(FillRow64, 8)              \
+  M(FillRow96, 12)             \
+  M(FillRow128, 16)
+
+#define TZ_FILL_ROW_PARAMS (const uint8_t* pattern, uint8_t* dst, uint32_t n, uint32_t streaming)
+#define TZ_DECLARE_FILL_ROW_(name, pixel) void name TZ_FILL_ROW_PARAMS;
+TZ_IN_EACH_BUILD(TZ_FILL_ROW_MEMBERS(TZ_DECLARE_FILL_ROW_))
+#undef TZ_DECLARE_FILL_ROW_

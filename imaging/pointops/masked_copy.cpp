@@ -90,21 +90,26 @@ void MaskedRow(const void* from, void* to, uint32_t count, const uint8_t* mask) 
 
 }  // namespace
 
-void SetMaskedRow8(const void* pattern, void* dst, uint32_t n, const uint8_t* mask) { MaskedRow<1, false, false>(pattern, dst, n, mask); }
-void SetMaskedRow24(const void* pattern, void* dst, uint32_t n, const uint8_t* mask) { MaskedRow<3, false, false>(pattern, dst, n, mask); }
-void CopyMaskedRow8(const void* src, void* dst, uint32_t n, const uint8_t* mask) { MaskedRow<1, true, false>(src, dst, n, mask); }
-void CopyMaskedRow24(const void* src, void* dst, uint32_t n, const uint8_t* mask) { MaskedRow<3, true, false>(src, dst, n, mask); }
-
+// Each member of the family list is one instance of MaskedRow, and exists
+// only in the builds the list gives it.
+#define TZ_MASKED_ROW_IN_All(...) __VA_ARGS__
 #if TZ_BUILD_IS(Base)
-void SetMaskedRow16(const void* pattern, void* dst, uint32_t n, const uint8_t* mask) { MaskedRow<2, false, true>(pattern, dst, n, mask); }
-void SetMaskedRow32(const void* pattern, void* dst, uint32_t n, const uint8_t* mask) { MaskedRow<4, false, true>(pattern, dst, n, mask); }
-void SetMaskedRow48(const void* pattern, void* dst, uint32_t n, const uint8_t* mask) { MaskedRow<6, false, true>(pattern, dst, n, mask); }
-void SetMaskedRow96(const void* pattern, void* dst, uint32_t n, const uint8_t* mask) { MaskedRow<12, false, true>(pattern, dst, n, mask); }
-void CopyMaskedRow16(const void* src, void* dst, uint32_t n, const uint8_t* mask) { MaskedRow<2, true, false>(src, dst, n, mask); }
-void CopyMaskedRow32(const void* src, void* dst, uint32_t n, const uint8_t* mask) { MaskedRow<4, true, true>(src, dst, n, mask); }
-void CopyMaskedRow48(const void* src, void* dst, uint32_t n, const uint8_t* mask) { MaskedRow<6, true, true>(src, dst, n, mask); }
-void CopyMaskedRow96(const void* src, void* dst, uint32_t n, const uint8_t* mask) { MaskedRow<12, true, true>(src, dst, n, mask); }
+#define TZ_MASKED_ROW_IN_Base(...) __VA_ARGS__
+#else
+#define TZ_MASKED_ROW_IN_Base(...)
 #endif
+#define TZ_MASKED_ROW_FROM_Set pattern
+#define TZ_MASKED_ROW_FROM_Copy src
+#define TZ_MASKED_ROW_COPIES_Set false
+#define TZ_MASKED_ROW_COPIES_Copy true
+#define TZ_MASKED_ROW_STREAMS_Cached false
+#define TZ_MASKED_ROW_STREAMS_Streamed true
+#define TZ_DEFINE_MASKED_ROW_(name, kind, pixel, blocks, builds)                                        \
+  TZ_MASKED_ROW_IN_##builds(void name TZ_MASKED_ROW_PARAMS_##kind {                                     \
+    MaskedRow<pixel, TZ_MASKED_ROW_COPIES_##kind, TZ_MASKED_ROW_STREAMS_##blocks>(TZ_MASKED_ROW_FROM_##kind, \
+                                                                             dst, n, mask);             \
+  })
+TZ_MASKED_ROW_MEMBERS(TZ_DEFINE_MASKED_ROW_)
 
 // Builds that share another build's entry define none (frame/entries.h).
 #if TZ_BUILD_IS(Base) || TZ_BUILD_IS(Ssse3) || TZ_BUILD_IS(Avx)

@@ -48,23 +48,23 @@ tzpt::RowRef ImageRef(Op op, bool threeOfFour) {
 }
 
 TEST(BitwiseImages, EveryKernelMatchesReference) {
-  // The AVX2 build carries no byte AND and OR of its own.
-  const std::array<ImageFn, 5> andU8 = {&tz_base::And_U8, &tz_ssse3::And_U8, &tz_sse41::And_U8,
-                                        &tz_avx::And_U8, nullptr};
-  const std::array<ImageFn, 5> orU8 = {&tz_base::Or_U8, &tz_ssse3::Or_U8, &tz_sse41::Or_U8,
-                                       &tz_avx::Or_U8, nullptr};
+  // Every member of the family list, in the builds the list gives it.
   const struct {
     Op op;
     bool threeOfFour;
     std::array<ImageFn, 5> fns;
   } cases[] = {
-      {Op::Xor, false, TZ_EACH_BUILD_OF(Xor_U8)},
-      {Op::And, false, andU8},
-      {Op::Or, false, orU8},
-      {Op::Xor, true, TZ_EACH_BUILD_OF(Xor_U8_3of4ch)},
-      {Op::And, true, TZ_EACH_BUILD_OF(And_U8_3of4ch)},
-      {Op::Or, true, TZ_EACH_BUILD_OF(Or_U8_3of4ch)},
+#define TZ_IMAGE_CASE_(name, op, layout, builds) \
+  {Op::op, tzpt::Lay::layout == tzpt::Lay::ThreeOfFour, TZ_TEST_BUILDS_OF(TZ_BITWISE_BUILDS_##builds, name)},
+      TZ_BITWISE_IMAGE_MEMBERS(TZ_IMAGE_CASE_)
+#undef TZ_IMAGE_CASE_
   };
+  // The AVX2 build carries no byte AND and OR of its own.
+  for (const auto& c : cases) {
+    if (!c.threeOfFour && c.op != Op::Xor) {
+      EXPECT_EQ(c.fns[tztest::kAvx2], nullptr);
+    }
+  }
   tzpt::Harness h;
   auto shapes = tzpt::StandardShapes(2);
   // Rows long enough for the 128-byte passes of the byte kernels.
@@ -84,25 +84,27 @@ TEST(BitwiseConstants, EveryKernelMatchesReference) {
   using ManyFn = void (*)(const uint8_t*, const uint8_t*, int32_t, uint8_t*, int32_t, int32_t,
                           int32_t);
   const uint8_t c[4] = {0x5A, 0xC3, 0x0F, 0x81};
-  const std::array<OneFn, 5> xor1 = {&tz_base::XorConst_U8_1ch, &tz_ssse3::XorConst_U8_1ch,
-                                     &tz_sse41::XorConst_U8_1ch, &tz_avx::XorConst_U8_1ch, nullptr};
   const struct {
     Op op;
     std::array<OneFn, 5> fns;
-  } ones[] = {{Op::And, TZ_EACH_BUILD_OF(AndConst_U8_1ch)},
-              {Op::Or, TZ_EACH_BUILD_OF(OrConst_U8_1ch)},
-              {Op::Xor, xor1}};
+  } ones[] = {
+#define TZ_ONE_CASE_(name, op, layout, builds) {Op::op, TZ_TEST_BUILDS_OF(TZ_BITWISE_BUILDS_##builds, name)},
+      TZ_BITWISE_BYTE_CONST_MEMBERS(TZ_ONE_CASE_)
+#undef TZ_ONE_CASE_
+  };
   const struct {
     Op op;
     int channels;  // 3, 4, or 0 for three of four
     std::array<ManyFn, 5> fns;
   } manys[] = {
-      {Op::And, 3, TZ_EACH_BUILD_OF(AndConst_U8_3ch)},    {Op::Or, 3, TZ_EACH_BUILD_OF(OrConst_U8_3ch)},
-      {Op::Xor, 3, TZ_EACH_BUILD_OF(XorConst_U8_3ch)},    {Op::And, 4, TZ_EACH_BUILD_OF(AndConst_U8_4ch)},
-      {Op::Or, 4, TZ_EACH_BUILD_OF(OrConst_U8_4ch)},      {Op::Xor, 4, TZ_EACH_BUILD_OF(XorConst_U8_4ch)},
-      {Op::And, 0, TZ_EACH_BUILD_OF(AndConst_U8_3of4ch)}, {Op::Or, 0, TZ_EACH_BUILD_OF(OrConst_U8_3of4ch)},
-      {Op::Xor, 0, TZ_EACH_BUILD_OF(XorConst_U8_3of4ch)},
+#define TZ_MANY_CASE_(name, op, layout, builds)                                              \
+  {Op::op, tzpt::Lay::layout == tzpt::Lay::Three ? 3 : tzpt::Lay::layout == tzpt::Lay::Four ? 4 : 0, \
+   TZ_TEST_BUILDS_OF(TZ_BITWISE_BUILDS_##builds, name)},
+      TZ_BITWISE_PIXEL_CONST_MEMBERS(TZ_MANY_CASE_)
+#undef TZ_MANY_CASE_
   };
+  // The AVX2 build carries no byte XOR with a constant of its own.
+  EXPECT_EQ(ones[2].fns[tztest::kAvx2], nullptr);
   tzpt::Harness h;
   auto shapes = tzpt::StandardShapes(1);
   for (int32_t w : {100, 129})

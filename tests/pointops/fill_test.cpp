@@ -115,13 +115,14 @@ TEST(Fill, WidePixelFillsKeepThePatternInPhase) {
     int pixel;
     std::array<RowFn, 5> fns;
   };
+  // Every member of the family list; FillRow8 has its own test above.
   const Member members[] = {
-      {2, TZ_EACH_BUILD_OF(FillRow16)},  {3, TZ_EACH_BUILD_OF(FillRow24)},
-      {4, TZ_EACH_BUILD_OF(FillRow32)},  {6, TZ_EACH_BUILD_OF(FillRow48)},
-      {8, TZ_EACH_BUILD_OF(FillRow64)},  {12, TZ_EACH_BUILD_OF(FillRow96)},
-      {16, TZ_EACH_BUILD_OF(FillRow128)},
+#define TZ_FILL_MEMBER_(name, pixel) {pixel, TZ_EACH_BUILD_OF(name)},
+      TZ_FILL_ROW_MEMBERS(TZ_FILL_MEMBER_)
+#undef TZ_FILL_MEMBER_
   };
   for (const Member& m : members) {
+    if (m.pixel == 1) continue;
     const int readBytes = 16 % m.pixel ? 63 : 31;
     for (int b = 0; b < 5; ++b) {
       if (!BuildSupported(b)) continue;

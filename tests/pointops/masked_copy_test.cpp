@@ -144,26 +144,24 @@ struct Member {
   std::vector<std::pair<int, RowFn>> builds;
 };
 
+// Every member of the family list, in the builds the list gives it.
 std::vector<Member> Members() {
-  auto all = [](std::array<RowFn, 5> fns) {
+  auto present = [](const std::array<RowFn, tz::kBuildCount>& fns) {
     std::vector<std::pair<int, RowFn>> v;
-    for (int b = 0; b < 5; ++b) v.push_back({b, fns[size_t(b)]});
+    for (int b = 0; b < tz::kBuildCount; ++b)
+      if (fns[size_t(b)]) v.push_back({b, fns[size_t(b)]});
     return v;
   };
-  return {
-      {"SetMaskedRow8", 1, false, all(TZ_EACH_BUILD_OF(SetMaskedRow8))},
-      {"SetMaskedRow24", 3, false, all(TZ_EACH_BUILD_OF(SetMaskedRow24))},
-      {"CopyMaskedRow8", 1, true, all(TZ_EACH_BUILD_OF(CopyMaskedRow8))},
-      {"CopyMaskedRow24", 3, true, all(TZ_EACH_BUILD_OF(CopyMaskedRow24))},
-      {"SetMaskedRow16", 2, false, {{0, &tz_base::SetMaskedRow16}}},
-      {"SetMaskedRow32", 4, false, {{0, &tz_base::SetMaskedRow32}}},
-      {"SetMaskedRow48", 6, false, {{0, &tz_base::SetMaskedRow48}}},
-      {"SetMaskedRow96", 12, false, {{0, &tz_base::SetMaskedRow96}}},
-      {"CopyMaskedRow16", 2, true, {{0, &tz_base::CopyMaskedRow16}}},
-      {"CopyMaskedRow32", 4, true, {{0, &tz_base::CopyMaskedRow32}}},
-      {"CopyMaskedRow48", 6, true, {{0, &tz_base::CopyMaskedRow48}}},
-      {"CopyMaskedRow96", 12, true, {{0, &tz_base::CopyMaskedRow96}}},
+  std::vector<Member> members = {
+#define TZ_ROW_MEMBER_(name, kind, pixel, blocks, builds) \
+  {#name, pixel, std::string(#kind) == "Copy", present(TZ_TEST_BUILDS_OF(TZ_MASKED_ROW_BUILDS_##builds, name))},
+      TZ_MASKED_ROW_MEMBERS(TZ_ROW_MEMBER_)
+#undef TZ_ROW_MEMBER_
   };
+  // The 8- and 24-bit members in every build, the others in the baseline alone.
+  for (const Member& m : members)
+    EXPECT_EQ(m.builds.size(), m.pixel == 1 || m.pixel == 3 ? size_t(tz::kBuildCount) : 1u) << m.name;
+  return members;
 }
 
 // How many pattern bytes a set member reads.

@@ -38,6 +38,20 @@ inline bool BuildSupported(int build) {
   return false;
 }
 
+// A per-build table of a member that only the builds of `mask` have (see
+// TZ_BUILD_MASK and TZ_ADDRESSES_IN), given their addresses in build order;
+// the other builds' elements are null.
+template <class Fn, size_t N>
+std::array<Fn, tz::kBuildCount> ByBuild(unsigned mask, const Fn (&present)[N]) {
+  std::array<Fn, tz::kBuildCount> table{};
+  size_t next = 0;
+  for (int b = 0; b < tz::kBuildCount; ++b)
+    if (mask & (1u << b)) table[static_cast<size_t>(b)] = next < N ? present[next++] : nullptr;
+  return table;
+}
+#define TZ_TEST_BUILDS_OF(namespaces, member) \
+  tztest::ByBuild(TZ_BUILD_MASK(namespaces), TZ_ADDRESSES_IN(namespaces, member))
+
 // The builds this processor runs, for value-parameterised tests.
 inline std::vector<int> SupportedBuilds() {
   std::vector<int> builds;
