@@ -532,47 +532,55 @@ PrimStatus CheckedMax_U8_1ch(const uint8_t* pSrc, int32_t step, ImageSize roiSiz
 
 #if TZ_REDUCE_FAMILY_BUILD
 
-void Max_U8_1ch(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height, uint8_t* pMax) {
-  Reduce1<false, true>(pSrc, step, width, height, nullptr, pMax);
+namespace {
+
+enum class Lay { One, Three, Four, ThreeOfFour };
+
+// One scheme per layout; the direction picks the sides it keeps.
+template <bool kMin, bool kMax, Lay L>
+void ReduceRegion(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height, uint8_t* pMin,
+                  uint8_t* pMax) {
+  if constexpr (L == Lay::One) Reduce1<kMin, kMax>(pSrc, step, width, height, pMin, pMax);
+  else if constexpr (L == Lay::Three) Reduce3<kMin, kMax>(pSrc, step, width, height, pMin, pMax);
+  else if constexpr (L == Lay::Four) Reduce4<kMin, kMax>(pSrc, step, width, height, pMin, pMax);
+  else Reduce3of4<kMin, kMax>(pSrc, step, width, height, pMin, pMax);
 }
 
-void Min_U8_1ch(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height, uint8_t* pMin) {
-  Reduce1<true, false>(pSrc, step, width, height, pMin, nullptr);
+// The row members of three-of-four pixels report channels 0-2.
+template <bool kIsMin, Lay L>
+void ReduceRow(const uint8_t* row, uint32_t n, uint8_t* out) {
+  if constexpr (L == Lay::Three) Row3<kIsMin>(row, n, out);
+  else Row4<kIsMin, L == Lay::Four ? 4 : 3>(row, n, out);
 }
-void MinMax_U8_1ch(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height, uint8_t* pMin,
-                   uint8_t* pMax) {
-  Reduce1<true, true>(pSrc, step, width, height, pMin, pMax);
-}
-void Min_U8_3ch(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height, uint8_t* pMin) {
-  Reduce3<true, false>(pSrc, step, width, height, pMin, nullptr);
-}
-void Max_U8_3ch(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height, uint8_t* pMax) {
-  Reduce3<false, true>(pSrc, step, width, height, nullptr, pMax);
-}
-void MinMax_U8_3ch(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height, uint8_t* pMin,
-                   uint8_t* pMax) {
-  Reduce3<true, true>(pSrc, step, width, height, pMin, pMax);
-}
-void Min_U8_4ch(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height, uint8_t* pMin) {
-  Reduce4<true, false>(pSrc, step, width, height, pMin, nullptr);
-}
-void Max_U8_4ch(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height, uint8_t* pMax) {
-  Reduce4<false, true>(pSrc, step, width, height, nullptr, pMax);
-}
-void MinMax_U8_4ch(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height, uint8_t* pMin,
-                   uint8_t* pMax) {
-  Reduce4<true, true>(pSrc, step, width, height, pMin, pMax);
-}
-void Min_U8_3of4ch(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height, uint8_t* pMin) {
-  Reduce3of4<true, false>(pSrc, step, width, height, pMin, nullptr);
-}
-void Max_U8_3of4ch(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height, uint8_t* pMax) {
-  Reduce3of4<false, true>(pSrc, step, width, height, nullptr, pMax);
-}
-void MinMax_U8_3of4ch(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height,
-                      uint8_t* pMin, uint8_t* pMax) {
-  Reduce3of4<true, true>(pSrc, step, width, height, pMin, pMax);
-}
+
+}  // namespace
+
+// Each member of the family lists is one instance of its scheme. BuildAvx2
+// defines only Max_U8_1ch, below.
+#define TZ_REDUCE_KEEPS_MIN_Min true
+#define TZ_REDUCE_KEEPS_MIN_Max false
+#define TZ_REDUCE_KEEPS_MIN_MinMax true
+#define TZ_REDUCE_KEEPS_MAX_Min false
+#define TZ_REDUCE_KEEPS_MAX_Max true
+#define TZ_REDUCE_KEEPS_MAX_MinMax true
+#define TZ_REDUCE_MIN_OUT_Min pMin
+#define TZ_REDUCE_MIN_OUT_Max nullptr
+#define TZ_REDUCE_MIN_OUT_MinMax pMin
+#define TZ_REDUCE_MAX_OUT_Min nullptr
+#define TZ_REDUCE_MAX_OUT_Max pMax
+#define TZ_REDUCE_MAX_OUT_MinMax pMax
+#define TZ_REDUCE_ROW_OUT_Min pMin
+#define TZ_REDUCE_ROW_OUT_Max pMax
+#define TZ_DEFINE_REDUCE_REGION_(name, dir, layout, builds)                                   \
+  void name TZ_REDUCE_REGION_PARAMS_##dir {                                                   \
+    ReduceRegion<TZ_REDUCE_KEEPS_MIN_##dir, TZ_REDUCE_KEEPS_MAX_##dir, Lay::layout>(          \
+        pSrc, step, width, height, TZ_REDUCE_MIN_OUT_##dir, TZ_REDUCE_MAX_OUT_##dir);          \
+  }
+#define TZ_DEFINE_REDUCE_ROW_(name, dir, layout, builds) \
+  void name TZ_REDUCE_ROW_PARAMS_##dir { ReduceRow<TZ_REDUCE_KEEPS_MIN_##dir, Lay::layout>(row, n, TZ_REDUCE_ROW_OUT_##dir); }
+TZ_REDUCE_REGION_MEMBERS(TZ_DEFINE_REDUCE_REGION_)
+TZ_REDUCE_ROW_MEMBERS(TZ_DEFINE_REDUCE_ROW_)
+
 void MinIndex_U8_1ch(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height,
                      uint8_t* pMin, int32_t* pX, int32_t* pY) {
   ExtremeIndex<true>(pSrc, step, width, height, pMin, pX, pY);
@@ -587,12 +595,6 @@ int32_t FindValueInRow_U8_3ch(const uint8_t* row, uint32_t n, int32_t value, int
 int32_t FindValueInRow_U8_4ch(const uint8_t* row, uint32_t n, int32_t value, int32_t* pIndex) {
   return FindValueInRow<4>(row, n, value, pIndex);
 }
-void MinRow_U8_3ch(const uint8_t* row, uint32_t n, uint8_t* pMin) { Row3<true>(row, n, pMin); }
-void MaxRow_U8_3ch(const uint8_t* row, uint32_t n, uint8_t* pMax) { Row3<false>(row, n, pMax); }
-void MinRow_U8_4ch(const uint8_t* row, uint32_t n, uint8_t* pMin) { Row4<true, 4>(row, n, pMin); }
-void MaxRow_U8_4ch(const uint8_t* row, uint32_t n, uint8_t* pMax) { Row4<false, 4>(row, n, pMax); }
-void MinRow_U8_3of4ch(const uint8_t* row, uint32_t n, uint8_t* pMin) { Row4<true, 3>(row, n, pMin); }
-void MaxRow_U8_3of4ch(const uint8_t* row, uint32_t n, uint8_t* pMax) { Row4<false, 3>(row, n, pMax); }
 
 #else  // BuildAvx2, which has the one-channel maximum alone
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -11,11 +13,14 @@
 namespace {
 
 using tztest::ByteSource;
+
+// The layouts the family list names.
+enum class Lay { One, Three, Four, ThreeOfFour };
 using tztest::PlacedRegion;
 
-// The wider family exists in every build but Avx2.
-#define SSE_BUILDS_OF(name) \
-  std::array<decltype(&tz_base::name), 4> { &tz_base::name, &tz_ssse3::name, &tz_sse41::name, &tz_avx::name }
+// The wider family exists in every build but Avx2: a per-build table with
+// null for the builds a member lacks.
+#define SSE_BUILDS_OF(name) TZ_TEST_BUILDS_OF(TZ_REDUCE_BUILDS_NoAvx2, name)
 
 // Plain references: per channel c (of `report` channels of `pixel`-byte
 // pixels), the extreme over the region.
@@ -137,38 +142,35 @@ struct RegionMember {
   int pixel;   // bytes per pixel
   int report;  // channels reported
   bool min, max;
+  unsigned builds;  // the builds that have the member, as bits over the build list
   // Calls the build's member; writes the minima to lo and maxima to hi.
   void (*call)(int build, const uint8_t*, int32_t, int32_t, int32_t, uint8_t* lo, uint8_t* hi);
 };
 
-#define MIN_CALL(name)                                                                        \
-  [](int b, const uint8_t* p, int32_t s, int32_t w, int32_t h, uint8_t* lo, uint8_t*) { \
-    SSE_BUILDS_OF(name)[b](p, s, w, h, lo);                                                 \
-  }
-#define MAX_CALL(name)                                                                        \
-  [](int b, const uint8_t* p, int32_t s, int32_t w, int32_t h, uint8_t*, uint8_t* hi) { \
-    SSE_BUILDS_OF(name)[b](p, s, w, h, hi);                                                 \
-  }
-#define MINMAX_CALL(name)                                                                        \
-  [](int b, const uint8_t* p, int32_t s, int32_t w, int32_t h, uint8_t* lo, uint8_t* hi) { \
-    SSE_BUILDS_OF(name)[b](p, s, w, h, lo, hi);                                                \
-  }
+// Each member of the family list; a build that lacks it gets a null call.
+#define TZ_REGION_ARGS_Min lo
+#define TZ_REGION_ARGS_Max hi
+#define TZ_REGION_ARGS_MinMax lo, hi
+#define TZ_REGION_MEMBER_(name, dir, layout, builds)                                                  \
+  {#name,                                                                                             \
+   Lay::layout == Lay::One ? 1 : Lay::layout == Lay::Three ? 3 : 4,           \
+   Lay::layout == Lay::One ? 1 : Lay::layout == Lay::Four ? 4 : 3,            \
+   std::string_view(#dir) != "Max",                                                                   \
+   std::string_view(#dir) != "Min",                                                                   \
+   TZ_BUILD_MASK(TZ_REDUCE_BUILDS_##builds),                                                          \
+   [](int b, const uint8_t* p, int32_t s, int32_t w, int32_t h, uint8_t* lo, uint8_t* hi) {           \
+     (void)lo;                                                                                        \
+     (void)hi;                                                                                        \
+     TZ_TEST_BUILDS_OF(TZ_REDUCE_BUILDS_##builds, name)[static_cast<size_t>(b)](p, s, w, h, TZ_REGION_ARGS_##dir); \
+   }},
 
-const RegionMember kRegionMembers[] = {
-    {"Min_U8_1ch", 1, 1, true, false, MIN_CALL(Min_U8_1ch)},
-    {"MinMax_U8_1ch", 1, 1, true, true, MINMAX_CALL(MinMax_U8_1ch)},
-    {"Min_U8_3ch", 3, 3, true, false, MIN_CALL(Min_U8_3ch)},
-    {"Max_U8_3ch", 3, 3, false, true, MAX_CALL(Max_U8_3ch)},
-    {"MinMax_U8_3ch", 3, 3, true, true, MINMAX_CALL(MinMax_U8_3ch)},
-    {"Min_U8_4ch", 4, 4, true, false, MIN_CALL(Min_U8_4ch)},
-    {"Max_U8_4ch", 4, 4, false, true, MAX_CALL(Max_U8_4ch)},
-    {"MinMax_U8_4ch", 4, 4, true, true, MINMAX_CALL(MinMax_U8_4ch)},
-    {"Min_U8_3of4ch", 4, 3, true, false, MIN_CALL(Min_U8_3of4ch)},
-    {"Max_U8_3of4ch", 4, 3, false, true, MAX_CALL(Max_U8_3of4ch)},
-    {"MinMax_U8_3of4ch", 4, 3, true, true, MINMAX_CALL(MinMax_U8_3of4ch)},
-};
+const RegionMember kRegionMembers[] = {TZ_REDUCE_REGION_MEMBERS(TZ_REGION_MEMBER_)};
+#undef TZ_REGION_MEMBER_
 
-bool HasBuild(int b) { return b < 4 && tztest::BuildSupported(b); }
+// Whether this processor runs build b of the wider family.
+bool HasBuild(int b) {
+  return ((TZ_BUILD_MASK(TZ_REDUCE_BUILDS_NoAvx2) >> b) & 1) != 0 && tztest::BuildSupported(b);
+}
 
 TEST(Reduce, RegionMembersMatchPlainScanInEveryBuild) {
   ByteSource bytes(11);
@@ -184,8 +186,8 @@ TEST(Reduce, RegionMembersMatchPlainScanInEveryBuild) {
           if (m.report == 3 && m.pixel == 4)
             for (int y = 0; y < s.height; ++y)
               for (int x = 0; x < s.width; ++x) r.row(y)[x * 4 + 3] = (x + y) % 2 ? 0 : 255;
-          for (int b = 0; b < 4; ++b) {
-            if (!HasBuild(b)) continue;
+          for (int b = 0; b < tz::kBuildCount; ++b) {
+            if (((m.builds >> b) & 1) == 0 || !tztest::BuildSupported(b)) continue;
             uint8_t lo[5] = {0x5A, 0x5A, 0x5A, 0x5A, 0x5A}, hi[5] = {0x5A, 0x5A, 0x5A, 0x5A, 0x5A};
             m.call(b, r.row(0), static_cast<int32_t>(r.step()), s.width, s.height, lo, hi);
             for (int c = 0; c < 5; ++c) {
@@ -208,14 +210,13 @@ TEST(Reduce, RowMembersMatchPlainScanInEveryBuild) {
     const char* name;
     int pixel, report;
     bool min;
-    std::array<RowFn, 4> builds;
+    std::array<RowFn, tz::kBuildCount> builds;
   } members[] = {
-      {"MinRow_U8_3ch", 3, 3, true, SSE_BUILDS_OF(MinRow_U8_3ch)},
-      {"MaxRow_U8_3ch", 3, 3, false, SSE_BUILDS_OF(MaxRow_U8_3ch)},
-      {"MinRow_U8_4ch", 4, 4, true, SSE_BUILDS_OF(MinRow_U8_4ch)},
-      {"MaxRow_U8_4ch", 4, 4, false, SSE_BUILDS_OF(MaxRow_U8_4ch)},
-      {"MinRow_U8_3of4ch", 4, 3, true, SSE_BUILDS_OF(MinRow_U8_3of4ch)},
-      {"MaxRow_U8_3of4ch", 4, 3, false, SSE_BUILDS_OF(MaxRow_U8_3of4ch)},
+#define TZ_ROW_MEMBER_(name, dir, layout, builds)                                      \
+  {#name, Lay::layout == Lay::Three ? 3 : 4, Lay::layout == Lay::Four ? 4 : 3, \
+   std::string_view(#dir) == "Min", TZ_TEST_BUILDS_OF(TZ_REDUCE_BUILDS_##builds, name)},
+      TZ_REDUCE_ROW_MEMBERS(TZ_ROW_MEMBER_)
+#undef TZ_ROW_MEMBER_
   };
   ByteSource bytes(13);
   for (const RowMember& m : members)
@@ -227,10 +228,10 @@ TEST(Reduce, RowMembersMatchPlainScanInEveryBuild) {
         if (m.report == 3 && m.pixel == 4)
           for (int x = 0; x < n; ++x) r.row(0)[x * 4 + 3] = m.min ? 0 : 255;
         Extremes e = PlainExtremes(r, n, m.pixel);
-        for (int b = 0; b < 4; ++b) {
-          if (!HasBuild(b)) continue;
+        for (int b = 0; b < tz::kBuildCount; ++b) {
+          if (!m.builds[size_t(b)] || !tztest::BuildSupported(b)) continue;
           uint8_t out[5] = {0x5A, 0x5A, 0x5A, 0x5A, 0x5A};
-          m.builds[b](r.row(0), static_cast<uint32_t>(n), out);
+          m.builds[size_t(b)](r.row(0), static_cast<uint32_t>(n), out);
           for (int c = 0; c < 5; ++c)
             ASSERT_EQ(out[c], c < m.report ? (m.min ? e.lo[c] : e.hi[c]) : 0x5A)
                 << m.name << " " << tztest::BuildName(b) << " n" << n << " off" << offset << " c" << c;
@@ -258,7 +259,7 @@ TEST(Reduce, IndexMembersReportFirstOccurrence) {
           if (v < lo) lo = v, loX = x, loY = y;
           if (v > hi) hi = v, hiX = x, hiY = y;
         }
-      for (int b = 0; b < 4; ++b) {
+      for (int b = 0; b < tz::kBuildCount; ++b) {
         if (!HasBuild(b)) continue;
         uint8_t value = 0x5A;
         int32_t x = -1, y = -1;
@@ -287,7 +288,7 @@ TEST(Reduce, FindByteInRowGivesFirstMatchOrRowEnd) {
           row[at] = 7;
           if (at + 3 < n) row[at + 3] = 7;
         }
-        for (int b = 0; b < 4; ++b) {
+        for (int b = 0; b < tz::kBuildCount; ++b) {
           if (!HasBuild(b)) continue;
           ASSERT_EQ(builds[b](7, row, static_cast<uint32_t>(n)), row + (at < 0 ? n : at))
               << tztest::BuildName(b) << " n" << n << " off" << offset << " at" << at;
@@ -299,8 +300,8 @@ TEST(Reduce, FindByteInRowGivesFirstMatchOrRowEnd) {
 // pixel, whether it falls in the gathered groups of eight or the last pixels.
 TEST(Reduce, FindValueInRowComparesFirstByteOnly) {
   using FindFn = int32_t (*)(const uint8_t*, uint32_t, int32_t, int32_t*);
-  const std::array<FindFn, 4> three = SSE_BUILDS_OF(FindValueInRow_U8_3ch);
-  const std::array<FindFn, 4> four = SSE_BUILDS_OF(FindValueInRow_U8_4ch);
+  const std::array<FindFn, tz::kBuildCount> three = SSE_BUILDS_OF(FindValueInRow_U8_3ch);
+  const std::array<FindFn, tz::kBuildCount> four = SSE_BUILDS_OF(FindValueInRow_U8_4ch);
   for (int pixel : {3, 4})
     for (int n = 1; n <= 40; ++n)
       for (int at = -1; at < n; ++at)
@@ -311,7 +312,7 @@ TEST(Reduce, FindValueInRowComparesFirstByteOnly) {
           if (at >= 0) row[at * pixel] = 42;
           if (at >= 0 && at + 2 < n) row[(at + 2) * pixel] = 42;
           const int32_t expected = (value == 42 && at >= 0) ? at : n;
-          for (int b = 0; b < 4; ++b) {
+          for (int b = 0; b < tz::kBuildCount; ++b) {
             if (!HasBuild(b)) continue;
             int32_t index = -7;
             const int32_t got = (pixel == 3 ? three : four)[b](row.data(), static_cast<uint32_t>(n), value, &index);
@@ -335,7 +336,7 @@ TEST(Reduce, EarlyStopsReadNoFurtherRow) {
       max1[b](row, width, width, 2, &out);
       EXPECT_EQ(out, 255) << tztest::BuildName(b) << " w" << width;
     }
-    for (int b = 0; b < 4; ++b) {
+    for (int b = 0; b < tz::kBuildCount; ++b) {
       if (!HasBuild(b)) continue;
       SCOPED_TRACE(tztest::BuildName(b) + " w" + std::to_string(width));
       uint8_t lo[4] = {}, hi[4] = {};
@@ -385,7 +386,7 @@ TEST(Reduce, EarlyStopsReadNoFurtherRow) {
 }
 
 TEST(Reduce, WorkedCases) {
-  for (int b = 0; b < 4; ++b) {
+  for (int b = 0; b < tz::kBuildCount; ++b) {
     if (!HasBuild(b)) continue;
     SCOPED_TRACE(tztest::BuildName(b));
     {
