@@ -184,221 +184,26 @@ PrimStatus ThresholdGreaterInPlace_U8(uint8_t* pSrcDst, int32_t step, ImageSize 
   return ThresholdGreater_U8(pSrcDst, step, pSrcDst, step, roiSize, threshold, value);
 }
 
-// ---- Threshold to a value ----
+// ---- The kernels ----
 
-void ThresholdToValue_U8_1ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
-                             int32_t width, int32_t height, uint8_t threshold, uint8_t value,
-                             int32_t greater) {
-  RunToValue<uint8_t, Layout::One>(pSrc, srcStep, pDst, dstStep, width, height, &threshold, &value,
-                                   greater != 0);
-}
-void ThresholdToValue_U8_3ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
-                             int32_t width, int32_t height, const uint8_t* threshold,
-                             const uint8_t* value, int32_t greater) {
-  RunToValue<uint8_t, Layout::Three>(pSrc, srcStep, pDst, dstStep, width, height, threshold, value,
-                                     greater != 0);
-}
-void ThresholdGreaterToValue_U8_4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                                    int32_t dstStep, int32_t width, int32_t height,
-                                    const uint8_t* threshold, const uint8_t* value) {
-  RunToValue<uint8_t, Layout::Four>(pSrc, srcStep, pDst, dstStep, width, height, threshold, value,
-                                    true);
-}
-void ThresholdLessToValue_U8_4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                                 int32_t dstStep, int32_t width, int32_t height,
-                                 const uint8_t* threshold, const uint8_t* value) {
-  RunToValue<uint8_t, Layout::Four>(pSrc, srcStep, pDst, dstStep, width, height, threshold, value,
-                                    false);
-}
-void ThresholdToValue_U8_3of4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                                int32_t dstStep, int32_t width, int32_t height,
-                                const uint8_t* threshold, const uint8_t* value, int32_t greater) {
-  RunToValue<uint8_t, Layout::ThreeOfFour>(pSrc, srcStep, pDst, dstStep, width, height, threshold,
-                                           value, greater != 0);
-}
-void ThresholdToValue_S16_1ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst, int32_t dstStep,
-                              int32_t width, int32_t height, int16_t threshold, int16_t value,
-                              int32_t greater) {
-  RunToValue<int16_t, Layout::One>(pSrc, srcStep, pDst, dstStep, width, height, &threshold, &value,
-                                   greater != 0);
-}
-void ThresholdToValue_S16_3ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst, int32_t dstStep,
-                              int32_t width, int32_t height, const int16_t* threshold,
-                              const int16_t* value, int32_t greater) {
-  RunToValue<int16_t, Layout::Three>(pSrc, srcStep, pDst, dstStep, width, height, threshold, value,
-                                     greater != 0);
-}
-void ThresholdToValue_S16_3of4ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
-                                 int32_t dstStep, int32_t width, int32_t height,
-                                 const int16_t* threshold, const int16_t* value, int32_t greater) {
-  RunToValue<int16_t, Layout::ThreeOfFour>(pSrc, srcStep, pDst, dstStep, width, height, threshold,
-                                           value, greater != 0);
-}
-void ThresholdGreaterToValue_S16_4ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
-                                     int32_t dstStep, int32_t width, int32_t height,
-                                     const int16_t* threshold, const int16_t* value) {
-  RunToValue<int16_t, Layout::Four>(pSrc, srcStep, pDst, dstStep, width, height, threshold, value,
-                                    true);
-}
-void ThresholdLessToValue_S16_4ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
-                                  int32_t dstStep, int32_t width, int32_t height,
-                                  const int16_t* threshold, const int16_t* value) {
-  RunToValue<int16_t, Layout::Four>(pSrc, srcStep, pDst, dstStep, width, height, threshold, value,
-                                    false);
-}
-void ThresholdToValue_F32_1ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
-                              int32_t width, int32_t height, const float* threshold,
-                              const float* value, int32_t greater) {
-  RunToValue<float, Layout::One>(pSrc, srcStep, pDst, dstStep, width, height, threshold, value,
-                                 greater != 0);
-}
-void ThresholdToValue_F32_3ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
-                              int32_t width, int32_t height, const float* threshold,
-                              const float* value, int32_t greater) {
-  RunToValue<float, Layout::Three>(pSrc, srcStep, pDst, dstStep, width, height, threshold, value,
-                                   greater != 0);
-}
-void ThresholdToValue_F32_3of4ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
-                                 int32_t width, int32_t height, const float* threshold,
-                                 const float* value, int32_t greater) {
-  RunToValue<float, Layout::ThreeOfFour>(pSrc, srcStep, pDst, dstStep, width, height, threshold,
-                                         value, greater != 0);
-}
-void ThresholdGreaterToValue_F32_4ch(const float* pSrc, int32_t srcStep, float* pDst,
-                                     int32_t dstStep, int32_t width, int32_t height,
-                                     const float* threshold, const float* value) {
-  RunToValue<float, Layout::Four>(pSrc, srcStep, pDst, dstStep, width, height, threshold, value,
-                                  true);
-}
-void ThresholdLessToValue_F32_4ch(const float* pSrc, int32_t srcStep, float* pDst,
-                                  int32_t dstStep, int32_t width, int32_t height,
-                                  const float* threshold, const float* value) {
-  RunToValue<float, Layout::Four>(pSrc, srcStep, pDst, dstStep, width, height, threshold, value,
-                                  false);
-}
-
-// ---- Clamp ----
-
-void ThresholdClamp_U8_1ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
-                           int32_t width, int32_t height, uint8_t threshold, int32_t greater) {
-  RunClamp<uint8_t, Layout::One>(pSrc, srcStep, pDst, dstStep, width, height, &threshold,
-                                 greater != 0);
-}
-void ThresholdClamp_U8_3ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
-                           int32_t width, int32_t height, const uint8_t* threshold,
-                           int32_t greater) {
-  RunClamp<uint8_t, Layout::Three>(pSrc, srcStep, pDst, dstStep, width, height, threshold,
-                                   greater != 0);
-}
-void ThresholdClamp_U8_3of4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                              int32_t dstStep, int32_t width, int32_t height,
-                              const uint8_t* threshold, int32_t greater) {
-  RunClamp<uint8_t, Layout::ThreeOfFour>(pSrc, srcStep, pDst, dstStep, width, height, threshold,
-                                         greater != 0);
-}
-void ThresholdClamp_S16_1ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst, int32_t dstStep,
-                            int32_t width, int32_t height, int16_t threshold, int32_t greater) {
-  RunClamp<int16_t, Layout::One>(pSrc, srcStep, pDst, dstStep, width, height, &threshold,
-                                 greater != 0);
-}
-void ThresholdClamp_S16_3ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst, int32_t dstStep,
-                            int32_t width, int32_t height, const int16_t* threshold,
-                            int32_t greater) {
-  RunClamp<int16_t, Layout::Three>(pSrc, srcStep, pDst, dstStep, width, height, threshold,
-                                   greater != 0);
-}
-void ThresholdClamp_S16_3of4ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
-                               int32_t dstStep, int32_t width, int32_t height,
-                               const int16_t* threshold, int32_t greater) {
-  RunClamp<int16_t, Layout::ThreeOfFour>(pSrc, srcStep, pDst, dstStep, width, height, threshold,
-                                         greater != 0);
-}
-void ThresholdClamp_F32_1ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
-                            int32_t width, int32_t height, const float* threshold,
-                            int32_t greater) {
-  RunClamp<float, Layout::One>(pSrc, srcStep, pDst, dstStep, width, height, threshold,
-                               greater != 0);
-}
-void ThresholdClamp_F32_3ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
-                            int32_t width, int32_t height, const float* threshold,
-                            int32_t greater) {
-  RunClamp<float, Layout::Three>(pSrc, srcStep, pDst, dstStep, width, height, threshold,
-                                 greater != 0);
-}
-void ThresholdClamp_F32_3of4ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
-                               int32_t width, int32_t height, const float* threshold,
-                               int32_t greater) {
-  RunClamp<float, Layout::ThreeOfFour>(pSrc, srcStep, pDst, dstStep, width, height, threshold,
-                                       greater != 0);
-}
-
-// ---- Two-sided ----
-
-void ThresholdTwoSided_U8_1ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                              int32_t dstStep, int32_t width, int32_t height,
-                              uint8_t thresholdGreater, uint8_t valueGreater,
-                              uint8_t thresholdLess, uint8_t valueLess) {
-  RunTwoSided<uint8_t, Layout::One>(pSrc, srcStep, pDst, dstStep, width, height, &thresholdGreater,
-                                    &valueGreater, &thresholdLess, &valueLess);
-}
-void ThresholdTwoSided_U8_3ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                              int32_t dstStep, int32_t width, int32_t height,
-                              const uint8_t* thresholdGreater, const uint8_t* valueGreater,
-                              const uint8_t* thresholdLess, const uint8_t* valueLess) {
-  RunTwoSided<uint8_t, Layout::Three>(pSrc, srcStep, pDst, dstStep, width, height,
-                                      thresholdGreater, valueGreater, thresholdLess, valueLess);
-}
-void ThresholdTwoSided_U8_3of4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                                 int32_t dstStep, int32_t width, int32_t height,
-                                 const uint8_t* thresholdGreater, const uint8_t* valueGreater,
-                                 const uint8_t* thresholdLess, const uint8_t* valueLess) {
-  RunTwoSided<uint8_t, Layout::ThreeOfFour>(pSrc, srcStep, pDst, dstStep, width, height,
-                                            thresholdGreater, valueGreater, thresholdLess,
-                                            valueLess);
-}
-void ThresholdTwoSided_S16_1ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
-                               int32_t dstStep, int32_t width, int32_t height,
-                               int16_t thresholdGreater, int16_t valueGreater,
-                               int16_t thresholdLess, int16_t valueLess) {
-  RunTwoSided<int16_t, Layout::One>(pSrc, srcStep, pDst, dstStep, width, height, &thresholdGreater,
-                                    &valueGreater, &thresholdLess, &valueLess);
-}
-void ThresholdTwoSided_S16_3ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
-                               int32_t dstStep, int32_t width, int32_t height,
-                               const int16_t* thresholdGreater, const int16_t* valueGreater,
-                               const int16_t* thresholdLess, const int16_t* valueLess) {
-  RunTwoSided<int16_t, Layout::Three>(pSrc, srcStep, pDst, dstStep, width, height,
-                                      thresholdGreater, valueGreater, thresholdLess, valueLess);
-}
-void ThresholdTwoSided_S16_3of4ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
-                                  int32_t dstStep, int32_t width, int32_t height,
-                                  const int16_t* thresholdGreater, const int16_t* valueGreater,
-                                  const int16_t* thresholdLess, const int16_t* valueLess) {
-  RunTwoSided<int16_t, Layout::ThreeOfFour>(pSrc, srcStep, pDst, dstStep, width, height,
-                                            thresholdGreater, valueGreater, thresholdLess,
-                                            valueLess);
-}
-void ThresholdTwoSided_F32_1ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
-                               int32_t width, int32_t height, const float* thresholdGreater,
-                               const float* valueGreater, const float* thresholdLess,
-                               const float* valueLess) {
-  RunTwoSided<float, Layout::One>(pSrc, srcStep, pDst, dstStep, width, height, thresholdGreater,
-                                  valueGreater, thresholdLess, valueLess);
-}
-void ThresholdTwoSided_F32_3ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
-                               int32_t width, int32_t height, const float* thresholdGreater,
-                               const float* valueGreater, const float* thresholdLess,
-                               const float* valueLess) {
-  RunTwoSided<float, Layout::Three>(pSrc, srcStep, pDst, dstStep, width, height, thresholdGreater,
-                                    valueGreater, thresholdLess, valueLess);
-}
-void ThresholdTwoSided_F32_3of4ch(const float* pSrc, int32_t srcStep, float* pDst,
-                                  int32_t dstStep, int32_t width, int32_t height,
-                                  const float* thresholdGreater, const float* valueGreater,
-                                  const float* thresholdLess, const float* valueLess) {
-  RunTwoSided<float, Layout::ThreeOfFour>(pSrc, srcStep, pDst, dstStep, width, height,
-                                          thresholdGreater, valueGreater, thresholdLess,
-                                          valueLess);
-}
+// Each member of the family list is one instance of its family's run: by
+// value arguments are passed on by address, the flag becomes the direction.
+#define TZ_THRESHOLD_ARG_Scalar(x) &x
+#define TZ_THRESHOLD_ARG_Pointer(x) x
+#define TZ_THRESHOLD_DIR_Flag , greater != 0
+#define TZ_THRESHOLD_DIR_Greater , true
+#define TZ_THRESHOLD_DIR_Less , false
+#define TZ_THRESHOLD_DIR_None
+#define TZ_THRESHOLD_ARGS_ToValue(form) TZ_THRESHOLD_ARG_##form(threshold), TZ_THRESHOLD_ARG_##form(value)
+#define TZ_THRESHOLD_ARGS_Clamp(form) TZ_THRESHOLD_ARG_##form(threshold)
+#define TZ_THRESHOLD_ARGS_TwoSided(form)                                                 \
+  TZ_THRESHOLD_ARG_##form(thresholdGreater), TZ_THRESHOLD_ARG_##form(valueGreater), \
+      TZ_THRESHOLD_ARG_##form(thresholdLess), TZ_THRESHOLD_ARG_##form(valueLess)
+#define TZ_DEFINE_THRESHOLD_(name, family, T, layout, form, dir)                                 \
+  void name TZ_THRESHOLD_PARAMS_##family##_##form##_##dir(T) {                                   \
+    Run##family<T, Layout::layout>(pSrc, srcStep, pDst, dstStep, width, height,                  \
+                                   TZ_THRESHOLD_ARGS_##family(form) TZ_THRESHOLD_DIR_##dir);     \
+  }
+TZ_THRESHOLD_MEMBERS(TZ_DEFINE_THRESHOLD_)
 
 }  // namespace TZ_BUILD_NS

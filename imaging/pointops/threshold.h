@@ -24,117 +24,74 @@ PrimStatus ThresholdGreater_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pD
 PrimStatus CheckedThresholdToValue_U8_1ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
                                           int32_t dstStep, ImageSize roiSize, uint8_t threshold,
                                           uint8_t value, CompareOp op);
-
-// Samples on one side of the threshold take the value; the others are kept.
-void ThresholdToValue_U8_1ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
-                             int32_t width, int32_t height, uint8_t threshold, uint8_t value,
-                             int32_t greater);
-void ThresholdToValue_U8_3ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
-                             int32_t width, int32_t height, const uint8_t* threshold,
-                             const uint8_t* value, int32_t greater);
-void ThresholdGreaterToValue_U8_4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                                    int32_t dstStep, int32_t width, int32_t height,
-                                    const uint8_t* threshold, const uint8_t* value);
-void ThresholdLessToValue_U8_4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                                 int32_t dstStep, int32_t width, int32_t height,
-                                 const uint8_t* threshold, const uint8_t* value);
-void ThresholdToValue_U8_3of4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                                int32_t dstStep, int32_t width, int32_t height,
-                                const uint8_t* threshold, const uint8_t* value, int32_t greater);
-void ThresholdToValue_S16_1ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst, int32_t dstStep,
-                              int32_t width, int32_t height, int16_t threshold, int16_t value,
-                              int32_t greater);
-void ThresholdToValue_S16_3ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst, int32_t dstStep,
-                              int32_t width, int32_t height, const int16_t* threshold,
-                              const int16_t* value, int32_t greater);
-void ThresholdToValue_S16_3of4ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
-                                 int32_t dstStep, int32_t width, int32_t height,
-                                 const int16_t* threshold, const int16_t* value, int32_t greater);
-void ThresholdGreaterToValue_S16_4ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
-                                     int32_t dstStep, int32_t width, int32_t height,
-                                     const int16_t* threshold, const int16_t* value);
-void ThresholdLessToValue_S16_4ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
-                                  int32_t dstStep, int32_t width, int32_t height,
-                                  const int16_t* threshold, const int16_t* value);
-void ThresholdToValue_F32_1ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
-                              int32_t width, int32_t height, const float* threshold,
-                              const float* value, int32_t greater);
-void ThresholdToValue_F32_3ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
-                              int32_t width, int32_t height, const float* threshold,
-                              const float* value, int32_t greater);
-void ThresholdToValue_F32_3of4ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
-                                 int32_t width, int32_t height, const float* threshold,
-                                 const float* value, int32_t greater);
-void ThresholdGreaterToValue_F32_4ch(const float* pSrc, int32_t srcStep, float* pDst,
-                                     int32_t dstStep, int32_t width, int32_t height,
-                                     const float* threshold, const float* value);
-void ThresholdLessToValue_F32_4ch(const float* pSrc, int32_t srcStep, float* pDst,
-                                  int32_t dstStep, int32_t width, int32_t height,
-                                  const float* threshold, const float* value);
-
-// Samples beyond the threshold are clamped to it.
-void ThresholdClamp_U8_1ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
-                           int32_t width, int32_t height, uint8_t threshold, int32_t greater);
-void ThresholdClamp_U8_3ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
-                           int32_t width, int32_t height, const uint8_t* threshold,
-                           int32_t greater);
-void ThresholdClamp_U8_3of4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                              int32_t dstStep, int32_t width, int32_t height,
-                              const uint8_t* threshold, int32_t greater);
-void ThresholdClamp_S16_1ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst, int32_t dstStep,
-                            int32_t width, int32_t height, int16_t threshold, int32_t greater);
-void ThresholdClamp_S16_3ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst, int32_t dstStep,
-                            int32_t width, int32_t height, const int16_t* threshold,
-                            int32_t greater);
-void ThresholdClamp_S16_3of4ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
-                               int32_t dstStep, int32_t width, int32_t height,
-                               const int16_t* threshold, int32_t greater);
-void ThresholdClamp_F32_1ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
-                            int32_t width, int32_t height, const float* threshold,
-                            int32_t greater);
-void ThresholdClamp_F32_3ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
-                            int32_t width, int32_t height, const float* threshold,
-                            int32_t greater);
-void ThresholdClamp_F32_3of4ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
-                               int32_t width, int32_t height, const float* threshold,
-                               int32_t greater);
-
-// Samples above thresholdGreater take valueGreater, those below
-// thresholdLess take valueLess (a sample that is both takes their OR).
-void ThresholdTwoSided_U8_1ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                              int32_t dstStep, int32_t width, int32_t height,
-                              uint8_t thresholdGreater, uint8_t valueGreater,
-                              uint8_t thresholdLess, uint8_t valueLess);
-void ThresholdTwoSided_U8_3ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                              int32_t dstStep, int32_t width, int32_t height,
-                              const uint8_t* thresholdGreater, const uint8_t* valueGreater,
-                              const uint8_t* thresholdLess, const uint8_t* valueLess);
-void ThresholdTwoSided_U8_3of4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                                 int32_t dstStep, int32_t width, int32_t height,
-                                 const uint8_t* thresholdGreater, const uint8_t* valueGreater,
-                                 const uint8_t* thresholdLess, const uint8_t* valueLess);
-void ThresholdTwoSided_S16_1ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
-                               int32_t dstStep, int32_t width, int32_t height,
-                               int16_t thresholdGreater, int16_t valueGreater,
-                               int16_t thresholdLess, int16_t valueLess);
-void ThresholdTwoSided_S16_3ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
-                               int32_t dstStep, int32_t width, int32_t height,
-                               const int16_t* thresholdGreater, const int16_t* valueGreater,
-                               const int16_t* thresholdLess, const int16_t* valueLess);
-void ThresholdTwoSided_S16_3of4ch(const int16_t* pSrc, int32_t srcStep, int16_t* pDst,
-                                  int32_t dstStep, int32_t width, int32_t height,
-                                  const int16_t* thresholdGreater, const int16_t* valueGreater,
-                                  const int16_t* thresholdLess, const int16_t* valueLess);
-void ThresholdTwoSided_F32_1ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
-                               int32_t width, int32_t height, const float* thresholdGreater,
-                               const float* valueGreater, const float* thresholdLess,
-                               const float* valueLess);
-void ThresholdTwoSided_F32_3ch(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
-                               int32_t width, int32_t height, const float* thresholdGreater,
-                               const float* valueGreater, const float* thresholdLess,
-                               const float* valueLess);
-void ThresholdTwoSided_F32_3of4ch(const float* pSrc, int32_t srcStep, float* pDst,
-                                  int32_t dstStep, int32_t width, int32_t height,
-                                  const float* thresholdGreater, const float* valueGreater,
-                                  const float* thresholdLess, const float* valueLess);
 )
+
+// The three families, each member once: M(name, family, sample type,
+// layout, argument form, direction); every build has all of them.
+// - ToValue: samples on one side of the threshold take the value; the
+//   others are kept. Clamp: samples beyond the threshold are clamped to it.
+//   TwoSided: samples above thresholdGreater take valueGreater, those below
+//   thresholdLess take valueLess (a sample that is both takes their OR).
+// - Scalar members take their one threshold and value by value; Pointer
+//   members take one element per channel (three for three of four).
+// - Flag members take the greater flag last; Greater and Less members have
+//   their direction fixed; TwoSided members have none.
+#define TZ_THRESHOLD_MEMBERS(M)                                                              \
+  M(ThresholdToValue_U8_1ch, ToValue, uint8_t, One, Scalar, Flag)                            \
+  M(ThresholdToValue_U8_3ch, ToValue, uint8_t, Three, Pointer, Flag)                         \
+  M(ThresholdGreaterToValue_U8_4ch, ToValue, uint8_t, Four, Pointer, Greater)                \
+  M(ThresholdLessToValue_U8_4ch, ToValue, uint8_t, Four, Pointer, Less)                      \
+  M(ThresholdToValue_U8_3of4ch, ToValue, uint8_t, ThreeOfFour, Pointer, Flag)                \
+  M(ThresholdToValue_S16_1ch, ToValue, int16_t, One, Scalar, Flag)                           \
+  M(ThresholdToValue_S16_3ch, ToValue, int16_t, Three, Pointer, Flag)                        \
+  M(ThresholdToValue_S16_3of4ch, ToValue, int16_t, ThreeOfFour, Pointer, Flag)               \
+  M(ThresholdGreaterToValue_S16_4ch, ToValue, int16_t, Four, Pointer, Greater)               \
+  M(ThresholdLessToValue_S16_4ch, ToValue, int16_t, Four, Pointer, Less)                     \
+  M(ThresholdToValue_F32_1ch, ToValue, float, One, Pointer, Flag)                            \
+  M(ThresholdToValue_F32_3ch, ToValue, float, Three, Pointer, Flag)                          \
+  M(ThresholdToValue_F32_3of4ch, ToValue, float, ThreeOfFour, Pointer, Flag)                 \
+  M(ThresholdGreaterToValue_F32_4ch, ToValue, float, Four, Pointer, Greater)                 \
+  M(ThresholdLessToValue_F32_4ch, ToValue, float, Four, Pointer, Less)                       \
+  M(ThresholdClamp_U8_1ch, Clamp, uint8_t, One, Scalar, Flag)                                \
+  M(ThresholdClamp_U8_3ch, Clamp, uint8_t, Three, Pointer, Flag)                             \
+  M(ThresholdClamp_U8_3of4ch, Clamp, uint8_t, ThreeOfFour, Pointer, Flag)                    \
+  M(ThresholdClamp_S16_1ch, Clamp, int16_t, One, Scalar, Flag)                               \
+  M(ThresholdClamp_S16_3ch, Clamp, int16_t, Three, Pointer, Flag)                            \
+  M(ThresholdClamp_S16_3of4ch, Clamp, int16_t, ThreeOfFour, Pointer, Flag)                   \
+  M(ThresholdClamp_F32_1ch, Clamp, float, One, Pointer, Flag)                                \
+  M(ThresholdClamp_F32_3ch, Clamp, float, Three, Pointer, Flag)                              \
+  M(ThresholdClamp_F32_3of4ch, Clamp, float, ThreeOfFour, Pointer, Flag)                     \
+  M(ThresholdTwoSided_U8_1ch, TwoSided, uint8_t, One, Scalar, None)                          \
+  M(ThresholdTwoSided_U8_3ch, TwoSided, uint8_t, Three, Pointer, None)                       \
+  M(ThresholdTwoSided_U8_3of4ch, TwoSided, uint8_t, ThreeOfFour, Pointer, None)              \
+  M(ThresholdTwoSided_S16_1ch, TwoSided, int16_t, One, Scalar, None)                         \
+  M(ThresholdTwoSided_S16_3ch, TwoSided, int16_t, Three, Pointer, None)                      \
+  M(ThresholdTwoSided_S16_3of4ch, TwoSided, int16_t, ThreeOfFour, Pointer, None)             \
+  M(ThresholdTwoSided_F32_1ch, TwoSided, float, One, Pointer, None)                          \
+  M(ThresholdTwoSided_F32_3ch, TwoSided, float, Three, Pointer, None)                        \
+  M(ThresholdTwoSided_F32_3of4ch, TwoSided, float, ThreeOfFour, Pointer, None)
+
+// The parameters of each family, argument form and direction.
+#define TZ_THRESHOLD_IMAGES_(T) \
+  const T *pSrc, int32_t srcStep, T *pDst, int32_t dstStep, int32_t width, int32_t height
+#define TZ_THRESHOLD_PARAMS_ToValue_Scalar_Flag(T) \
+  (TZ_THRESHOLD_IMAGES_(T), T threshold, T value, int32_t greater)
+#define TZ_THRESHOLD_PARAMS_ToValue_Pointer_Flag(T) \
+  (TZ_THRESHOLD_IMAGES_(T), const T* threshold, const T* value, int32_t greater)
+#define TZ_THRESHOLD_PARAMS_ToValue_Pointer_Greater(T) \
+  (TZ_THRESHOLD_IMAGES_(T), const T* threshold, const T* value)
+#define TZ_THRESHOLD_PARAMS_ToValue_Pointer_Less(T) \
+  (TZ_THRESHOLD_IMAGES_(T), const T* threshold, const T* value)
+#define TZ_THRESHOLD_PARAMS_Clamp_Scalar_Flag(T) (TZ_THRESHOLD_IMAGES_(T), T threshold, int32_t greater)
+#define TZ_THRESHOLD_PARAMS_Clamp_Pointer_Flag(T) \
+  (TZ_THRESHOLD_IMAGES_(T), const T* threshold, int32_t greater)
+#define TZ_THRESHOLD_PARAMS_TwoSided_Scalar_None(T) \
+  (TZ_THRESHOLD_IMAGES_(T), T thresholdGreater, T valueGreater, T thresholdLess, T valueLess)
+#define TZ_THRESHOLD_PARAMS_TwoSided_Pointer_None(T)                                    \
+  (TZ_THRESHOLD_IMAGES_(T), const T* thresholdGreater, const T* valueGreater, \
+   const T* thresholdLess, const T* valueLess)
+
+#define TZ_DECLARE_THRESHOLD_(name, family, T, layout, form, dir) \
+  void name TZ_THRESHOLD_PARAMS_##family##_##form##_##dir(T);
+TZ_IN_EACH_BUILD(TZ_THRESHOLD_MEMBERS(TZ_DECLARE_THRESHOLD_))
+#undef TZ_DECLARE_THRESHOLD_

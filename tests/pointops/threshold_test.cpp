@@ -3,6 +3,10 @@
 // worked cases of the families.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include <random>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -694,6 +698,81 @@ TEST(ThresholdKernels, EmptyRegionTouchesNothing) {
     }
     EXPECT_TRUE(dst.Intact());
     for (int i = 0; i < 16; ++i) ASSERT_EQ(dst.data()[i], 0xA5) << i;
+  }
+}
+
+// Every member of the family list, in every build this processor runs,
+// gives the baseline build's bytes: random samples (NaNs and signed zeros
+// among the floats), random per-channel arguments, both directions, rows of
+// every phase and a step beyond the row.
+struct ListedMember {
+  const char* name;
+  int sample, pixelSamples;
+  // Runs build b of the member; args holds threshold, value, then the
+  // two-sided member's less threshold and value, four elements each.
+  void (*call)(int b, const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t w, int32_t h,
+               const uint8_t* args, int32_t greater);
+};
+
+template <class T>
+const T* Arg(const uint8_t* args, int k) { return reinterpret_cast<const T*>(args) + 4 * k; }
+
+#define TZ_CALL_ToValue_Scalar_Flag(T, f) f(In<T>(s), ss, Out<T>(d), ds, w, h, *Arg<T>(a, 0), *Arg<T>(a, 1), g)
+#define TZ_CALL_ToValue_Pointer_Flag(T, f) f(In<T>(s), ss, Out<T>(d), ds, w, h, Arg<T>(a, 0), Arg<T>(a, 1), g)
+#define TZ_CALL_ToValue_Pointer_Greater(T, f) f(In<T>(s), ss, Out<T>(d), ds, w, h, Arg<T>(a, 0), Arg<T>(a, 1))
+#define TZ_CALL_ToValue_Pointer_Less(T, f) f(In<T>(s), ss, Out<T>(d), ds, w, h, Arg<T>(a, 0), Arg<T>(a, 1))
+#define TZ_CALL_Clamp_Scalar_Flag(T, f) f(In<T>(s), ss, Out<T>(d), ds, w, h, *Arg<T>(a, 0), g)
+#define TZ_CALL_Clamp_Pointer_Flag(T, f) f(In<T>(s), ss, Out<T>(d), ds, w, h, Arg<T>(a, 0), g)
+#define TZ_CALL_TwoSided_Scalar_None(T, f) \
+  f(In<T>(s), ss, Out<T>(d), ds, w, h, *Arg<T>(a, 0), *Arg<T>(a, 1), *Arg<T>(a, 2), *Arg<T>(a, 3))
+#define TZ_CALL_TwoSided_Pointer_None(T, f) \
+  f(In<T>(s), ss, Out<T>(d), ds, w, h, Arg<T>(a, 0), Arg<T>(a, 1), Arg<T>(a, 2), Arg<T>(a, 3))
+#define TZ_LISTED_MEMBER_(name, family, T, layout, form, dir)                                      \
+  {#name, static_cast<int>(sizeof(T)), tzpt::SamplesPerPixel(Lay::layout),                        \
+   [](int b, const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t w, int32_t h,           \
+      const uint8_t* a, int32_t g) {                                                               \
+     (void)g;                                                                                      \
+     const auto f = std::array<decltype(&tz_base::name), tz::kBuildCount> TZ_EACH_BUILD_OF(name)[static_cast<size_t>(b)]; \
+     TZ_CALL_##family##_##form##_##dir(T, f);                                                      \
+   }},
+
+TEST(ThresholdKernels, EveryListedMemberGivesTheBaselineBytesInEveryBuild) {
+  const ListedMember members[] = {TZ_THRESHOLD_MEMBERS(TZ_LISTED_MEMBER_)};
+  std::mt19937 rng(20261227u);
+  const float specials[] = {kNaN, -kNaN, 0.0f, -0.0f, kInf, -kInf, 1.0f, -1.5f};
+  auto fillSamples = [&](uint8_t* p, size_t bytes, int sample) {
+    for (size_t i = 0; i < bytes; i += size_t(sample)) {
+      if (sample == 4 && rng() % 4 == 0) {
+        std::memcpy(p + i, &specials[rng() % 8], 4);
+      } else if (sample == 4) {
+        const float v = static_cast<float>(static_cast<int32_t>(rng() % 2001) - 1000) / 8.0f;
+        std::memcpy(p + i, &v, 4);
+      } else {
+        for (int k = 0; k < sample; ++k) p[i + size_t(k)] = static_cast<uint8_t>(rng());
+      }
+    }
+  };
+  for (const ListedMember& m : members) {
+    SCOPED_TRACE(m.name);
+    for (int32_t width : {1, 5, 16, 37, 70}) {
+      const int32_t rowBytes = width * m.pixelSamples * m.sample;
+      const int32_t step = rowBytes + 3 * m.sample;
+      const int32_t height = 3;
+      std::vector<uint8_t> src(size_t(step) * height), args(16 * 4), base(src.size());
+      fillSamples(src.data(), src.size(), m.sample);
+      fillSamples(args.data(), args.size(), m.sample);
+      for (int32_t greater : {0, 1}) {
+        std::vector<uint8_t> init(src.size());
+        for (auto& v : init) v = static_cast<uint8_t>(rng());
+        base = init;
+        m.call(tztest::kBase, src.data(), step, base.data(), step, width, height, args.data(), greater);
+        for (int b : tztest::SupportedBuilds()) {
+          std::vector<uint8_t> out = init;
+          m.call(b, src.data(), step, out.data(), step, width, height, args.data(), greater);
+          ASSERT_EQ(out, base) << tztest::BuildName(b) << " width " << width << " greater " << greater;
+        }
+      }
+    }
   }
 }
 
