@@ -68,6 +68,46 @@ size_t StreamFill(uint8_t* p, size_t b, __m128i v) {
   return done;
 }
 
+// How each element size finds its cache: the SSE builds' probe above
+// 1 MiB, the AVX builds' 32-bit and the AVX2 build's 64-bit fills the
+// remembered size above 2 MiB; bytes and zeros never stream.
+enum class Cache { Probe, Query, Never };
+
+template <int32_t kSize>
+constexpr Cache CacheOf() {
+  if constexpr (kSize == 1) return Cache::Never;
+  if constexpr (kSize == 4) return kHasAvx ? Cache::Query : Cache::Probe;
+  if constexpr (kSize == 8) return kHasAvx2 ? Cache::Query : Cache::Probe;
+  return Cache::Probe;
+}
+
+// From p on an element boundary: single elements up to a 16-byte boundary,
+// non-temporal stores while more bytes remain than the cache holds, then
+// ordinary stores. vec is the 16-byte pattern at p.
+template <int32_t kSize>
+void FillAligned(uint8_t* p, int64_t n, __m128i vec) {
+  constexpr Cache kCache = CacheOf<kSize>();
+  const int64_t bytes = n * kSize;
+  const int64_t threshold = kCache == Cache::Query ? 0x200000 : 0x100000;
+  if (kCache != Cache::Never && bytes > threshold) {
+    alignas(16) uint8_t one[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(one), vec);
+    while (reinterpret_cast<uintptr_t>(p) % 16 != 0 && n > 0) {
+      std::memcpy(p, one, kSize);
+      p += kSize;
+      --n;
+    }
+    const int32_t cache = kCache == Cache::Query ? RememberedCacheSize() : FillCacheProbe();
+    const int64_t left = n * kSize;
+    if (cache > 0 && left > cache) {
+      const size_t done = StreamFill(p, static_cast<size_t>(left), vec);
+      p += done;
+      n -= static_cast<int64_t>(done / kSize);
+    }
+  }
+  if (n > 0) OrdinaryFill(p, static_cast<size_t>(n) * kSize, vec);
+}
+
 template <typename E>
 void* Fill(const void* pattern, void* dstVoid, int32_t n) {
   constexpr int32_t kSize = sizeof(E);
@@ -85,15 +125,13 @@ void* Fill(const void* pattern, void* dstVoid, int32_t n) {
   // whole, then the pattern rotated by half an element from there on.
   if (addr % kSize != 0) {
     if constexpr (kSize == 4) {
-      if (addr % 4 == 2) {
-        Single(p, v);
-        Single(p + static_cast<ptrdiff_t>(n - 1) * 4, v);
-        if (n == 1) return dst;
-        v = static_cast<E>((static_cast<uint32_t>(v) >> 16) | (static_cast<uint32_t>(v) << 16));
-        p += 2;
-        n -= 1;
-      }
-    } else {
+      Single(p, v);
+      Single(p + static_cast<ptrdiff_t>(n - 1) * 4, v);
+      if (n == 1) return dst;
+      v = static_cast<E>((static_cast<uint32_t>(v) >> 16) | (static_cast<uint32_t>(v) << 16));
+      p += 2;
+      n -= 1;
+    } else if constexpr (kSize == 8) {
       Single(p, v);
       Single(p + static_cast<ptrdiff_t>(n - 1) * 8, v);
       if (n == 1) return dst;
@@ -103,31 +141,13 @@ void* Fill(const void* pattern, void* dstVoid, int32_t n) {
     }
   }
   __m128i vec;
-  if constexpr (kSize == 4)
+  if constexpr (kSize == 2)
+    vec = _mm_set1_epi16(static_cast<int16_t>(v));
+  else if constexpr (kSize == 4)
     vec = _mm_set1_epi32(static_cast<int32_t>(v));
   else
     vec = _mm_set1_epi64x(static_cast<int64_t>(v));
-  // Large fills: the SSE builds probe above 1 MiB; the AVX builds' 32-bit
-  // fill and the AVX2 build's 64-bit fill ask the remembered size above
-  // 2 MiB (the AVX build's 64-bit fill is the SSE builds' routine).
-  constexpr bool kAsksQuery = kSize == 4 ? kHasAvx : kHasAvx2;
-  const int64_t bytes = static_cast<int64_t>(n) * kSize;
-  const int64_t threshold = kAsksQuery ? 0x200000 : 0x100000;
-  if (bytes > threshold) {
-    while (reinterpret_cast<uintptr_t>(p) % 16 != 0 && n > 0) {
-      Single(p, v);
-      p += kSize;
-      --n;
-    }
-    const int32_t cache = kAsksQuery ? RememberedCacheSize() : FillCacheProbe();
-    const int64_t left = static_cast<int64_t>(n) * kSize;
-    if (cache > 0 && left > cache) {
-      const size_t done = StreamFill(p, static_cast<size_t>(left), vec);
-      p += done;
-      n -= static_cast<int32_t>(done / kSize);
-    }
-  }
-  if (n > 0) OrdinaryFill(p, static_cast<size_t>(n) * kSize, vec);
+  FillAligned<kSize>(p, n, vec);
   return dst;
 }
 
@@ -145,6 +165,41 @@ PrimStatus CheckedFill(V value, V* dst, int32_t n) {
 
 void* BlockFill32(const void* pattern, void* dst, int32_t n) { return Fill<uint32_t>(pattern, dst, n); }
 void* BlockFill64(const void* pattern, void* dst, int32_t n) { return Fill<uint64_t>(pattern, dst, n); }
+void* BlockFill16(const void* pattern, void* dst, int32_t n) { return Fill<uint16_t>(pattern, dst, n); }
+
+void* BlockFill128(const void* pattern, void* dstVoid, int32_t n) {
+  __m128i v = _mm_loadu_si128(static_cast<const __m128i*>(pattern));
+  auto* dst = static_cast<uint8_t*>(dstVoid);
+  uint8_t* p = dst;
+  const auto addr = reinterpret_cast<uintptr_t>(p);
+  if (addr % 16 != 0) {
+    if (addr % 8 != 0) {
+      for (int32_t i = 0; i < n; ++i)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + static_cast<ptrdiff_t>(i) * 16), v);
+      return dst;
+    }
+    // Half an element off: the low half first, the pattern's halves
+    // exchanged from there on, the last element's high half at the end.
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    v = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + static_cast<ptrdiff_t>(n) * 16 - 8), v);
+    p += 8;
+    n -= 1;
+    if (n == 0) return dst;
+  }
+  FillAligned<16>(p, n, v);
+  return dst;
+}
+
+void* BlockFill8(uint8_t value, void* dst, int32_t n) {
+  FillAligned<1>(static_cast<uint8_t*>(dst), n, _mm_set1_epi8(static_cast<char>(value)));
+  return dst;
+}
+
+void* BlockZero(void* dst, int32_t n) {
+  FillAligned<1>(static_cast<uint8_t*>(dst), n, _mm_setzero_si128());
+  return dst;
+}
 
 PrimStatus CheckedFill_S32(int32_t value, int32_t* dst, int32_t n) {
   return CheckedFill<uint32_t>(value, dst, n);

@@ -18,4 +18,12 @@ PrimStatus CheckedFill_F64(double value, double* dst, int32_t n);
 // n >= 1 elements of the value at pattern, dst of any alignment; return dst.
 void* BlockFill32(const void* pattern, void* dst, int32_t n);
 void* BlockFill64(const void* pattern, void* dst, int32_t n);
+
+// The family's other members, which nothing in the library calls: 16-bit
+// and 16-byte elements (the SSE builds' leaf-2 probe above 1 MiB), bytes
+// and zeros (no cache query, no streaming).
+void* BlockFill16(const void* pattern, void* dst, int32_t n);
+void* BlockFill128(const void* pattern, void* dst, int32_t n);
+void* BlockFill8(uint8_t value, void* dst, int32_t n);
+void* BlockZero(void* dst, int32_t n);
 )

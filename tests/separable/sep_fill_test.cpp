@@ -126,3 +126,85 @@ TEST_P(SepFill, CacheIsProbedOnlyForLargeFills) {
 }
 
 }  // namespace
+
+namespace {
+
+using BF16 = decltype(&tz_base::BlockFill16);
+using BF128 = decltype(&tz_base::BlockFill128);
+using BF8 = decltype(&tz_base::BlockFill8);
+using BZ = decltype(&tz_base::BlockZero);
+const std::array<BF16, 5> kBlockFill16 = TZ_EACH_BUILD_OF(BlockFill16);
+const std::array<BF128, 5> kBlockFill128 = TZ_EACH_BUILD_OF(BlockFill128);
+const std::array<BF8, 5> kBlockFill8 = TZ_EACH_BUILD_OF(BlockFill8);
+const std::array<BZ, 5> kBlockZero = TZ_EACH_BUILD_OF(BlockZero);
+
+// bytes = n elements of `pattern` (size bytes each) at offset, canaries
+// around, whatever the fill routine.
+template <typename Run>
+void CheckBlock(Run run, const uint8_t* pattern, size_t size, int32_t n, size_t offset) {
+  const size_t bytes = static_cast<size_t>(n) * size;
+  std::vector<uint8_t> block(bytes + 128, 0xC3);
+  uint8_t* at = block.data() + 32 + offset;
+  EXPECT_EQ(run(at, n), at);
+  for (size_t i = 0; i < block.size(); ++i) {
+    const bool inside = i >= 32 + offset && i < 32 + offset + bytes;
+    const uint8_t want = inside ? pattern[(i - 32 - offset) % size] : 0xC3;
+    if (block[i] != want) {
+      ADD_FAILURE() << "n " << n << " offset " << offset << " byte " << i;
+      return;
+    }
+  }
+}
+
+TEST_P(SepFill, OtherMembersWriteExactlyTheirElements) {
+  const uint8_t p16[2] = {0x12, 0x34};
+  const uint8_t p128[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  const uint8_t p8[1] = {0x7E}, zero[1] = {0};
+  for (size_t offset = 0; offset < 32; ++offset) {
+    for (int32_t n = 1; n <= 40; ++n) {
+      CheckBlock([&](uint8_t* d, int32_t k) { return kBlockFill16[build()](p16, d, k); }, p16, 2, n, offset);
+      if (n <= 12)
+        CheckBlock([&](uint8_t* d, int32_t k) { return kBlockFill128[build()](p128, d, k); }, p128, 16, n, offset);
+    }
+    for (int32_t n : {1, 255, 256, 257, 32768 + 256, 32768 + 256 + 63}) {
+      CheckBlock([&](uint8_t* d, int32_t k) { return kBlockFill8[build()](0x7E, d, k); }, p8, 1, n, offset);
+      CheckBlock([&](uint8_t* d, int32_t k) { return kBlockZero[build()](d, k); }, zero, 1, n, offset);
+    }
+  }
+  for (size_t offset : {0u, 1u, 8u, 3u})
+    for (int32_t n : {0x80001, 0x10001}) {
+      CheckBlock([&](uint8_t* d, int32_t k) { return kBlockFill16[build()](p16, d, k); }, p16, 2, n, offset);
+      CheckBlock([&](uint8_t* d, int32_t k) { return kBlockFill128[build()](p128, d, k); }, p128, 16, n, offset);
+    }
+}
+
+// Large 16-bit and 16-byte fills probe only where their elements can reach
+// a 16-byte boundary; an odd 16-bit fill and a 16-byte fill off the 8-byte
+// grid store every element singly.
+TEST_P(SepFill, OtherMembersProbeOnlyFromTheGrid) {
+  const CpuidHook old = SetCpuidHookForTesting(&FakeIntel);
+  const uint8_t p16[2] = {1, 2};
+  const uint8_t p128[16] = {};
+  std::vector<uint8_t> block(0x10001 * 16 + 64);
+  struct Case {
+    int kind;
+    size_t offset;
+    int32_t n;
+    bool probes;
+  } cases[] = {{16, 0, 0x80000, false}, {16, 0, 0x80001, true}, {16, 1, 0x80001, false},
+               {128, 0, 0x10000, false}, {128, 0, 0x10001, true}, {128, 8, 0x10001, false},
+               {128, 4, 0x10001, false}};
+  for (const Case& c : cases) {
+    uint8_t* at = block.data() + (16 - reinterpret_cast<uintptr_t>(block.data()) % 16) % 16 + c.offset;
+    g_queries = 0;
+    if (c.kind == 16)
+      kBlockFill16[build()](p16, at, c.n);
+    else
+      kBlockFill128[build()](p128, at, c.n);
+    EXPECT_EQ(g_queries.load() > 0, c.probes) << c.kind << " offset " << c.offset << " n " << c.n;
+  }
+  SetCpuidHookForTesting(old);
+  ResetCacheSizeForTesting();
+}
+
+}  // namespace
