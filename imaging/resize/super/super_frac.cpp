@@ -252,6 +252,21 @@ void SuperFracPixels(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int
       } else {
         s = horizontal.Next();
       }
+      const float* loaded = row.Contiguous(0, cols);
+      if (loaded && s.start >= left && s.last < left + cols) {
+        // Every slot a real pixel of the loaded row.
+        const float* v = loaded + (s.start - left) * stride;
+        const int64_t whole = s.wholeBegin - s.start, last = s.last - s.start;
+        T* o = out + static_cast<int64_t>(x) * stride;
+        for (int c = 0; c < kChannels; ++c) {
+          float sum = s.addFirst ? static_cast<float>(static_cast<double>(v[c]) * s.first) : 0.0f;
+          sum = PixelRunSum<kChannels>(sum, [&](int64_t i) { return v[(whole + i) * stride + c]; },
+                                       s.whole);
+          if (s.addLast) sum += static_cast<float>(static_cast<double>(v[last * stride + c]) * s.rem);
+          o[c] = OutputSample<T>(static_cast<double>(sum), norm);
+        }
+        continue;
+      }
       // Every pixel's slots are tested against the padded row's end alike.
       int64_t n = s.whole;
       if (s.wholeBegin + n > rowLen) n = rowLen - s.wholeBegin > 0 ? rowLen - s.wholeBegin : 0;

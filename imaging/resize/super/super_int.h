@@ -236,10 +236,27 @@ void SuperIntPixels(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int3
   for (int32_t y = 0; y < dstHeight; ++y) {
     row.Start(y);
     T* out = RowAt(dst, y, dstStep);
+    const Acc* loaded = row.Contiguous(0, cols);
     for (int32_t x = 0; x < dstWidth; ++x) {
       const int64_t p = static_cast<int64_t>(x) * xInt;
+      const bool inside = loaded && p >= left && p + xInt <= left + cols;
+      const Acc* block = inside ? loaded + (p - left) * stride : nullptr;
+      if constexpr (!std::is_same_v<Acc, float>) {
+        if (block) {
+          // Integer sums are exact: all channels of a column at once.
+          WideSum<Acc> sums[kChannels] = {};
+          for (int64_t i = 0; i < xInt; ++i, block += stride)
+            for (int c = 0; c < kChannels; ++c) sums[c] += block[c];
+          for (int c = 0; c < kChannels; ++c)
+            out[static_cast<int64_t>(x) * stride + c] =
+                OutputSample<T>(static_cast<double>(sums[c]), norm);
+          continue;
+        }
+      }
       for (int c = 0; c < kChannels; ++c) {
-        auto v = [&](int64_t i) { return row.Pixel(ClampIndex(p + i, left, cols))[c]; };
+        auto v = [&](int64_t i) {
+          return block ? block[i * stride + c] : row.Pixel(ClampIndex(p + i, left, cols))[c];
+        };
         WideSum<Acc> sum = 0;
         if constexpr (!std::is_same_v<Acc, float>) {
           for (int64_t i = 0; i < xInt; ++i) sum += v(i);
