@@ -20,11 +20,11 @@ using tztest::BuildSupported;
 using CheckedFn = PrimStatus (*)(const void*, void*, int32_t);
 using MoveFn = void (*)(const void*, void*, size_t);
 
-const std::array<CheckedFn, 5> kMove16 = TZ_EACH_BUILD_OF(CheckedMove16);
-const std::array<CheckedFn, 5> kMove32 = TZ_EACH_BUILD_OF(CheckedMove32);
-const std::array<CheckedFn, 5> kCopyBytes = TZ_EACH_BUILD_OF(CheckedCopyBytes);
-const std::array<CheckedFn, 5> kCopy32 = TZ_EACH_BUILD_OF(CheckedCopy32);
-const std::array<MoveFn, 5> kBlockMove = TZ_EACH_BUILD_OF(BlockMove);
+const std::array<CheckedFn, tz::kBuildCount> kMove16 = TZ_EACH_BUILD_OF(CheckedMove16);
+const std::array<CheckedFn, tz::kBuildCount> kMove32 = TZ_EACH_BUILD_OF(CheckedMove32);
+const std::array<CheckedFn, tz::kBuildCount> kCopyBytes = TZ_EACH_BUILD_OF(CheckedCopyBytes);
+const std::array<CheckedFn, tz::kBuildCount> kCopy32 = TZ_EACH_BUILD_OF(CheckedCopy32);
+const std::array<MoveFn, tz::kBuildCount> kBlockMove = TZ_EACH_BUILD_OF(BlockMove);
 
 uint8_t Pattern(size_t i) { return static_cast<uint8_t>(i * 131 + 7 + (i >> 8)); }
 
@@ -49,7 +49,7 @@ TEST(CheckedCopy, ChecksPointersThenCountAndTouchNothing) {
       {false, false, INT32_MIN, StatusBadSize},
   };
   std::vector<std::pair<std::string, CheckedFn>> routines;
-  for (int b = 0; b < 5; ++b) {
+  for (int b = 0; b < tz::kBuildCount; ++b) {
     if (!BuildSupported(b)) continue;
     routines.push_back({"Move16 " + BuildName(b), kMove16[b]});
     routines.push_back({"Move32 " + BuildName(b), kMove32[b]});
@@ -95,7 +95,7 @@ void ForEachPlacement(size_t maxBytes, Run run) {
 }
 
 TEST(CheckedCopy, CopiesReproduceTheSourceAtEveryAlignment) {
-  for (int b = 0; b < 5; ++b) {
+  for (int b = 0; b < tz::kBuildCount; ++b) {
     if (!BuildSupported(b)) continue;
     SCOPED_TRACE(BuildName(b));
     ForEachPlacement(300, [&](const uint8_t* s, uint8_t* d, size_t n) {
@@ -111,17 +111,17 @@ TEST(CheckedCopy, CopiesReproduceTheSourceAtEveryAlignment) {
 
 TEST(CheckedCopy, BuildSpecificBlockCopiesReproduceTheSource) {
   std::vector<std::pair<int, MoveFn>> copies = {
-      {0, [](const void* s, void* d, size_t n) { tz_base::BlockCopyStreaming(s, d, n); }},
-      {1, [](const void* s, void* d, size_t n) { tz_ssse3::BlockCopyStreaming(s, d, n); }},
-      {2, [](const void* s, void* d, size_t n) { tz_sse41::BlockCopyStreaming(s, d, n); }},
-      {3, &tz_avx::BlockCopyLarge},
-      {3, [](const void* s, void* d, size_t n) { EXPECT_EQ(tz_avx::BlockCopyVector(s, d, n), d); }},
-      {3, &tz_avx::BlockMoveVector},
-      {4, &tz_avx2::BlockCopyLarge},
-      {4, [](const void* s, void* d, size_t n) {
+      {tztest::kBase, [](const void* s, void* d, size_t n) { tz_base::BlockCopyStreaming(s, d, n); }},
+      {tztest::kSsse3, [](const void* s, void* d, size_t n) { tz_ssse3::BlockCopyStreaming(s, d, n); }},
+      {tztest::kSse41, [](const void* s, void* d, size_t n) { tz_sse41::BlockCopyStreaming(s, d, n); }},
+      {tztest::kAvx, &tz_avx::BlockCopyLarge},
+      {tztest::kAvx, [](const void* s, void* d, size_t n) { EXPECT_EQ(tz_avx::BlockCopyVector(s, d, n), d); }},
+      {tztest::kAvx, &tz_avx::BlockMoveVector},
+      {tztest::kAvx2, &tz_avx2::BlockCopyLarge},
+      {tztest::kAvx2, [](const void* s, void* d, size_t n) {
          EXPECT_EQ(tz_avx2::BlockCopyVector(s, d, n), static_cast<uint8_t*>(d) + n);
        }},
-      {0, [](const void* s, void* d, size_t n) {
+      {tztest::kBase, [](const void* s, void* d, size_t n) {
          EXPECT_EQ(tz_base::BlockCopyPlain(s, d, static_cast<int32_t>(n)), d);
        }},
   };
@@ -138,7 +138,7 @@ TEST(CheckedCopy, LargeCopiesAtMixedAlignments) {
   const size_t sizes[] = {16383, 16384, 16385, 32767, 32768, 32769, 65537, 100000};
   std::vector<uint8_t> src(100000 + 64), dst(100000 + 64 + 128);
   for (size_t i = 0; i < src.size(); ++i) src[i] = Pattern(i);
-  for (int b = 0; b < 5; ++b) {
+  for (int b = 0; b < tz::kBuildCount; ++b) {
     if (!BuildSupported(b)) continue;
     for (size_t n : sizes) {
       for (size_t so : {0, 3, 16, 20}) {
@@ -161,7 +161,7 @@ TEST(CheckedCopy, MovesShiftOverlappingTablesExactly) {
   const size_t lengths[] = {1, 2, 3, 7, 15, 31, 33, 63, 64, 65, 100, 127, 128, 129, 200, 300, 40000};
   const ptrdiff_t shifts[] = {-40, -17, -8, -4, -1, 1, 2, 4, 9, 16, 33};
   std::vector<uint8_t> buf(40000 + 256), expect;
-  for (int b = 0; b < 5; ++b) {
+  for (int b = 0; b < tz::kBuildCount; ++b) {
     if (!BuildSupported(b)) continue;
     for (size_t len : lengths) {
       for (ptrdiff_t shift : shifts) {
@@ -179,7 +179,7 @@ TEST(CheckedCopy, MovesShiftOverlappingTablesExactly) {
 }
 
 TEST(CheckedCopy, Move16AndMove32CountElements) {
-  for (int b = 0; b < 5; ++b) {
+  for (int b = 0; b < tz::kBuildCount; ++b) {
     if (!BuildSupported(b)) continue;
     for (int32_t n : {1, 5, 31, 32, 33, 100}) {
       for (int32_t k : {1, 3, 8}) {
@@ -203,7 +203,7 @@ TEST(CheckedCopy, MoveOntoItselfLeavesTheData) {
   std::vector<uint8_t> buf(500);
   for (size_t i = 0; i < buf.size(); ++i) buf[i] = Pattern(i);
   const std::vector<uint8_t> before = buf;
-  for (int b = 0; b < 5; ++b) {
+  for (int b = 0; b < tz::kBuildCount; ++b) {
     if (!BuildSupported(b)) continue;
     for (size_t n : {1, 63, 64, 400}) kBlockMove[b](buf.data() + 3, buf.data() + 3, n);
     EXPECT_EQ(buf, before) << BuildName(b);
@@ -239,13 +239,13 @@ TEST(CheckedCopy, Copy32ChunkPlan) {
 TEST(CheckedCopy, AvxCopiesMeetAtThirtyTwoKilobytes) {
   std::vector<uint8_t> src(32768 + 16), a(32768 + 32), c(32768 + 32);
   for (size_t i = 0; i < src.size(); ++i) src[i] = Pattern(i);
-  for (int b = 3; b < 5; ++b) {
+  for (int b = tztest::kAvx; b <= tztest::kAvx2; ++b) {
     if (!BuildSupported(b)) continue;
     for (int32_t n : {32767, 32768}) {
       std::fill(a.begin(), a.end(), 0);
       std::fill(c.begin(), c.end(), 0);
       ASSERT_EQ(kCopyBytes[b](src.data() + 1, a.data() + 3, n), StatusOk);
-      if (b == 3) tz_avx::BlockCopyLarge(src.data() + 1, c.data() + 3, size_t(n));
+      if (b == tztest::kAvx) tz_avx::BlockCopyLarge(src.data() + 1, c.data() + 3, size_t(n));
       else tz_avx2::BlockCopyLarge(src.data() + 1, c.data() + 3, size_t(n));
       EXPECT_EQ(a, c) << BuildName(b) << " " << n;
       EXPECT_EQ(std::memcmp(a.data() + 3, src.data() + 1, size_t(n)), 0);
@@ -264,7 +264,7 @@ TEST(CheckedCopy, PlainCopyOfNothingCopiesNothing) {
 // offsets (forward when the source lies 64 bytes further into its page,
 // backward at equal offsets); the bytes are the same either way.
 TEST(CheckedCopy, Sse41AlignedCopyDirectionsGiveTheSameBytes) {
-  if (!BuildSupported(2)) GTEST_SKIP() << "no SSE4.1";
+  if (!BuildSupported(tztest::kSse41)) GTEST_SKIP() << "no SSE4.1";
   std::vector<uint8_t> srcBuf(3 * 4096), dstBuf(3 * 4096);
   uint8_t* srcPage = srcBuf.data() + ((0 - reinterpret_cast<uintptr_t>(srcBuf.data())) & 4095);
   uint8_t* dstPage = dstBuf.data() + ((0 - reinterpret_cast<uintptr_t>(dstBuf.data())) & 4095);
@@ -341,8 +341,8 @@ TEST_F(StreamingCopy, ProbeReadsLeafTwoDescriptors) {
   for (const Case& c : cases) {
     FakeCpu::Intel(c.maxLeaf, c.cores, c.leaf2);
     if (!c.intel) FakeCpu::answers[{0, 0}] = {c.maxLeaf, 0x68747541u, 0x444D4163u, 0x69746E65u};
-    for (int b = 0; b < 3; ++b)
-      EXPECT_EQ(kProbe[size_t(b)](), b == 0 ? c.base : c.others) << c.what << " " << BuildName(b);
+    for (int b = 0; b < int(kProbe.size()); ++b)
+      EXPECT_EQ(kProbe[size_t(b)](), b == tztest::kBase ? c.base : c.others) << c.what << " " << BuildName(b);
   }
 }
 
@@ -352,8 +352,8 @@ TEST_F(StreamingCopy, ProbeKnowsEveryPublishedDescriptorOfHalfAMegabyteOrMore) {
   for (const tztest::PublishedDescriptor& p : tztest::kPublished) {
     FakeCpu::Intel(4, 2, {0x00000001u | (uint32_t{p.descriptor} << 8), 0, 0, 0});
     const uint32_t size = p.kilobytes >= 512 ? uint32_t(p.kilobytes) * 1024 : 0;
-    for (int b = 0; b < 3; ++b)
-      EXPECT_EQ(kProbe[size_t(b)](), b == 0 ? size / 2 : size) << std::hex << int(p.descriptor) << " " << BuildName(b);
+    for (int b = 0; b < int(kProbe.size()); ++b)
+      EXPECT_EQ(kProbe[size_t(b)](), b == tztest::kBase ? size / 2 : size) << std::hex << int(p.descriptor) << " " << BuildName(b);
   }
 }
 
@@ -372,7 +372,7 @@ TEST_F(StreamingCopy, StreamingAndCachedPathsGiveIdenticalBytes) {
     // 512 KB (4 cores share 2 MB in the baseline), or an AMD processor.
     FakeCpu::Intel(4, 4, {0x00004501, 0, 0, 0});
     if (!small) FakeCpu::answers[{0, 0}] = {4, 0x68747541u, 0x444D4163u, 0x69746E65u};
-    for (int b = 0; b < 3; ++b) {
+    for (int b = 0; b < int(kProbe.size()); ++b) {
       if (!BuildSupported(b)) continue;
       for (size_t n : sizes) {
         for (size_t so : {0, 3, 16}) {
@@ -392,8 +392,8 @@ TEST_F(StreamingCopy, StreamingAndCachedPathsGiveIdenticalBytes) {
             const bool sameResidue = ((reinterpret_cast<uintptr_t>(src.data() + so) ^
                                        reinterpret_cast<uintptr_t>(dst.data() + 32 + dofs)) & 15) == 0;
             bool probes;
-            if (b == 1) probes = remaining > 0x20000;
-            else if (b == 0) probes = remaining >= 0x80000 && !(sameResidue && (reinterpret_cast<uintptr_t>(dst.data() + 32 + dofs) & 15));
+            if (b == tztest::kSsse3) probes = remaining > 0x20000;
+            else if (b == tztest::kBase) probes = remaining >= 0x80000 && !(sameResidue && (reinterpret_cast<uintptr_t>(dst.data() + 32 + dofs) & 15));
             else probes = remaining >= 0x100000 && !(sameResidue && (reinterpret_cast<uintptr_t>(dst.data() + 32 + dofs) & 15));
             EXPECT_EQ(FakeCpu::leaf2Calls > 0, probes && small) << BuildName(b) << " n=" << n << " so=" << so << " do=" << dofs;
           }

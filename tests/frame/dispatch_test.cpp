@@ -3,6 +3,7 @@
 #include <set>
 
 #include "frame/dispatch.h"
+#include "tz_test_builds.h"
 
 namespace {
 
@@ -11,8 +12,9 @@ TEST(Dispatch, IndexStartsAtBaseline) { EXPECT_EQ(DispatchIndex, 0); }
 // Slots 0-1 BuildBase, 2-3 BuildSsse3, 4 BuildSse41, 5 BuildAvx, 6 BuildAvx2,
 // and each build's entry is a function of its own.
 template <class Fn>
-void ExpectSlots(const DispatchTable<Fn>& table, const std::array<Fn, 5>& builds) {
-  const int buildOfSlot[7] = {0, 0, 1, 1, 2, 3, 4};
+void ExpectSlots(const DispatchTable<Fn>& table, const std::array<Fn, tz::kBuildCount>& builds) {
+  const int buildOfSlot[7] = {tztest::kBase, tztest::kBase, tztest::kSsse3, tztest::kSsse3,
+                              tztest::kSse41, tztest::kAvx, tztest::kAvx2};
   for (int slot = 0; slot < 7; ++slot) EXPECT_EQ(table[slot], builds[buildOfSlot[slot]]) << slot;
   std::set<void*> distinct;
   for (Fn f : builds) distinct.insert(reinterpret_cast<void*>(f));

@@ -52,7 +52,7 @@ TEST(BitwiseImages, EveryKernelMatchesReference) {
   const struct {
     Op op;
     bool threeOfFour;
-    std::array<ImageFn, 5> fns;
+    std::array<ImageFn, tz::kBuildCount> fns;
   } cases[] = {
 #define TZ_IMAGE_CASE_(name, op, layout, builds) \
   {Op::op, tzpt::Lay::layout == tzpt::Lay::ThreeOfFour, TZ_TEST_BUILDS_OF(TZ_BITWISE_BUILDS_##builds, name)},
@@ -86,7 +86,7 @@ TEST(BitwiseConstants, EveryKernelMatchesReference) {
   const uint8_t c[4] = {0x5A, 0xC3, 0x0F, 0x81};
   const struct {
     Op op;
-    std::array<OneFn, 5> fns;
+    std::array<OneFn, tz::kBuildCount> fns;
   } ones[] = {
 #define TZ_ONE_CASE_(name, op, layout, builds) {Op::op, TZ_TEST_BUILDS_OF(TZ_BITWISE_BUILDS_##builds, name)},
       TZ_BITWISE_BYTE_CONST_MEMBERS(TZ_ONE_CASE_)
@@ -95,7 +95,7 @@ TEST(BitwiseConstants, EveryKernelMatchesReference) {
   const struct {
     Op op;
     int channels;  // 3, 4, or 0 for three of four
-    std::array<ManyFn, 5> fns;
+    std::array<ManyFn, tz::kBuildCount> fns;
   } manys[] = {
 #define TZ_MANY_CASE_(name, op, layout, builds)                                              \
   {Op::op, tzpt::Lay::layout == tzpt::Lay::Three ? 3 : tzpt::Lay::layout == tzpt::Lay::Four ? 4 : 0, \
@@ -112,8 +112,8 @@ TEST(BitwiseConstants, EveryKernelMatchesReference) {
       shapes.push_back({w, 1 + off % 3, off, 3 + off, 16 - off, static_cast<tzpt::Alias>(off % 2)});
   for (const auto& one : ones) {
     SCOPED_TRACE(std::string(Name(one.op)) + " 1ch");
-    std::array<Kernel, 5> k;
-    for (int b = 0; b < 5; ++b)
+    std::array<Kernel, tz::kBuildCount> k;
+    for (int b = 0; b < tz::kBuildCount; ++b)
       if (one.fns[b])
         k[b] = [f = one.fns[b], &c](const uint8_t* s, int32_t ss, const uint8_t*, int32_t,
                                     uint8_t* d, int32_t ds, int32_t w, int32_t hh) {
@@ -128,8 +128,8 @@ TEST(BitwiseConstants, EveryKernelMatchesReference) {
   }
   for (const auto& m : manys) {
     SCOPED_TRACE(std::string(Name(m.op)) + " channels " + std::to_string(m.channels));
-    std::array<Kernel, 5> k;
-    for (int b = 0; b < 5; ++b)
+    std::array<Kernel, tz::kBuildCount> k;
+    for (int b = 0; b < tz::kBuildCount; ++b)
       k[b] = [f = m.fns[b], &c](const uint8_t* s, int32_t ss, const uint8_t*, int32_t, uint8_t* d,
                                 int32_t ds, int32_t w, int32_t hh) { f(c, s, ss, d, ds, w, hh); };
     const Op op = m.op;
@@ -155,9 +155,9 @@ TEST(XorPrimitive, EntryAndCheckerMatchReferenceInEveryBuild) {
     SCOPED_TRACE("XorInPlace_U8");
     auto shapes = tzpt::StandardShapes(2);
     for (auto& s : shapes) s.alias = tzpt::Alias::DstIsSrc2;  // the second image is the result
-    const std::array<decltype(&tz_base::XorInPlace_U8), 5> fns = TZ_EACH_BUILD_OF(XorInPlace_U8);
-    std::array<Kernel, 5> k;
-    for (int b = 0; b < 5; ++b)
+    const std::array<decltype(&tz_base::XorInPlace_U8), tz::kBuildCount> fns = TZ_EACH_BUILD_OF(XorInPlace_U8);
+    std::array<Kernel, tz::kBuildCount> k;
+    for (int b = 0; b < tz::kBuildCount; ++b)
       k[b] = [f = fns[b]](const uint8_t* s1, int32_t st1, const uint8_t*, int32_t, uint8_t* d,
                           int32_t ds, int32_t w, int32_t hh) {
         EXPECT_EQ(f(s1, st1, d, ds, {w, hh}), StatusOk);
@@ -166,9 +166,9 @@ TEST(XorPrimitive, EntryAndCheckerMatchReferenceInEveryBuild) {
   }
   {
     SCOPED_TRACE("CheckedXor_U8");
-    const std::array<decltype(&tz_base::CheckedXor_U8), 5> fns = TZ_EACH_BUILD_OF(CheckedXor_U8);
-    std::array<Kernel, 5> k;
-    for (int b = 0; b < 5; ++b)
+    const std::array<decltype(&tz_base::CheckedXor_U8), tz::kBuildCount> fns = TZ_EACH_BUILD_OF(CheckedXor_U8);
+    std::array<Kernel, tz::kBuildCount> k;
+    for (int b = 0; b < tz::kBuildCount; ++b)
       k[b] = [f = fns[b]](const uint8_t* s1, int32_t st1, const uint8_t* s2, int32_t st2,
                           uint8_t* d, int32_t ds, int32_t w, int32_t hh) {
         EXPECT_EQ(f(s1, st1, s2, st2, d, ds, {w, hh}), StatusOk);
@@ -198,8 +198,8 @@ const XorCheckCase kXorCases[] = {
 };
 
 TEST(XorPrimitive, CheckerTestsStepsBeforeSizeAndWritesNothingOnError) {
-  const std::array<decltype(&tz_base::CheckedXor_U8), 5> checked = TZ_EACH_BUILD_OF(CheckedXor_U8);
-  const std::array<decltype(&tz_base::XorInPlace_U8), 5> entry = TZ_EACH_BUILD_OF(XorInPlace_U8);
+  const std::array<decltype(&tz_base::CheckedXor_U8), tz::kBuildCount> checked = TZ_EACH_BUILD_OF(CheckedXor_U8);
+  const std::array<decltype(&tz_base::XorInPlace_U8), tz::kBuildCount> entry = TZ_EACH_BUILD_OF(XorInPlace_U8);
   for (int b : tztest::SupportedBuilds()) {
     for (const XorCheckCase& c : kXorCases) {
       SCOPED_TRACE(tztest::BuildName(b) + ": " + c.what);
@@ -257,7 +257,7 @@ TEST(XorPrimitive, SquareXorErosionLeavesRing) {
 }
 
 TEST(XorPrimitive, BuildsGiveIdenticalBytes) {
-  const std::array<decltype(&tz_base::XorInPlace_U8), 5> entry = TZ_EACH_BUILD_OF(XorInPlace_U8);
+  const std::array<decltype(&tz_base::XorInPlace_U8), tz::kBuildCount> entry = TZ_EACH_BUILD_OF(XorInPlace_U8);
   const int32_t w = 777, h = 9, srcStep = 790, dstStep = 781;
   std::vector<uint8_t> src(static_cast<size_t>(srcStep) * h + 7), init(static_cast<size_t>(dstStep) * h + 2);
   std::mt19937 rng(11);
@@ -274,7 +274,7 @@ TEST(XorPrimitive, BuildsGiveIdenticalBytes) {
 
 TEST(XorPrimitive, ImageWithItselfClears) {
   for (int b : tztest::SupportedBuilds()) {
-    const std::array<decltype(&tz_base::XorInPlace_U8), 5> entry = TZ_EACH_BUILD_OF(XorInPlace_U8);
+    const std::array<decltype(&tz_base::XorInPlace_U8), tz::kBuildCount> entry = TZ_EACH_BUILD_OF(XorInPlace_U8);
     tztest::Guarded img(40 * 3);
     for (size_t i = 0; i < img.size(); ++i) img.data()[i] = static_cast<uint8_t>(i * 37 + 1);
     ASSERT_EQ(entry[b](img.data(), 40, img.data(), 40, {33, 3}), StatusOk);
@@ -288,9 +288,9 @@ TEST(XorPrimitive, ImageWithItselfClears) {
 TEST(BitwiseConstants, WorkedCases) {
   for (int b : tztest::SupportedBuilds()) {
     SCOPED_TRACE(tztest::BuildName(b));
-    const std::array<decltype(&tz_base::AndConst_U8_1ch), 5> and1 = TZ_EACH_BUILD_OF(AndConst_U8_1ch);
-    const std::array<decltype(&tz_base::OrConst_U8_1ch), 5> or1 = TZ_EACH_BUILD_OF(OrConst_U8_1ch);
-    const std::array<decltype(&tz_base::XorConst_U8_4ch), 5> xor4 = TZ_EACH_BUILD_OF(XorConst_U8_4ch);
+    const std::array<decltype(&tz_base::AndConst_U8_1ch), tz::kBuildCount> and1 = TZ_EACH_BUILD_OF(AndConst_U8_1ch);
+    const std::array<decltype(&tz_base::OrConst_U8_1ch), tz::kBuildCount> or1 = TZ_EACH_BUILD_OF(OrConst_U8_1ch);
+    const std::array<decltype(&tz_base::XorConst_U8_4ch), tz::kBuildCount> xor4 = TZ_EACH_BUILD_OF(XorConst_U8_4ch);
     std::vector<uint8_t> img(3 * 50), orig(img.size());
     for (size_t i = 0; i < img.size(); ++i) orig[i] = static_cast<uint8_t>(i * 11 + 3);
     img = orig;
@@ -320,8 +320,8 @@ TEST(BitwiseConstants, WorkedCases) {
 
 TEST(BitwiseKernels, EmptyRegionTouchesNothing) {
   for (int b : tztest::SupportedBuilds()) {
-    const std::array<decltype(&tz_base::Xor_U8_3of4ch), 5> x = TZ_EACH_BUILD_OF(Xor_U8_3of4ch);
-    const std::array<decltype(&tz_base::OrConst_U8_3ch), 5> o = TZ_EACH_BUILD_OF(OrConst_U8_3ch);
+    const std::array<decltype(&tz_base::Xor_U8_3of4ch), tz::kBuildCount> x = TZ_EACH_BUILD_OF(Xor_U8_3of4ch);
+    const std::array<decltype(&tz_base::OrConst_U8_3ch), tz::kBuildCount> o = TZ_EACH_BUILD_OF(OrConst_U8_3ch);
     tztest::Guarded s(64), d(64);
     const uint8_t c[3] = {1, 2, 3};
     for (int32_t n : {0, -4}) {

@@ -33,12 +33,12 @@ class Source {
 };
 
 TEST(ChannelRows, InsertWritesEveryFourthByteOnly) {
-  const std::array<void (*)(const uint8_t*, uint8_t*, int32_t), 5> fns = TZ_EACH_BUILD_OF(InsertChannelRow_U8_4ch);
+  const std::array<void (*)(const uint8_t*, uint8_t*, int32_t), tz::kBuildCount> fns = TZ_EACH_BUILD_OF(InsertChannelRow_U8_4ch);
   for (int32_t n = -1; n <= 70; ++n)
     for (int so = 0; so < 16; ++so) {
       const size_t count = n > 0 ? size_t(n) : 0;
       Source src(count, so, uint32_t(n * 16 + so));
-      for (int b = 0; b < 5; ++b) {
+      for (int b = 0; b < tz::kBuildCount; ++b) {
         if (!BuildSupported(b)) continue;
         for (int dofs : {0, 1, 2, 3, 4, 9, 15}) {
           tzcanary::Region r(4 * count + 4, 1, 0, dofs, uint32_t(so));
@@ -51,13 +51,13 @@ TEST(ChannelRows, InsertWritesEveryFourthByteOnly) {
 }
 
 TEST(ChannelRows, ExtractReadsEveryFourthByte) {
-  const std::array<void (*)(const uint8_t*, uint8_t*, int32_t), 5> fns = TZ_EACH_BUILD_OF(ExtractChannelRow_U8_4ch);
+  const std::array<void (*)(const uint8_t*, uint8_t*, int32_t), tz::kBuildCount> fns = TZ_EACH_BUILD_OF(ExtractChannelRow_U8_4ch);
   for (int32_t n = -1; n <= 70; ++n)
     for (int so = 0; so < 16; ++so) {
       const size_t count = n > 0 ? size_t(n) : 0;
       // The last sample read is the source's last byte (channel at 4i).
       Source src(count ? 4 * count - 3 : 0, so, uint32_t(n * 16 + so));
-      for (int b = 0; b < 5; ++b) {
+      for (int b = 0; b < tz::kBuildCount; ++b) {
         if (!BuildSupported(b)) continue;
         for (int dofs = 0; dofs < 16; ++dofs) {
           tzcanary::Region r(count + 1, 1, 0, dofs, uint32_t(dofs));
@@ -72,12 +72,12 @@ TEST(ChannelRows, ExtractReadsEveryFourthByte) {
 // Every pixel's first three samples come from the source; the fourth keeps
 // the destination's value; a trailing partial pixel is left alone.
 template <class T>
-void CheckThreeOfFour(const std::array<void (*)(const T*, T*, uint32_t), 5>& fns, int maxPixels) {
+void CheckThreeOfFour(const std::array<void (*)(const T*, T*, uint32_t), tz::kBuildCount>& fns, int maxPixels) {
   for (uint32_t n = 0; n <= uint32_t(4 * maxPixels + 3); ++n)
     for (int so = 0; so < 16; so += int(sizeof(T))) {
       const size_t pixels = n / 4, bytes = 4 * pixels * sizeof(T);
       Source src(n * sizeof(T), so, n * 256 + uint32_t(so));  // the partial pixel's samples last
-      for (int b = 0; b < 5; ++b) {
+      for (int b = 0; b < tz::kBuildCount; ++b) {
         if (!BuildSupported(b)) continue;
         for (int dofs = 0; dofs < 16; dofs += int(sizeof(T))) {
           tzcanary::Region r(bytes + 8 * sizeof(T), 1, 0, dofs, uint32_t(n + dofs));
@@ -97,11 +97,11 @@ TEST(ChannelRows, ThreeOfFourCopiesKeepTheFourthSample) {
 }
 
 TEST(ChannelRows, RowCopyWritesExactlyTheCount) {
-  const std::array<void (*)(const uint8_t*, uint8_t*, uint32_t, uint32_t), 5> fns = TZ_EACH_BUILD_OF(CopyRow);
+  const std::array<void (*)(const uint8_t*, uint8_t*, uint32_t, uint32_t), tz::kBuildCount> fns = TZ_EACH_BUILD_OF(CopyRow);
   for (uint32_t n = 0; n <= 130; ++n)
     for (int so = 0; so < 16; ++so) {
       Source src(n, so, n * 16 + uint32_t(so));
-      for (int b = 0; b < 5; ++b) {
+      for (int b = 0; b < tz::kBuildCount; ++b) {
         if (!BuildSupported(b)) continue;
         for (int dofs = 0; dofs < 16; ++dofs)
           for (uint32_t streaming : {0u, 1u}) {

@@ -15,7 +15,7 @@ namespace {
 using tztest::ByteSource;
 using tztest::PlacedRegion;
 
-const std::array<Erode_U8_Fn, 5> kErode = TZ_EACH_BUILD_OF(Erode_U8);
+const std::array<Erode_U8_Fn, tz::kBuildCount> kErode = TZ_EACH_BUILD_OF(Erode_U8);
 
 struct Mask {
   int width, height;
@@ -403,7 +403,7 @@ TEST(Erode, PipelineMapNarrowerThanThreeIsBadSize) {
 // The 5x5 square XOR its erosion under the cross is its 16-pixel ring, as
 // the boundary pipeline combines them (the map XORed into the eroded buffer).
 TEST(Erode, CrossOnSquareLeavesRing) {
-  const std::array<XorInPlace_U8_Fn, 5> xorInPlace = TZ_EACH_BUILD_OF(XorInPlace_U8);
+  const std::array<XorInPlace_U8_Fn, tz::kBuildCount> xorInPlace = TZ_EACH_BUILD_OF(XorInPlace_U8);
   const int w = 9, h = 9;
   std::vector<uint8_t> map(w * h, 0);
   for (int y = 2; y < 7; ++y)

@@ -18,7 +18,7 @@ using tztest::BuildSupported;
 using FillFn = PrimStatus (*)(uint8_t, uint8_t*, int32_t, ImageSize);
 using RowFn = void (*)(const uint8_t*, uint8_t*, uint32_t, uint32_t);
 
-const std::array<FillFn, 5> kFill = TZ_EACH_BUILD_OF(Fill_U8);
+const std::array<FillFn, tz::kBuildCount> kFill = TZ_EACH_BUILD_OF(Fill_U8);
 
 // Plain reference: every row of the region takes the value.
 void ReferenceFill(uint8_t value, uint8_t* dst, ptrdiff_t step, int32_t width, int32_t height) {
@@ -38,7 +38,7 @@ TEST(Fill, ChecksPointerThenWidthThenHeightAndWritesNothing) {
       {false, -1, -1, StatusBadSize},  {false, INT32_MIN, 3, StatusBadSize},
       {false, 3, -7, StatusBadSize},
   };
-  for (int b = 0; b < 5; ++b) {
+  for (int b = 0; b < tz::kBuildCount; ++b) {
     if (!BuildSupported(b)) continue;
     for (const Case& c : cases) {
       tzcanary::Region r(64, 2, 64, 0);
@@ -52,7 +52,7 @@ TEST(Fill, ChecksPointerThenWidthThenHeightAndWritesNothing) {
 // Widths 1 to 70 at every offset, heights 1 to 4, steps equal to the width
 // (one run) and beyond it.
 TEST(Fill, EveryBuildFillsExactlyTheRegion) {
-  for (int b = 0; b < 5; ++b) {
+  for (int b = 0; b < tz::kBuildCount; ++b) {
     if (!BuildSupported(b)) continue;
     for (int32_t w = 1; w <= 70; ++w)
       for (int off = 0; off < 16; ++off)
@@ -74,7 +74,7 @@ TEST(Fill, StepsOfZeroNegativeAndShorterThanTheRow) {
     int32_t width, height, step;
   };
   const Case cases[] = {{20, 4, 0}, {20, 4, -20}, {20, 4, -37}, {33, 3, 5}, {70, 4, -1}, {5, 4, 4}};
-  for (int b = 0; b < 5; ++b) {
+  for (int b = 0; b < tz::kBuildCount; ++b) {
     if (!BuildSupported(b)) continue;
     for (const Case& c : cases) {
       // A region wide enough for every row whichever way the step walks.
@@ -91,9 +91,9 @@ TEST(Fill, StepsOfZeroNegativeAndShorterThanTheRow) {
 // FillRow8 with every count to 130 at every offset: exactly n bytes, the
 // same with and without streaming.
 TEST(Fill, FillRow8WritesExactlyTheCount) {
-  const std::array<RowFn, 5> rows = TZ_EACH_BUILD_OF(FillRow8);
+  const std::array<RowFn, tz::kBuildCount> rows = TZ_EACH_BUILD_OF(FillRow8);
   alignas(16) uint8_t pattern[16];
-  for (int b = 0; b < 5; ++b) {
+  for (int b = 0; b < tz::kBuildCount; ++b) {
     if (!BuildSupported(b)) continue;
     for (uint32_t n = 0; n <= 130; ++n)
       for (int off = 0; off < 16; ++off)
@@ -113,7 +113,7 @@ TEST(Fill, FillRow8WritesExactlyTheCount) {
 TEST(Fill, WidePixelFillsKeepThePatternInPhase) {
   struct Member {
     int pixel;
-    std::array<RowFn, 5> fns;
+    std::array<RowFn, tz::kBuildCount> fns;
   };
   // Every member of the family list; FillRow8 has its own test above.
   const Member members[] = {
@@ -124,7 +124,7 @@ TEST(Fill, WidePixelFillsKeepThePatternInPhase) {
   for (const Member& m : members) {
     if (m.pixel == 1) continue;
     const int readBytes = 16 % m.pixel ? 63 : 31;
-    for (int b = 0; b < 5; ++b) {
+    for (int b = 0; b < tz::kBuildCount; ++b) {
       if (!BuildSupported(b)) continue;
       for (uint32_t pixels = 0; pixels * m.pixel <= 200; ++pixels)
         for (int off = 0; off < 16; ++off)
@@ -192,7 +192,7 @@ TEST_F(FillStreaming, CacheAskedOnlyAboveHalfAMegabyteAndBytesAgree) {
       {2000, 1000, 0, true, 31250, true},     // 2,000,000 bytes against a 2,000,000-byte cache
       {1999, 300, 7, true, 8192, true},       // row by row, streaming chosen on the total
   };
-  for (int b = 0; b < 5; ++b) {
+  for (int b = 0; b < tz::kBuildCount; ++b) {
     if (!BuildSupported(b)) continue;
     for (const Case& c : cases) {
       FakeCpu::IntelCache(c.sets);

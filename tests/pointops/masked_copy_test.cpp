@@ -31,9 +31,9 @@ struct Entry {
   int build;
   CopyMaskedFn fn;
 };
-const Entry kEntries[] = {{0, &tz_base::CopyMasked_U8_4ch},
-                          {1, &tz_ssse3::CopyMasked_U8_4ch},
-                          {3, &tz_avx::CopyMasked_U8_4ch}};
+const Entry kEntries[] = {{tztest::kBase, &tz_base::CopyMasked_U8_4ch},
+                          {tztest::kSsse3, &tz_ssse3::CopyMasked_U8_4ch},
+                          {tztest::kAvx, &tz_avx::CopyMasked_U8_4ch}};
 
 // Plain reference: a selected pixel takes the source's four bytes.
 void ReferenceCopyMasked(const uint8_t* src, ptrdiff_t srcStep, uint8_t* dst, ptrdiff_t dstStep,

@@ -72,7 +72,7 @@ void ForEachShape(int offsets, Fn fn) {
 // One-channel maximum of every build.
 
 TEST(Max, EveryBuildMatchesPlainScanAndReadsOnlyTheRegion) {
-  const auto builds = std::array<decltype(&tz_base::Max_U8_1ch), 5> TZ_EACH_BUILD_OF(Max_U8_1ch);
+  const auto builds = std::array<decltype(&tz_base::Max_U8_1ch), tz::kBuildCount> TZ_EACH_BUILD_OF(Max_U8_1ch);
   ByteSource bytes(7);
   // Offsets modulo 32 for the Avx2 kernel's unaligned start and end loads.
   ForEachShape(32, [&](Shape s) {
@@ -95,7 +95,7 @@ TEST(Max, EveryBuildMatchesPlainScanAndReadsOnlyTheRegion) {
 }
 
 TEST(Max, CheckedFormRefusesNullAndEmptyWithoutWriting) {
-  const auto builds = std::array<decltype(&tz_base::CheckedMax_U8_1ch), 5> TZ_EACH_BUILD_OF(CheckedMax_U8_1ch);
+  const auto builds = std::array<decltype(&tz_base::CheckedMax_U8_1ch), tz::kBuildCount> TZ_EACH_BUILD_OF(CheckedMax_U8_1ch);
   uint8_t img[16] = {3, 9, 200, 1};
   struct Case {
     const uint8_t* src;
@@ -118,7 +118,7 @@ TEST(Max, CheckedFormRefusesNullAndEmptyWithoutWriting) {
 
 // The step is used as given: zero repeats the first row, a negative one walks up.
 TEST(Max, StepIsUsedUnchecked) {
-  const auto builds = std::array<decltype(&tz_base::CheckedMax_U8_1ch), 5> TZ_EACH_BUILD_OF(CheckedMax_U8_1ch);
+  const auto builds = std::array<decltype(&tz_base::CheckedMax_U8_1ch), tz::kBuildCount> TZ_EACH_BUILD_OF(CheckedMax_U8_1ch);
   uint8_t img[3][40] = {};
   img[0][5] = 17;
   img[1][39] = 99;
@@ -325,7 +325,7 @@ TEST(Reduce, FindValueInRowComparesFirstByteOnly) {
 // Once the extreme is certain no further row is read: the second row of
 // these regions is an unreadable page.
 TEST(Reduce, EarlyStopsReadNoFurtherRow) {
-  const auto max1 = std::array<decltype(&tz_base::Max_U8_1ch), 5> TZ_EACH_BUILD_OF(Max_U8_1ch);
+  const auto max1 = std::array<decltype(&tz_base::Max_U8_1ch), tz::kBuildCount> TZ_EACH_BUILD_OF(Max_U8_1ch);
   for (int width : {1, 3, 8, 16, 37, 64}) {
     for (int b : tztest::SupportedBuilds()) {
       tztest::GuardPageBlock block(width);

@@ -458,9 +458,9 @@ TEST(ThresholdPrimitives, CheckerTestsInOrderAndWritesNothingOnError) {
 
 TEST(ThresholdPrimitives, EntriesCheckInOrderAndWriteNothingOnError) {
   for (int b : tztest::SupportedBuilds()) {
-    const std::array<decltype(&tz_base::ThresholdLess_U8), 5> less = TZ_EACH_BUILD_OF(ThresholdLess_U8);
-    const std::array<decltype(&tz_base::ThresholdGreater_U8), 5> greater = TZ_EACH_BUILD_OF(ThresholdGreater_U8);
-    const std::array<decltype(&tz_base::ThresholdGreaterInPlace_U8), 5> inPlace =
+    const std::array<decltype(&tz_base::ThresholdLess_U8), tz::kBuildCount> less = TZ_EACH_BUILD_OF(ThresholdLess_U8);
+    const std::array<decltype(&tz_base::ThresholdGreater_U8), tz::kBuildCount> greater = TZ_EACH_BUILD_OF(ThresholdGreater_U8);
+    const std::array<decltype(&tz_base::ThresholdGreaterInPlace_U8), tz::kBuildCount> inPlace =
         TZ_EACH_BUILD_OF(ThresholdGreaterInPlace_U8);
     for (const CheckCase& c : kCheckedThresholdCases) {
       if (c.op != CompareLess && c.op != CompareGreater) continue;  // the entries pass their own op
@@ -507,8 +507,8 @@ TEST(ThresholdPrimitives, EntriesCheckInOrderAndWriteNothingOnError) {
 // The builds share one walk and one arithmetic: on a large noisy image
 // with awkward steps every build leaves the same bytes.
 TEST(ThresholdPrimitives, BuildsGiveIdenticalBytes) {
-  const std::array<decltype(&tz_base::ThresholdLess_U8), 5> less = TZ_EACH_BUILD_OF(ThresholdLess_U8);
-  const std::array<decltype(&tz_base::ThresholdGreaterInPlace_U8), 5> inPlace =
+  const std::array<decltype(&tz_base::ThresholdLess_U8), tz::kBuildCount> less = TZ_EACH_BUILD_OF(ThresholdLess_U8);
+  const std::array<decltype(&tz_base::ThresholdGreaterInPlace_U8), tz::kBuildCount> inPlace =
       TZ_EACH_BUILD_OF(ThresholdGreaterInPlace_U8);
   const int32_t w = 333, h = 17, srcStep = 347, dstStep = 341;
   std::vector<uint8_t> src(static_cast<size_t>(srcStep) * h + 3);
@@ -529,18 +529,18 @@ TEST(ThresholdPrimitives, BuildsGiveIdenticalBytes) {
 TEST(ThresholdToValue, WorkedCases) {
   for (int b : tztest::SupportedBuilds()) {
     SCOPED_TRACE(tztest::BuildName(b));
-    const std::array<decltype(&tz_base::ThresholdToValue_U8_3ch), 5> u83 = TZ_EACH_BUILD_OF(ThresholdToValue_U8_3ch);
+    const std::array<decltype(&tz_base::ThresholdToValue_U8_3ch), tz::kBuildCount> u83 = TZ_EACH_BUILD_OF(ThresholdToValue_U8_3ch);
     const uint8_t t[3] = {10, 20, 30}, v[3] = {1, 2, 3};
     std::vector<uint8_t> px = {15, 15, 15, 10, 21, 31};
     u83[b](px.data(), 6, px.data(), 6, 2, 1, t, v, 1);
     EXPECT_EQ(px, (std::vector<uint8_t>{1, 15, 15, 10, 2, 3}));
 
-    const std::array<decltype(&tz_base::ThresholdToValue_S16_1ch), 5> s16 = TZ_EACH_BUILD_OF(ThresholdToValue_S16_1ch);
+    const std::array<decltype(&tz_base::ThresholdToValue_S16_1ch), tz::kBuildCount> s16 = TZ_EACH_BUILD_OF(ThresholdToValue_S16_1ch);
     std::vector<int16_t> s = {-2, -1, 32767};
     s16[b](s.data(), 6, s.data(), 6, 3, 1, -1, 0, 0);
     EXPECT_EQ(s, (std::vector<int16_t>{0, -1, 32767}));
 
-    const std::array<decltype(&tz_base::ThresholdToValue_F32_1ch), 5> f32 = TZ_EACH_BUILD_OF(ThresholdToValue_F32_1ch);
+    const std::array<decltype(&tz_base::ThresholdToValue_F32_1ch), tz::kBuildCount> f32 = TZ_EACH_BUILD_OF(ThresholdToValue_F32_1ch);
     const float zero = 0.0f, val = 5.0f, nan = kNaN;
     std::vector<float> f = {kNaN, -0.0f, 1.0f};
     f32[b](f.data(), 12, f.data(), 12, 3, 1, &zero, &val, 1);
@@ -564,9 +564,9 @@ TEST(ThresholdToValue, WorkedCases) {
 // previous row's length left the channel rotation at.
 TEST(ThresholdClamp, ThreeChannelRowsStartAtChannelZero) {
   for (int b : tztest::SupportedBuilds()) {
-    const std::array<decltype(&tz_base::ThresholdClamp_U8_3ch), 5> u8 = TZ_EACH_BUILD_OF(ThresholdClamp_U8_3ch);
-    const std::array<decltype(&tz_base::ThresholdClamp_S16_3ch), 5> s16 = TZ_EACH_BUILD_OF(ThresholdClamp_S16_3ch);
-    const std::array<decltype(&tz_base::ThresholdClamp_F32_3ch), 5> f32 = TZ_EACH_BUILD_OF(ThresholdClamp_F32_3ch);
+    const std::array<decltype(&tz_base::ThresholdClamp_U8_3ch), tz::kBuildCount> u8 = TZ_EACH_BUILD_OF(ThresholdClamp_U8_3ch);
+    const std::array<decltype(&tz_base::ThresholdClamp_S16_3ch), tz::kBuildCount> s16 = TZ_EACH_BUILD_OF(ThresholdClamp_S16_3ch);
+    const std::array<decltype(&tz_base::ThresholdClamp_F32_3ch), tz::kBuildCount> f32 = TZ_EACH_BUILD_OF(ThresholdClamp_F32_3ch);
     for (int32_t w = 1; w <= 40; ++w) {
       SCOPED_TRACE(tztest::BuildName(b) + " width " + std::to_string(w));
       const int rows = 3;
@@ -593,7 +593,7 @@ TEST(ThresholdClamp, ThreeChannelRowsStartAtChannelZero) {
 TEST(ThresholdClamp, WorkedCases) {
   for (int b : tztest::SupportedBuilds()) {
     SCOPED_TRACE(tztest::BuildName(b));
-    const std::array<decltype(&tz_base::ThresholdClamp_U8_1ch), 5> u8 = TZ_EACH_BUILD_OF(ThresholdClamp_U8_1ch);
+    const std::array<decltype(&tz_base::ThresholdClamp_U8_1ch), tz::kBuildCount> u8 = TZ_EACH_BUILD_OF(ThresholdClamp_U8_1ch);
     std::vector<uint8_t> a = {0, 99, 100, 255, 101};
     u8[b](a.data(), 5, a.data(), 5, 5, 1, 100, 0);
     EXPECT_EQ(a, (std::vector<uint8_t>{100, 100, 100, 255, 101}));
@@ -601,7 +601,7 @@ TEST(ThresholdClamp, WorkedCases) {
     u8[b](a.data(), 5, a.data(), 5, 5, 1, 100, 1);
     EXPECT_EQ(a, (std::vector<uint8_t>{0, 99, 100, 100, 100}));
 
-    const std::array<decltype(&tz_base::ThresholdClamp_S16_1ch), 5> s16 = TZ_EACH_BUILD_OF(ThresholdClamp_S16_1ch);
+    const std::array<decltype(&tz_base::ThresholdClamp_S16_1ch), tz::kBuildCount> s16 = TZ_EACH_BUILD_OF(ThresholdClamp_S16_1ch);
     std::vector<int16_t> s = {32767, 0, -32768};
     s16[b](s.data(), 6, s.data(), 6, 3, 1, -1, 1);
     EXPECT_EQ(s, (std::vector<int16_t>{-1, -1, -32768}));
@@ -609,7 +609,7 @@ TEST(ThresholdClamp, WorkedCases) {
     s16[b](s.data(), 4, s.data(), 4, 2, 1, -1, 0);
     EXPECT_EQ(s, (std::vector<int16_t>{-1, 0}));
 
-    const std::array<decltype(&tz_base::ThresholdClamp_F32_1ch), 5> f32 = TZ_EACH_BUILD_OF(ThresholdClamp_F32_1ch);
+    const std::array<decltype(&tz_base::ThresholdClamp_F32_1ch), tz::kBuildCount> f32 = TZ_EACH_BUILD_OF(ThresholdClamp_F32_1ch);
     const float pz = 0.0f, nan = kNaN;
     for (int32_t g : {0, 1}) {
       std::vector<float> f = {kNaN, -0.0f};
@@ -626,7 +626,7 @@ TEST(ThresholdClamp, WorkedCases) {
 TEST(ThresholdTwoSided, WorkedCases) {
   for (int b : tztest::SupportedBuilds()) {
     SCOPED_TRACE(tztest::BuildName(b));
-    const std::array<decltype(&tz_base::ThresholdTwoSided_U8_1ch), 5> u8 = TZ_EACH_BUILD_OF(ThresholdTwoSided_U8_1ch);
+    const std::array<decltype(&tz_base::ThresholdTwoSided_U8_1ch), tz::kBuildCount> u8 = TZ_EACH_BUILD_OF(ThresholdTwoSided_U8_1ch);
     std::vector<uint8_t> a = {201, 49, 200, 100, 50};
     u8[b](a.data(), 5, a.data(), 5, 5, 1, 200, 255, 50, 0);
     EXPECT_EQ(a, (std::vector<uint8_t>{255, 0, 200, 100, 50}));
@@ -638,12 +638,12 @@ TEST(ThresholdTwoSided, WorkedCases) {
     u8[b](a.data(), 5, a.data(), 5, 5, 1, 50, 15, 200, 240);
     EXPECT_EQ(a, (std::vector<uint8_t>{255, 240, 15, 240, 15}));
 
-    const std::array<decltype(&tz_base::ThresholdTwoSided_S16_1ch), 5> s16 = TZ_EACH_BUILD_OF(ThresholdTwoSided_S16_1ch);
+    const std::array<decltype(&tz_base::ThresholdTwoSided_S16_1ch), tz::kBuildCount> s16 = TZ_EACH_BUILD_OF(ThresholdTwoSided_S16_1ch);
     std::vector<int16_t> s = {1, 32767, -101, 0, -1, -100};
     s16[b](s.data(), 12, s.data(), 12, 6, 1, 0, 100, -100, -32768);
     EXPECT_EQ(s, (std::vector<int16_t>{100, 100, -32768, 0, -1, -100}));
 
-    const std::array<decltype(&tz_base::ThresholdTwoSided_F32_1ch), 5> f32 = TZ_EACH_BUILD_OF(ThresholdTwoSided_F32_1ch);
+    const std::array<decltype(&tz_base::ThresholdTwoSided_F32_1ch), tz::kBuildCount> f32 = TZ_EACH_BUILD_OF(ThresholdTwoSided_F32_1ch);
     const float one = 1.0f, pz = 0.0f, vg = 9.0f, vl = -9.0f, nan = kNaN;
     std::vector<float> f = {kNaN, -0.0f, 2.0f};
     f32[b](f.data(), 12, f.data(), 12, 3, 1, &one, &vg, &pz, &vl);
@@ -662,9 +662,9 @@ TEST(ThresholdTwoSided, WorkedCases) {
 TEST(ThresholdThreeOfFour, FourthSampleIsTheDestinations) {
   for (int b : tztest::SupportedBuilds()) {
     SCOPED_TRACE(tztest::BuildName(b));
-    const std::array<decltype(&tz_base::ThresholdToValue_U8_3of4ch), 5> tv = TZ_EACH_BUILD_OF(ThresholdToValue_U8_3of4ch);
-    const std::array<decltype(&tz_base::ThresholdTwoSided_F32_3of4ch), 5> ts = TZ_EACH_BUILD_OF(ThresholdTwoSided_F32_3of4ch);
-    const std::array<decltype(&tz_base::ThresholdClamp_S16_3of4ch), 5> cl = TZ_EACH_BUILD_OF(ThresholdClamp_S16_3of4ch);
+    const std::array<decltype(&tz_base::ThresholdToValue_U8_3of4ch), tz::kBuildCount> tv = TZ_EACH_BUILD_OF(ThresholdToValue_U8_3of4ch);
+    const std::array<decltype(&tz_base::ThresholdTwoSided_F32_3of4ch), tz::kBuildCount> ts = TZ_EACH_BUILD_OF(ThresholdTwoSided_F32_3of4ch);
+    const std::array<decltype(&tz_base::ThresholdClamp_S16_3of4ch), tz::kBuildCount> cl = TZ_EACH_BUILD_OF(ThresholdClamp_S16_3of4ch);
     for (int32_t g : {0, 1}) {
       std::vector<uint8_t> src(4 * 9, 0), dst(4 * 9, 0xEE);
       for (size_t i = 3; i < src.size(); i += 4) src[i] = static_cast<uint8_t>(g ? 255 : 0);
@@ -687,8 +687,8 @@ TEST(ThresholdThreeOfFour, FourthSampleIsTheDestinations) {
 // A zero-sized region touches nothing, whatever the pointers.
 TEST(ThresholdKernels, EmptyRegionTouchesNothing) {
   for (int b : tztest::SupportedBuilds()) {
-    const std::array<decltype(&tz_base::ThresholdToValue_U8_1ch), 5> k = TZ_EACH_BUILD_OF(ThresholdToValue_U8_1ch);
-    const std::array<decltype(&tz_base::ThresholdTwoSided_U8_3of4ch), 5> t = TZ_EACH_BUILD_OF(ThresholdTwoSided_U8_3of4ch);
+    const std::array<decltype(&tz_base::ThresholdToValue_U8_1ch), tz::kBuildCount> k = TZ_EACH_BUILD_OF(ThresholdToValue_U8_1ch);
+    const std::array<decltype(&tz_base::ThresholdTwoSided_U8_3of4ch), tz::kBuildCount> t = TZ_EACH_BUILD_OF(ThresholdTwoSided_U8_3of4ch);
     tztest::Guarded src(16), dst(16);
     const uint8_t e[3] = {0, 0, 0};
     for (int32_t w : {0, -1}) {

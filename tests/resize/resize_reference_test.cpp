@@ -218,7 +218,7 @@ void RunCase(int build, const Case& c, const Layout& layout, uint32_t mode, bool
              size_t bufferOffset) {
   SCOPED_TRACE(Describe(c) + " layout " + layout.name + " mode " + std::to_string(mode) +
                " build " + tztest::BuildName(build));
-  const bool fused = build == 4;
+  const bool fused = build == tztest::kAvx2;
   const int32_t sp = layout.planar ? 1 : layout.pixelStride;
   const int32_t planes = layout.planar ? (layout.channels == 4 ? 4 : 3) : 1;
   const int32_t written = layout.planar ? 1 : (layout.channels == 3 ? 3 : layout.channels);

@@ -417,7 +417,7 @@ void CheckRowPassTrees(int build) {
           wc[k] = w[static_cast<size_t>(c) * n + k];
         }
         const bool inBlock = block > 1 && c < cols / block * block;
-        const float want = TreeModel(s, wc, n, inBlock, build == 4);
+        const float want = TreeModel(s, wc, n, inBlock, build == tztest::kAvx2);
         EXPECT_EQ(out[c], want) << "taps " << n << " columns " << cols << " column " << c;
       }
       EXPECT_EQ(out[cols], -1.0f);
