@@ -102,8 +102,11 @@ inline T Sat(int32_t v) {
 inline constexpr float kTwo31f = 2147483648.0f;
 inline constexpr double kTwo31 = 2147483648.0;
 
-// Toward zero. Written as plain comparisons so that loops around them still
-// vectorise.
+// Toward zero. The float form is plain comparisons, so that the loops of
+// float stores around it still vectorise; the double form lets the
+// processor's conversion, which gives INT32_MIN for NaN and for anything
+// beyond the range, take all but a huge positive value (the border stores
+// run it per sample, and it is the cheaper of the two there).
 inline int32_t SatTruncI32(float v) {
   if (v >= kTwo31f) return INT32_MAX;
   if (v >= -kTwo31f) return static_cast<int32_t>(v);
@@ -111,8 +114,7 @@ inline int32_t SatTruncI32(float v) {
 }
 inline int32_t SatTruncI32(double v) {
   if (v >= kTwo31) return INT32_MAX;
-  if (v > -kTwo31 - 1.0) return static_cast<int32_t>(v);
-  return INT32_MIN;  // below the range, or NaN
+  return _mm_cvttsd_si32(_mm_set_sd(v));
 }
 // To nearest, ties to even. The processor's conversion gives INT32_MIN for
 // NaN and for anything beyond the range, also a huge positive value: that

@@ -43,32 +43,42 @@ namespace border {
 enum class Side { Left, Right };
 
 // Element offsets of the taps -(N/2 - 1) .. N/2 of the centre at element
-// offset j (the centre's index times stride, stride > 0). The zones are
-// tested in a fixed order: before the first sample, the centres 0 ..
-// N/2 - 2, at or past the last sample, the centres n - 2 .. n - N/2, and
-// the interior, whose taps need no clamp.
+// offset j (the centre's index times stride, stride > 0). Outside the
+// interior the zones are tested in a fixed order: before the first sample,
+// the centres 0 .. N/2 - 2, at or past the last sample, the centres n - 2 ..
+// n - N/2. The interior test comes first only because it is the common
+// case: no zone test passes for a centre inside it.
 template <int N>
-inline std::array<ptrdiff_t, N> ClampedTaps(int32_t j, int32_t n, int32_t stride) {
+[[gnu::always_inline]] inline std::array<ptrdiff_t, N> ClampedTaps(int32_t j, int32_t n,
+                                                                   int32_t stride) {
   constexpr int kBefore = N / 2 - 1;
   constexpr int kAfter = N / 2;
   const ptrdiff_t s = stride;
-  const auto fixed = [&](ptrdiff_t centre) {
-    std::array<ptrdiff_t, N> t;
-    for (int k = 0; k < N; ++k) {
-      ptrdiff_t i = centre + k - kBefore;
-      i = i < 0 ? 0 : (i > n - 1 ? n - 1 : i);
-      t[k] = i * s;
-    }
-    return t;
-  };
-  if (j < 0) return fixed(-1);
-  for (int k = 0; k < kBefore; ++k)
-    if (j <= k * s) return fixed(k);
-  if (j > static_cast<ptrdiff_t>(n - 2) * s) return fixed(n - 1);
-  for (int k = 1; k < kAfter; ++k)
-    if (j >= static_cast<ptrdiff_t>(n - 1 - k) * s) return fixed(n - 1 - k);
   std::array<ptrdiff_t, N> t;
-  for (int k = 0; k < N; ++k) t[k] = j + (k - kBefore) * s;
+  if (j > (kBefore - 1) * s && j < static_cast<ptrdiff_t>(n - kAfter) * s) {
+    for (int k = 0; k < N; ++k) t[k] = j + (k - kBefore) * s;
+    return t;
+  }
+  ptrdiff_t centre = n - kAfter;  // every test below fails only inside the interior
+  if (j < 0) {
+    centre = -1;
+  } else if (j <= (kBefore - 1) * s) {
+    centre = 0;
+    while (j > centre * s) ++centre;  // the first of 0 .. N/2 - 2 at or past j
+  } else if (j > static_cast<ptrdiff_t>(n - 2) * s) {
+    centre = n - 1;
+  } else {
+    for (int k = 1; k < kAfter; ++k)
+      if (j >= static_cast<ptrdiff_t>(n - 1 - k) * s) {
+        centre = n - 1 - k;
+        break;
+      }
+  }
+  for (int k = 0; k < N; ++k) {
+    ptrdiff_t i = centre + k - kBefore;
+    i = i < 0 ? 0 : (i > n - 1 ? n - 1 : i);
+    t[k] = i * s;
+  }
   return t;
 }
 
