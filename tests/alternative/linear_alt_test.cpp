@@ -776,3 +776,38 @@ TEST(LinearAltInterior, AgreesWithTheDrivenLinearKernels) {
 }
 
 }  // namespace
+
+namespace {
+
+// The unreferenced copy of the 16-bit unsigned column pass: the Q14 rule at
+// every count, on and off a 16-byte destination boundary, equal to the
+// pass it copies.
+TEST(LinearAltPasses, U16CopyOfTheColumnPassBlendsAlike) {
+  static const decltype(&tz_base::ResizeLinearAltColumnPassCopy_U16) kCopy[] =
+      TZ_EACH_BUILD_OF(ResizeLinearAltColumnPassCopy_U16);
+  Rng rng{31};
+  for (int b = 0; b < kBuilds; ++b) {
+    if (!BuildSupported(b)) continue;
+    for (int32_t n = 0; n <= 31; ++n)
+      for (int32_t shift : {0, 1}) {
+        Fenced<uint16_t> row0(n), row1(n), dst(size_t(n) + shift), pass(size_t(n) + shift);
+        for (int32_t i = 0; i < n; ++i) row0[i] = Sample<uint16_t>(rng), row1[i] = Sample<uint16_t>(rng);
+        const uint16_t wy = static_cast<uint16_t>(Q14Weight(rng));
+        kCopy[b](dst.data() + shift, uint32_t(n), wy, row0.data(), row1.data());
+        Alt<uint16_t>::Col(b, false, pass.data() + shift, n, &wy, row0.data(), row1.data());
+        for (int32_t i = 0; i < n; ++i) {
+          ASSERT_EQ(dst[size_t(i) + shift], ColValue(row0[i], row1[i], wy)) << tztest::BuildName(b) << " n " << n;
+          ASSERT_EQ(dst[size_t(i) + shift], pass[size_t(i) + shift]);
+        }
+        EXPECT_TRUE(dst.Intact() && row0.Intact() && row1.Intact());
+      }
+    const uint16_t a[3] = {1, 2, 0}, c[3] = {2, 2, 65535};
+    uint16_t d[3];
+    kCopy[b](d, 3, 8192, a, c);
+    EXPECT_EQ(d[0], 2);
+    EXPECT_EQ(d[1], 2);
+    EXPECT_EQ(d[2], 32768);
+  }
+}
+
+}  // namespace

@@ -365,14 +365,15 @@ TEST(ResizeKernelTables, EverySlotHoldsItsOwnersRoutineOrNothing) {
   };
   ExpectOwners<CFn>("cubic", SLOTS(ResizeCubicTable), kResizeCubicSlots, cubic);
 
-  // The six-tap table: slots 0-7 hold each build's own kernels; 8-21 stay
-  // empty until their kernels land.
+  // The six-tap table: slots 0-8 hold each build's own kernels, slot 9
+  // BuildSse41 the baseline's; 16-21 stay empty until their kernels land.
   using LzFn = ResizeLanczosInteriorFn;
   const std::vector<SlotRow<LzFn>> lanczos = {
       {0, EACH(ResizeLanczosInterior_U8_3or4ch), OWNERS(kOwn)}, {1, EACH(ResizeLanczosInterior_U16_3or4ch), OWNERS(kOwn)},
       {2, EACH(ResizeLanczosInterior_F32_3or4ch), OWNERS(kOwn)}, {3, EACH(ResizeLanczosInterior_S16_3or4ch), OWNERS(kOwn)},
       {4, EACH(ResizeLanczosInterior_U8_1ch), OWNERS(kOwn)},     {5, EACH(ResizeLanczosInterior_U16_1ch), OWNERS(kOwn)},
       {6, EACH(ResizeLanczosInterior_F32_1ch), OWNERS(kOwn)},    {7, EACH(ResizeLanczosInterior_S16_1ch), OWNERS(kOwn)},
+      {8, EACH(ResizeLanczosInterior_F64_1ch), OWNERS(kOwn)},    {9, EACH(ResizeLanczosInterior_F64_3or4ch), OWNERS(kSse41Base)},
   };
   ExpectOwners<LzFn>("six-tap", SLOTS(ResizeLanczosTable), 10, lanczos);
   const ResizeLanczosKernels* six[] = {&tz_base::ResizeLanczosTable, &tz_ssse3::ResizeLanczosTable,

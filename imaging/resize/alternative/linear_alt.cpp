@@ -270,6 +270,12 @@ void ResizeLinearAltColumnPass_U16_3of4ch(uint16_t* dstRow, uint32_t width, uint
                       static_cast<uint16_t>(wy), upperRow, lowerRow);
 }
 
+void ResizeLinearAltColumnPassCopy_U16(uint16_t* dst, uint32_t count, uint32_t wy,
+                                       const uint16_t* row0, const uint16_t* row1) {
+  ColumnPassQ14<false>(dst, count, static_cast<uint16_t>(16384u - wy), static_cast<uint16_t>(wy),
+                       row0, row1);
+}
+
 // ---- 16-bit signed passes ----------------------------------------------------------
 
 void ResizeLinearAltRowPass_S16_1ch(const int16_t* srcRow, uint32_t width, const int32_t* colOfs,

@@ -47,6 +47,11 @@ void ResizeLinearAltColumnPass_U16(uint16_t* dstRow, uint32_t sampleCount, uint3
 void ResizeLinearAltColumnPass_U16_3of4ch(uint16_t* dstRow, uint32_t width, uint32_t wy,
                                           const uint16_t* upperRow, const uint16_t* lowerRow);
 
+// The same blend as ResizeLinearAltColumnPass_U16, a function of its own
+// that nothing calls: row0 weighs 16384 - wy, row1 wy.
+void ResizeLinearAltColumnPassCopy_U16(uint16_t* dst, uint32_t count, uint32_t wy,
+                                       const uint16_t* row0, const uint16_t* row1);
+
 // 16-bit signed: the same rule on signed samples and weights, the shift
 // arithmetic.
 void ResizeLinearAltRowPass_S16_1ch(const int16_t* srcRow, uint32_t width, const int32_t* colOfs,

@@ -1,3 +1,4 @@
 list(APPEND TZ_KERNEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/linear_alt.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/lagrange.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/lagrange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lanczos_f64.cpp)

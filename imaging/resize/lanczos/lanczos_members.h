@@ -76,6 +76,8 @@ using ResizeLanczosReplicate3or4Fn = void (*)(const void* src, void* dst, int32_
   M(ResizeLanczosInterior_U16_1ch, Main, One, kOwnBuild, SampleU16)         \
   M(ResizeLanczosInterior_F32_1ch, Main, One, kOwnBuild, SampleF32)         \
   M(ResizeLanczosInterior_S16_1ch, Main, One, kOwnBuild, SampleS16)         \
+  M(ResizeLanczosInterior_F64_1ch, Main, One, kOwnBuild, SampleF64)         \
+  M(ResizeLanczosInterior_F64_3or4ch, Main, Three, kSse41RunsBase, SampleF64) \
   M(ResizeLagrangeInterior_U8_3or4ch, Lagrange, Three, kOwnBuild, SampleU8)   \
   M(ResizeLagrangeInterior_U16_3or4ch, Lagrange, Three, kOwnBuild, SampleU16) \
   M(ResizeLagrangeInterior_F32_3or4ch, Lagrange, Three, kOwnBuild, SampleF32) \
