@@ -107,7 +107,7 @@ struct Lanczos {
 // Truncation toward zero, then one step away from zero when v was not
 // whole: the ceiling for positive v, the floor for negative v.
 inline int32_t TruncAway(double v) {
-  const auto n = static_cast<int32_t>(v);
+  const int32_t n = arith::SatTrunc<int32_t>(v);
   if (static_cast<double>(n) == v) return n;
   return v > 0.0 ? n + 1 : n - 1;
 }
@@ -127,12 +127,12 @@ void AxisPass(double ratio, double offset, int32_t firstDst, int32_t n, int32_t 
     const double A = (d + 0.5) * ratio;
     const double c = A + offset;
     int32_t first = TruncAway(lowBound + A);
-    int32_t last = static_cast<int32_t>(A + highBound);
+    int32_t last = arith::SatTrunc<int32_t>(A + highBound);
     int32_t count = 0;
     if (first <= last) {
       // The fused bound sets how many taps are written; the test above
       // keeps the separately rounded sum.
-      if constexpr (kFused) last = static_cast<int32_t>(Fma(d + 0.5, ratio, highBound));
+      if constexpr (kFused) last = arith::SatTrunc<int32_t>(Fma(d + 0.5, ratio, highBound));
       count = last - first + 1;
     }
     // Rounding can let the range hold a position more than the stride
