@@ -325,10 +325,10 @@ inline float JoinJ(__m128 l) {
 inline bool LaneTree1ch(int32_t n) { return n >= 7 && (n & 1); }
 
 template <typename T>
-inline float IntLanes1ch(const T* px, const float* w, int32_t n, bool block) {
-  auto V = [&](int32_t j) { return LoadPart(px + 4 * j, n - 4 * j); };
-  auto Wt = [&](int32_t j) { return LoadWeights(w + 4 * j, n - 4 * j); };
-  auto F = [&](int32_t k, float x) {
+[[gnu::always_inline]] inline float IntLanes1ch(const T* px, const float* w, int32_t n, bool block) {
+  auto V = [&](int32_t j) __attribute__((always_inline)) { return LoadPart(px + 4 * j, n - 4 * j); };
+  auto Wt = [&](int32_t j) __attribute__((always_inline)) { return LoadWeights(w + 4 * j, n - 4 * j); };
+  auto F = [&](int32_t k, float x) __attribute__((always_inline)) {
     if constexpr (kFused) return arith::Fma(arith::ToF32(px[k]), w[k], x);
     return arith::ToF32(px[k]) * w[k] + x;
   };
