@@ -12,10 +12,6 @@
 #include "resize/resize_arith.h"
 #include "resize/resize_vec.h"
 
-// The eight-lane vectors below are wider than a 128-bit build's registers;
-// every function passing them is inline, so no call ever uses that ABI.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace TZ_BUILD_NS {
 namespace super {
 
@@ -117,28 +113,6 @@ inline int64_t ClampIndex(int64_t p, int64_t before, int64_t realCount) {
   return i;
 }
 
-// ---- Vectors ----------------------------------------------------------------
-// Eight lanes serve every build: the 128-bit builds run each operation as two
-// halves, the 256-bit ones as one. Lanes are added and multiplied one by one,
-// so the lane count changes no result.
-template <class T, int N>
-struct VecOf {
-  typedef T type __attribute__((vector_size(sizeof(T) * N)));
-};
-using F32x4 = VecOf<float, 4>::type;
-using F32x8 = VecOf<float, 8>::type;
-
-template <class V, class T>
-inline V LoadVec(const T* p) {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <class V, class T>
-inline void StoreVec(T* p, V v) {
-  std::memcpy(p, &v, sizeof v);
-}
-
 // ---- Elementwise row loops of the fractional kernels ------------------------
 // w[i] = 0 + s[i] (the first row of a sum), w[i] = w[i] + s[i], and the
 // partial forms w[i] = r32(s[i] * c) + w[i]: the product in f64, rounded once.
@@ -218,11 +192,22 @@ inline constexpr int64_t kRunLimit =
     kBuild == tz::Build::Avx2 ? 64 : kBuild == tz::Build::Avx ? 16 : 32;
 inline constexpr uintptr_t kRunBoundary = kWideRuns ? 32 : 16;
 
-inline float Combine4(F32x4 v) { return (v[0] + v[2]) + (v[1] + v[3]); }
-inline float Combine8(F32x8 c) {
-  const F32x4 d = {c[0] + c[4], c[1] + c[5], c[2] + c[6], c[3] + c[7]};
-  return Combine4(d);
+// Lanes combined pairwise: (0 + 2) + (1 + 3), and for eight lanes first
+// lane k + lane k + 4.
+inline float Combine4(__m128 v) {
+  alignas(16) float l[4];
+  _mm_store_ps(l, v);
+  return (l[0] + l[2]) + (l[1] + l[3]);
 }
+template <class F8>
+inline float Combine8(typename F8::V c) {
+  alignas(32) float l[8];
+  F8::Store(l, c);
+  const float d[4] = {l[0] + l[4], l[1] + l[5], l[2] + l[6], l[3] + l[7]};
+  return (d[0] + d[2]) + (d[1] + d[3]);
+}
+// A vector whose lane 0 holds s, the others +0.
+inline __m128 FirstLane4(float s) { return _mm_set_ss(s); }
 
 template <class Src>
 inline float RunSum(float s, const Src& v, int64_t n, uintptr_t address) {
@@ -239,35 +224,42 @@ inline float RunSum(float s, const Src& v, int64_t n, uintptr_t address) {
     return s;
   }
   if constexpr (!kWideRuns) {
-    F32x4 p[8] = {};
-    p[0][0] = s;
+    using F = vec::F32<16>;
+    F::V p[8];
+    p[0] = FirstLane4(s);
+    for (int j = 1; j < 8; ++j) p[j] = F::Zero();
     for (; i + 32 <= n; i += 32)
-      for (int j = 0; j < 8; ++j) p[j] += v.template Lanes<F32x4>(i + 4 * j);
-    s = Combine4(((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7])));
+      for (int j = 0; j < 8; ++j) p[j] = F::Add(p[j], v.template Lanes<F>(i + 4 * j));
+    s = Combine4(F::Add(F::Add(F::Add(p[0], p[1]), F::Add(p[2], p[3])),
+                        F::Add(F::Add(p[4], p[5]), F::Add(p[6], p[7]))));
     if (n - i >= 4) {
-      F32x4 e = {s, 0.0f, 0.0f, 0.0f};
-      for (; i + 4 <= n; i += 4) e += v.template Lanes<F32x4>(i);
+      F::V e = FirstLane4(s);
+      for (; i + 4 <= n; i += 4) e = F::Add(e, v.template Lanes<F>(i));
       s = Combine4(e);
     }
-  } else if constexpr (kBuild == tz::Build::Avx) {
-    F32x8 a = {s, 0, 0, 0, 0, 0, 0, 0}, b = {};
-    for (; i + 16 <= n; i += 16) {
-      a += v.template Lanes<F32x8>(i);
-      b += v.template Lanes<F32x8>(i + 8);
-    }
-    s = Combine8(a + b);
   } else {
-    F32x8 a = {s, 0, 0, 0, 0, 0, 0, 0}, b = {};
-    for (; i + 64 <= n; i += 64)
-      for (int k = 0; k < 8; k += 2) {
-        a += v.template Lanes<F32x8>(i + 8 * k);
-        b += v.template Lanes<F32x8>(i + 8 * k + 8);
+    using F = vec::F32<32>;
+    F::V a = _mm256_castps128_ps256(FirstLane4(s));
+    a = _mm256_insertf128_ps(a, _mm_setzero_ps(), 1);
+    F::V b = F::Zero();
+    if constexpr (kBuild == tz::Build::Avx) {
+      for (; i + 16 <= n; i += 16) {
+        a = F::Add(a, v.template Lanes<F>(i));
+        b = F::Add(b, v.template Lanes<F>(i + 8));
       }
-    s = Combine8(a + b);
-    if (n - i >= 8) {
-      F32x8 e = {s, 0, 0, 0, 0, 0, 0, 0};
-      for (; i + 8 <= n; i += 8) e += v.template Lanes<F32x8>(i);
-      s = Combine8(e);
+      s = Combine8<F>(F::Add(a, b));
+    } else {
+      for (; i + 64 <= n; i += 64)
+        for (int k = 0; k < 8; k += 2) {
+          a = F::Add(a, v.template Lanes<F>(i + 8 * k));
+          b = F::Add(b, v.template Lanes<F>(i + 8 * k + 8));
+        }
+      s = Combine8<F>(F::Add(a, b));
+      if (n - i >= 8) {
+        F::V e = _mm256_insertf128_ps(_mm256_castps128_ps256(FirstLane4(s)), _mm_setzero_ps(), 1);
+        for (; i + 8 <= n; i += 8) e = F::Add(e, v.template Lanes<F>(i));
+        s = Combine8<F>(e);
+      }
     }
   }
   for (; i < n; ++i) s += v.At(i);
@@ -278,9 +270,9 @@ inline float RunSum(float s, const Src& v, int64_t n, uintptr_t address) {
 struct ContiguousRun {
   const float* p;
   float At(int64_t i) const { return p[i]; }
-  template <class V>
-  V Lanes(int64_t i) const {
-    return LoadVec<V>(p + i);
+  template <class F>
+  typename F::V Lanes(int64_t i) const {
+    return F::Load(p + i);
   }
 };
 
@@ -289,11 +281,11 @@ template <class Get>
 struct IndexedRun {
   Get get;
   float At(int64_t i) const { return get(i); }
-  template <class V>
-  V Lanes(int64_t i) const {
-    V v;
-    for (int l = 0; l < static_cast<int>(sizeof(V) / sizeof(float)); ++l) v[l] = get(i + l);
-    return v;
+  template <class F>
+  typename F::V Lanes(int64_t i) const {
+    alignas(32) float l[F::kLanes];
+    for (int k = 0; k < F::kLanes; ++k) l[k] = get(i + k);
+    return F::Load(l);
   }
 };
 template <class Get>
