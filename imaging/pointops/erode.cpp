@@ -14,6 +14,7 @@
 #include "frame/checked_copy.h"
 #include "frame/entries.h"
 #include "frame/memory.h"
+#include "frame/target.h"
 #include "pointops/reduce.h"
 
 namespace TZ_BUILD_NS {
@@ -95,7 +96,7 @@ template <int kI>
 inline __m128i Window(__m128i cur, __m128i next) {
   if constexpr (kI == 0) {
     return cur;
-  } else if constexpr (kBuild == tz::Build::Base) {
+  } else if constexpr (!kHasAlignr) {
     // No byte-align instruction before SSSE3: two shifts and an OR.
     return _mm_or_si128(_mm_srli_si128(cur, kI), _mm_slli_si128(next, 16 - kI));
   } else {
