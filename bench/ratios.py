@@ -65,6 +65,9 @@ COMPARISONS = [
 def main():
     binary = sys.argv[1]
     extra = sys.argv[2:] or ["--benchmark_min_time=0.2"]
+    # A run narrowed by a filter leaves out some of ours on purpose; their
+    # peers must still have run.
+    filtered = any(a.startswith("--benchmark_filter") for a in extra)
     out = subprocess.run([binary, "--benchmark_format=json", *extra], check=True,
                          capture_output=True, text=True).stdout
     times = {}
@@ -86,7 +89,7 @@ def main():
     print(f"{'primitive':<30} {'arguments':<16} {'ours':>10}   peers")
     for what, ours, peers in COMPARISONS:
         runs = [(name, t) for name, t in sorted(times.items()) if name.partition("/")[0] == ours]
-        if not runs and ours not in skipped:
+        if not runs and ours not in skipped and not filtered:
             problems.append(f"{what}: {ours} did not run")
         for name, t in runs:
             args = name.partition("/")[2]
