@@ -18,6 +18,10 @@ constexpr double kTwoPi = 2.0 * kPi;
 // both for the pens of the slots.
 constexpr double kInkReach = 16.0;
 
+struct Pt {
+  double x, y;
+};
+
 struct Rect {
   double left, top, right, bottom;
   bool Holds(double x, double y) const {
@@ -275,17 +279,37 @@ void DrawBand::DrawEllipse(gdip_ops::GpGraphics* g, gdip_ops::GpPen* pen, double
     merged.pop_back();
   }
   arcs.swap(merged);
-  const double rmax = std::max(rx, ry);
   std::vector<PointF> run;
+  auto at = [&](double t) { return Pt{cx + rx * std::cos(t), cy + ry * std::sin(t)}; };
+  // Flattened until each chord stays within a fiftieth of a pixel of the
+  // arc, finer than the rasteriser's own flattening of a curve; straight
+  // stretches of a huge ellipse take few points, its sharp ends many.
+  auto flatten = [&](auto&& self, double t0, Pt p0, double t1, Pt p1, int depth) -> void {
+    const double tm = 0.5 * (t0 + t1);
+    const Pt pm = at(tm);
+    const double cx0 = p1.x - p0.x, cy0 = p1.y - p0.y;
+    const double len = std::hypot(cx0, cy0);
+    const double off = len > 0 ? std::fabs((pm.x - p0.x) * cy0 - (pm.y - p0.y) * cx0) / len
+                               : std::hypot(pm.x - p0.x, pm.y - p0.y);
+    if (depth >= 40 || off < 0.02) {
+      run.push_back(F(p1.x, p1.y));
+      return;
+    }
+    self(self, t0, p0, tm, pm, depth + 1);
+    self(self, tm, pm, t1, p1, depth + 1);
+  };
   for (const auto& arc : arcs) {
-    // Chords of at most half a pixel: finer than the rasteriser's own
-    // flattening of a curve.
-    const double steps = std::ceil((arc.second - arc.first) * rmax / 0.5);
-    const int32_t n = static_cast<int32_t>(std::clamp(steps, 2.0, 65536.0));
     run.clear();
-    for (int32_t k = 0; k <= n; ++k) {
-      const double t = arc.first + (arc.second - arc.first) * k / n;
-      run.push_back(F(cx + rx * std::cos(t), cy + ry * std::sin(t)));
+    // Sixteen pieces to begin with, so that no bulge hides between the ends.
+    constexpr int kPieces = 16;
+    Pt prev = at(arc.first);
+    run.push_back(F(prev.x, prev.y));
+    for (int k = 1; k <= kPieces; ++k) {
+      const double t0 = arc.first + (arc.second - arc.first) * (k - 1) / kPieces;
+      const double t1 = arc.first + (arc.second - arc.first) * k / kPieces;
+      const Pt next = at(t1);
+      flatten(flatten, t0, prev, t1, next, 0);
+      prev = next;
     }
     gdip_ops::DrawLinesF(g, pen, run.data(), static_cast<int32_t>(run.size()));
   }

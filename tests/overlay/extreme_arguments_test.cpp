@@ -354,6 +354,10 @@ TEST(ExtremeArguments, DrawEllipse) {
       {"huge circle through the overlay", ellipse(hx, hy, k2p30, k2p30, 3), S_FALSE, Ink::Along,
        ShadowedNear(3.0f, static_cast<float>(hx), static_cast<float>(hy),
                     static_cast<float>(k2p30), static_cast<float>(k2p30), 3.0f)},
+      // A needle: 796 wide and 2^31 high, its sharp end just above the
+      // overlay, its sides running down through it.
+      {"needle through the overlay", ellipse(50 - 398, -29, 796, kMax, 3), S_FALSE, Ink::Along,
+       ShadowedNear(3.0f, -348.0f, -29.0f, 796.0f, static_cast<float>(kMax), 3.0f)},
       // So wide a pen covers the whole overlay from the ordinary path.
       {"pen of 2^20", ellipse(20, 10, 60, 50, 1 << 20), S_FALSE, Ink::Full},
       {"pen at the int32 limit", ellipse(20, 10, 60, 50, kMax), S_FALSE, Ink::Full},
@@ -591,6 +595,89 @@ TEST(ExtremeArguments, UpdateIrregularLine) {
        Ink::None},
   };
   RunCases(cases, WithLineStyle, irregular({{10, 10}, {13, 14}, {16, 18}}, {1, 0, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+// Arguments mixed from the overlay's range, far values and the limits, drawn
+// from a fixed seed: every slot returns promptly on each and afterwards still
+// draws an ordinary shape exactly as a fresh object does.
+TEST(ExtremeArguments, MixedArgumentsReturnPromptly) {
+  uint64_t seed = 0x9E3779B97F4A7C15ull;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  auto pick = [&]() -> int32_t {
+    switch (next() % 6) {
+      case 0: return static_cast<int32_t>(next() % 200) - 50;
+      case 1: return static_cast<int32_t>(next() % 4000000) - 2000000;
+      case 2: return static_cast<int32_t>(next());
+      case 3:
+        return (next() & 1) ? kMax - static_cast<int32_t>(next() % 4)
+                            : kMin + static_cast<int32_t>(next() % 4);
+      case 4: return static_cast<int32_t>(next() % 2000) - 1000;
+      default: return (next() & 1) ? k2e9 : -k2e9;
+    }
+  };
+  auto pickF = [&]() -> float {
+    switch (next() % 5) {
+      case 0: return std::numeric_limits<float>::quiet_NaN();
+      case 1: return (next() & 1) ? std::numeric_limits<float>::infinity() : -3e38f;
+      default: return static_cast<float>(pick()) * ((next() & 1) ? 1.0f : 0.37f);
+    }
+  };
+  const Draw ordinary = [](IGDIDrawHelper* p) { return p->DrawEllipse(20, 15, 50, 40, 0, 3); };
+  for (int i = 0; i < 40; ++i) {
+    const int32_t a = pick(), b = pick(), c = pick(), d = pick(), e = pick(), f = pick(),
+                  g = pick(), pw = pick() % 5000;
+    const float fa = pickF(), fb = pickF(), fc = pickF(), fd = pickF();
+    std::vector<POINT> pts(256), pmax(256), pmin(256);
+    for (int k = 0; k < 256; ++k) {
+      pts[k] = {pick(), pick()};
+      pmax[k] = {pick(), pick()};
+      pmin[k] = {pick(), pick()};
+    }
+    const std::vector<BYTE> flags(256, 1);
+    const std::vector<Case> cases = {
+        {"ellipse", [=](IGDIDrawHelper* p) { return p->DrawEllipse(a, b, c, d, 0, pw); }, S_FALSE,
+         Ink::Any},
+        {"red eye", [=](IGDIDrawHelper* p) { return p->DrawRedEyeCursor(a, b, c, d); }, S_FALSE,
+         Ink::Any},
+        {"round brush",
+         [=](IGDIDrawHelper* p) { return p->DrawBrushCursor(a, b, c, 0, d, e, f, 0, nullptr, 1); },
+         S_FALSE, Ink::Any},
+        {"square brush",
+         [=](IGDIDrawHelper* p) { return p->DrawBrushCursor(a, b, c, 0, 0, 0, 0, 0, nullptr, 2); },
+         S_FALSE, Ink::Any},
+        {"spot cursor", [=](IGDIDrawHelper* p) { return p->DrawSpotRemovalCursor(a, b, c, g); },
+         S_FALSE, Ink::Any},
+        {"spot ellipse",
+         [=](IGDIDrawHelper* p) {
+           return p->DrawSpotRemovalEllipse(fa, fb, fc, fd, 0xFFFFFFFF, pw, 1, 1);
+         },
+         S_FALSE, Ink::Any},
+        {"arrow", [=](IGDIDrawHelper* p) { return p->DrawArrow(a, b, c, 0xFF00FF00); }, S_FALSE,
+         Ink::Any},
+        {"tone curve",
+         [=](IGDIDrawHelper* p) mutable {
+           return p->DrawToneCurve(pts.data(), pmax.data(), pmin.data(), 1);
+         },
+         S_OK, Ink::Any},
+        {"polyline", [=](IGDIDrawHelper* p) { return p->ConnectPointsWithLine(pts.data(), 256); },
+         S_OK, Ink::Any},
+        {"irregular line",
+         [=](IGDIDrawHelper* p) {
+           return p->UpdateIrregularLine(pts.data(), flags.data(), 256, 2.0);
+         },
+         S_OK, Ink::Any},
+    };
+    RunCases(cases, WithLineStyle, ordinary);
+  }
 }
 
 }  // namespace
