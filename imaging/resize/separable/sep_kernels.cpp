@@ -491,26 +491,25 @@ template <typename T>
                       const int32_t* xIndex, const float* xWeight) {
   int32_t c = 0;
   for (; c + 4 <= blocked; c += 4) {
-    __m128 q[4], s4 = _mm_setzero_ps(), w4 = _mm_setzero_ps();
-    alignas(16) float s4f[4], w4f[4];
+    const T* px[4];
+    const float* w[4];
     for (int32_t j = 0; j < 4; ++j) {
-      const T* px = srcRow + xIndex[static_cast<ptrdiff_t>(c + j) * taps];
-      const float* w = xWeight + static_cast<ptrdiff_t>(c + j) * taps;
-      if (taps == 3) {
-        q[j] = _mm_mul_ps(arith::Load3(px), arith::Load3(w));
-      } else {
-        q[j] = _mm_mul_ps(arith::Load4(px), _mm_loadu_ps(w));
-        s4f[j] = arith::ToF32(px[4]);
-        w4f[j] = w[4];
-      }
+      px[j] = srcRow + xIndex[static_cast<ptrdiff_t>(c + j) * taps];
+      w[j] = xWeight + static_cast<ptrdiff_t>(c + j) * taps;
     }
+    __m128 q[4];
+    for (int32_t j = 0; j < 4; ++j)
+      q[j] = taps == 3 ? _mm_mul_ps(arith::Load3(px[j]), arith::Load3(w[j]))
+                       : _mm_mul_ps(arith::Load4(px[j]), _mm_loadu_ps(w[j]));
     _MM_TRANSPOSE4_PS(q[0], q[1], q[2], q[3]);
     __m128 r;
     if (taps == 3) {
       r = _mm_add_ps(_mm_add_ps(q[0], q[1]), q[2]);
     } else {
-      s4 = _mm_load_ps(s4f);
-      w4 = _mm_load_ps(w4f);
+      // Tap 4 of the four columns, assembled in registers.
+      const __m128 s4 = _mm_setr_ps(arith::ToF32(px[0][4]), arith::ToF32(px[1][4]),
+                                    arith::ToF32(px[2][4]), arith::ToF32(px[3][4]));
+      const __m128 w4 = _mm_setr_ps(w[0][4], w[1][4], w[2][4], w[3][4]);
       r = Fused(s4, w4, _mm_add_ps(_mm_add_ps(q[0], q[1]), _mm_add_ps(q[2], q[3])));
     }
     _mm_storeu_ps(interRow + c, r);
