@@ -281,6 +281,41 @@ TEST_P(SuperKernel, BlockAverageWindows) {
   EXPECT_TRUE(std::signbit(z));
 }
 
+// Float blocks of three- and four-channel whole ratios add in each build's
+// order: a one-row block of 1, 2^24, -2^24 (four channels) keeps the 1 only
+// from the right end; 2^-24, 2^-24, 1, 0 (three channels) keeps its two
+// small values only left to right; eight columns 2^-24, 0, 2^-24, 0, 1, 0,
+// 0, 0 lose them only in four lanes.
+TEST_P(SuperKernel, PixelBlockOrders) {
+  const float t24 = 16777216.0f, e = 1.0f / 16777216.0f;
+  auto four = [&](std::vector<float> values) {
+    std::vector<float> img;
+    for (float v : values) img.insert(img.end(), {v, v, v, v});
+    std::vector<float> out(4);
+    WorkRow work(static_cast<int64_t>(img.size()) + 16, 0);
+    Kernels<float>::whole4[build()](img.data(), out.data(), 0, 0, static_cast<int32_t>(values.size()),
+                                    1, 1, 0, 0, 0, 0, static_cast<double>(values.size()), 1.0, 1.0,
+                                    work.p, work.places);
+    return out[0];
+  };
+  auto three = [&](std::vector<float> values, double norm) {
+    std::vector<float> img;
+    for (float v : values) img.insert(img.end(), {v, v, v, 7.0f});
+    std::vector<float> out(4, 9.0f);
+    WorkRow work(static_cast<int64_t>(img.size()) + 16, 0);
+    Kernels<float>::whole3[build()](img.data(), out.data(), 0, 0, static_cast<int32_t>(values.size()),
+                                    1, 1, 0, 0, 0, 0, static_cast<double>(values.size()), 1.0, norm,
+                                    4, work.p, work.places);
+    EXPECT_EQ(out[3], 9.0f);  // the fourth sample is not written
+    return out[0];
+  };
+  const bool fromRight = build() <= 1;
+  EXPECT_EQ(four({1.0f, t24, -t24}), fromRight ? 1.0f : 0.0f);
+  const bool evenOdd = build() <= 1;
+  EXPECT_EQ(three({e, e, 1.0f, 0.0f}, 0.25), evenOdd ? 0.25f : 0.25f + e / 2);
+  EXPECT_EQ(three({e, 0, e, 0, 1.0f, 0, 0, 0}, 0.125), build() == 2 ? 0.125f : 0.125f + e / 4);
+}
+
 TEST_P(SuperKernel, RatioCodesAndTable) {
   const int32_t* codes[] = {tz_base::ResizeSuperRatioCodeTable, tz_ssse3::ResizeSuperRatioCodeTable,
                             tz_sse41::ResizeSuperRatioCodeTable, tz_avx::ResizeSuperRatioCodeTable,

@@ -402,9 +402,51 @@ std::vector<T> Int(const std::vector<T>& src, int32_t srcStride, int32_t srcRows
   return out;
 }
 
-// Three- and four-channel whole ratios (every build alike): integers exact,
-// floats in eight partial sums and a remainder from the top (four channels)
-// or even and odd columns (three).
+// A float block of a three- or four-channel whole ratio, in build b's order.
+inline float FloatBlock(const std::vector<float>& p, int K, int b) {
+  const int64_t n = static_cast<int64_t>(p.size());
+  float S = 0.0f;
+  int64_t i = 0;
+  if (b <= 1 && K == 3) {  // even-odd
+    float A = 0.0f, B = 0.0f;
+    for (int64_t k = 0; k + 1 < n; k += 2) {
+      A = A + p[k];
+      B = B + p[k + 1];
+    }
+    S = A + B;
+    if (n % 2) S = S + p[n - 1];
+    return S;
+  }
+  if (b <= 1) {  // eight partials, the rest from the right
+    const int64_t G = n / 8 * 8;
+    if (G > 0) {
+      float A[8] = {};
+      for (int64_t k = 0; k < G; ++k) A[k % 8] = A[k % 8] + p[k];
+      if (b == 0) {
+        S = A[0];
+        for (int j = 1; j < 8; ++j) S = S + A[j];
+      } else {
+        S = ((A[0] + A[1]) + (A[2] + A[3])) + ((A[4] + A[5]) + (A[6] + A[7]));
+      }
+    }
+    for (int64_t k = n - 1; k >= G; --k) S = S + p[k];
+    return S;
+  }
+  if (b == 2 && n >= 8) {
+    float L[4] = {};
+    for (; i < n / 8 * 8; ++i) L[i % 4] = L[i % 4] + p[i];
+    S = (L[0] + L[2]) + (L[1] + L[3]);
+  } else if (b >= 3 && n >= 16) {
+    float L[8] = {};
+    for (; i < n / 16 * 16; ++i) L[i % 8] = L[i % 8] + p[i];
+    S = ((L[0] + L[4]) + (L[2] + L[6])) + ((L[1] + L[5]) + (L[3] + L[7]));
+  }
+  for (; i < n; ++i) S = S + p[i];
+  return S;
+}
+
+// Three- and four-channel whole ratios: integers exact, floats in the
+// build's block order.
 template <class T>
 std::vector<T> IntPixels(const std::vector<T>& src, int32_t srcStride, int32_t srcRows, const Args& a, int K, int S, int b) {
   const int64_t fx = static_cast<int64_t>(std::floor(a.xRatio));
@@ -434,26 +476,9 @@ std::vector<T> IntPixels(const std::vector<T>& src, int32_t srcStride, int32_t s
         };
         double sum;
         if constexpr (std::is_same_v<T, float>) {
-          float s = 0.0f;
-          if (K == 4) {
-            const int64_t n = fx / 8;
-            if (n >= 1) {
-              float P[8] = {};
-              for (int64_t g = 0; g < n; ++g)
-                for (int j = 0; j < 8; ++j) P[j] = P[j] + fcol[col(8 * g + j)];
-              s = P[0];
-              for (int j = 1; j < 8; ++j) s = s + P[j];
-            }
-            for (int64_t k = fx - 1; k >= 8 * n; --k) s = s + fcol[col(k)];
-          } else {
-            float E = 0.0f, O = 0.0f;
-            for (int64_t k = 0; k + 1 < fx; k += 2) {
-              E = E + fcol[col(k)];
-              O = O + fcol[col(k + 1)];
-            }
-            s = E + O;
-            if (fx % 2) s = s + fcol[col(fx - 1)];
-          }
+          std::vector<float> q;
+          for (int64_t k = 0; k < fx; ++k) q.push_back(fcol[col(k)]);
+          const float s = FloatBlock(q, K, b);
           sum = s;
         } else {
           int64_t t = 0;

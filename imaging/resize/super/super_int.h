@@ -215,6 +215,61 @@ void SuperIntBody(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_
   }
 }
 
+// One channel's float block sum p(0) .. p(n - 1) of a three- or
+// four-channel block, in the build's order; every partial sum starts at +0:
+//   four channels: baseline eight partials over whole groups of eight,
+//     combined in order, then the rest from the right end; SSSE3 the same
+//     partials combined pairwise; SSE4.1 four lanes from 8 pixels on; the
+//     AVX builds eight lanes from 16 on (both over whole groups of 8 and
+//     16, the rest from the left); shorter blocks left to right;
+//   three channels: baseline and SSSE3 the even and the odd pixels in two
+//     chains, then an odd last one; SSE4.1 and the AVX builds as for four.
+template <int kChannels, class Get>
+inline float FloatBlockSum(const Get& p, int64_t n) {
+  float s = 0.0f;
+  int64_t i = 0;
+  constexpr bool kPartials = kBuild == tz::Build::Base || kBuild == tz::Build::Ssse3;
+  if constexpr (kPartials && kChannels == 3) {
+    float even = 0.0f, odd = 0.0f;
+    for (; i + 2 <= n; i += 2) {
+      even += p(i);
+      odd += p(i + 1);
+    }
+    s = even + odd;
+    if (i < n) s += p(i);
+    return s;
+  } else if constexpr (kPartials) {
+    const int64_t groups = n / 8;
+    if (groups > 0) {
+      float a[8] = {};
+      for (int64_t g = 0; g < groups; ++g)
+        for (int j = 0; j < 8; ++j) a[j] += p(8 * g + j);
+      if constexpr (kBuild == tz::Build::Base)
+        s = ((((((a[0] + a[1]) + a[2]) + a[3]) + a[4]) + a[5]) + a[6]) + a[7];
+      else
+        s = ((a[0] + a[1]) + (a[2] + a[3])) + ((a[4] + a[5]) + (a[6] + a[7]));
+    }
+    for (int64_t k = n - 1; k >= 8 * groups; --k) s += p(k);
+    return s;
+  } else if constexpr (kBuild == tz::Build::Sse41) {
+    if (n >= 8) {
+      float l[4] = {};
+      const int64_t end = n / 8 * 8;
+      for (; i < end; ++i) l[i % 4] += p(i);
+      s = (l[0] + l[2]) + (l[1] + l[3]);
+    }
+  } else {
+    if (n >= 16) {
+      float l[8] = {};
+      const int64_t end = n / 16 * 16;
+      for (; i < end; ++i) l[i % 8] += p(i);
+      s = ((l[0] + l[4]) + (l[2] + l[6])) + ((l[1] + l[5]) + (l[3] + l[7]));
+    }
+  }
+  for (; i < n; ++i) s += p(i);
+  return s;
+}
+
 // The whole-ratio scheme for pixels of stride samples whose first kChannels
 // are averaged. Integer block sums are exact in any order; float blocks add
 // in a fixed grouping: four channels in eight partial sums over whole groups
@@ -260,24 +315,8 @@ void SuperIntPixels(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int3
         WideSum<Acc> sum = 0;
         if constexpr (!std::is_same_v<Acc, float>) {
           for (int64_t i = 0; i < xInt; ++i) sum += v(i);
-        } else if constexpr (kChannels == 4) {
-          const int64_t groups = xInt / 8;
-          if (groups > 0) {
-            float part[8] = {};
-            for (int64_t g = 0; g < groups; ++g)
-              for (int j = 0; j < 8; ++j) part[j] += v(8 * g + j);
-            sum = ((((((part[0] + part[1]) + part[2]) + part[3]) + part[4]) + part[5]) + part[6]) + part[7];
-          }
-          for (int64_t i = xInt - 1; i >= 8 * groups; --i) sum += v(i);
         } else {
-          float even = 0.0f, odd = 0.0f;
-          int64_t i = 0;
-          for (; i + 2 <= xInt; i += 2) {
-            even += v(i);
-            odd += v(i + 1);
-          }
-          sum = even + odd;
-          if (i < xInt) sum += v(i);
+          sum = FloatBlockSum<kChannels>(v, xInt);
         }
         out[static_cast<int64_t>(x) * stride + c] = OutputSample<T>(static_cast<double>(sum), norm);
       }
