@@ -212,12 +212,15 @@ void DrawBand::DrawEllipse(gdip_ops::GpGraphics* g, gdip_ops::GpPen* pen, double
   const double halfPen = std::fabs(penWidth) * 0.5;
   const double cx = x + w * 0.5, cy = y + h * 0.5;
   const double rx = std::fabs(w * 0.5), ry = std::fabs(h * 0.5);
+  // Pens up to six band margins reach GDI+ as they are. A wider one would
+  // cover every pixel from any path inside the band: it is drawn as the
+  // whole bitmap when it covers it from this path too, else at that cap.
   // A pixel at distance d from the centre lies within max(rmax - d,
-  // d - rmin) of the ellipse (along the ray through it). A pen whose half
-  // width exceeds that for every pixel, by the anti-aliased pixel, covers the
-  // whole bitmap: it is drawn as such, whatever its width does to GDI+'s own
-  // widening.
-  {
+  // d - rmin) of the ellipse (along the ray through it), so the pen covers
+  // the bitmap when its half width exceeds that for every pixel, by the
+  // anti-aliased pixel.
+  const float cap = static_cast<float>(6.0 * m_margin);
+  if (std::fabs(penWidth) > cap) {
     const double nx = std::clamp(cx, 0.0, double(m_width));
     const double ny = std::clamp(cy, 0.0, double(m_height));
     const double dmin = std::hypot(nx - cx, ny - cy);
@@ -230,9 +233,7 @@ void DrawBand::DrawEllipse(gdip_ops::GpGraphics* g, gdip_ops::GpPen* pen, double
       return;
     }
   }
-  // A narrower pen keeps its width; the widest that reaches GDI+ goes back
-  // to the caller's width afterwards.
-  const float cap = static_cast<float>(6.0 * m_margin);
+  // The capped width goes back to the caller's pen afterwards.
   struct WidthCap {
     gdip_ops::GpPen* pen;
     float width;

@@ -40,10 +40,10 @@ class DrawBand {
                  int32_t count) const;
   // The ellipse in the rectangle (x, y, w, h); integral chooses the integer
   // GDI+ call for rectangles that stay inside the band. Beyond the band the
-  // arcs that lie inside it are drawn as fine polylines. A pen that covers
-  // the whole bitmap fills it; any other reaches GDI+ at most six band
-  // margins wide (wider, it would cover every pixel from any path inside
-  // the band).
+  // arcs that lie inside it are drawn as fine polylines. Pens reach GDI+ at
+  // most six band margins wide (wider, one would cover every pixel from any
+  // path inside the band); a wider pen that covers the whole bitmap from
+  // this path fills it.
   void DrawEllipse(gdip_ops::GpGraphics* g, gdip_ops::GpPen* pen, double x, double y, double w,
                    double h, bool integral) const;
   // A filled quadrilateral (alternate fill mode), cut to the band beyond it.
