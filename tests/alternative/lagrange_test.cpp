@@ -16,6 +16,7 @@
 
 #include "alt_test_support.h"
 #include "resize/alternative/lagrange.h"
+#include "resize/alternative/plain/plain.h"
 #include "resize/cubic/cubic.h"
 #include "resize/front/resize_tables.h"
 #include "tz_fma.h"
@@ -108,22 +109,24 @@ T StoreScalar(float v) {
 // for the rest), 3 or 4 (vector order throughout).
 template <class T>
 void RowModel(int b, int kind, const T* s, int32_t w, int32_t ps, const int32_t* c,
-              const float* t, float* out) {
-  const int32_t k = kind == 1 ? 1 : kind == 3 ? (ps == 4 ? 4 : 3) : 4;
-  const int32_t m = w & ~3;
+              const float* t, float* out, bool plain = false) {
+  // The plain passes take the stride as it is and every column in the
+  // scalar order.
+  const int32_t k = kind == 1 ? 1 : kind == 3 ? (plain ? ps : ps == 4 ? 4 : 3) : 4;
+  const int32_t m = plain ? 0 : w & ~3;
   for (int32_t x = 0; x < w; ++x)
     for (int j = 0; j < kind; ++j) {
       const T* p = s + c[x] + j;
       const float q[4] = {float(p[-k]), float(p[0]), float(p[k]), float(p[2 * k])};
-      out[x * kind + j] = kind == 1 && x >= m ? RowScalar(b, q[0], q[1], q[2], q[3], t[x])
+      out[x * kind + j] = (kind == 1 || plain) && x >= m ? RowScalar(b, q[0], q[1], q[2], q[3], t[x])
                                               : RowVec(q[0], q[1], q[2], q[3], t[x]);
     }
 }
 
 // Column pass over n ring samples, contiguous or three of four.
 template <class T>
-void ColModel(int b, bool threeOfFour, T* d, int32_t n, float t, const float* const* r) {
-  const int32_t m = n & ~3;
+void ColModel(int b, bool threeOfFour, T* d, int32_t n, float t, const float* const* r, bool plain = false) {
+  const int32_t m = plain ? 0 : n & ~3;
   for (int32_t i = 0; i < n; ++i) {
     T& o = threeOfFour ? d[i / 3 * 4 + i % 3] : d[i];
     if constexpr (std::is_same_v<T, float>) {
@@ -282,7 +285,8 @@ struct Layout {
 constexpr Layout kLayouts[] = {{1, 1}, {3, 3}, {4, 3}, {4, 4}};
 
 template <class T>
-void RunKernel(int b, Layout l, int32_t w, int32_t h, int32_t sign, bool byName, uint32_t seed) {
+void RunKernel(int b, Layout l, int32_t w, int32_t h, int32_t sign, bool byName, uint32_t seed,
+               bool plain = false) {
   Rng rng{seed};
   const bool one = l.ch == 1;
   const int kind = one ? 1 : l.ch == 3 ? 3 : 4;
@@ -329,7 +333,7 @@ void RunKernel(int b, Layout l, int32_t w, int32_t h, int32_t sign, bool byName,
   // The model: priming, then per row the advance and its refills.
   {
     auto row = [&](int64_t o, std::vector<float>& into) {
-      RowModel<T>(b, kind, src + o, w, ps, colOfs.data(), xFrac.data(), into.data());
+      RowModel<T>(b, kind, src + o, w, ps, colOfs.data(), xFrac.data(), into.data(), plain);
     };
     std::vector<float>* pos[4] = {&m[0], &m[1], &m[2], &m[3]};
     const int64_t s = srcStep;
@@ -359,16 +363,17 @@ void RunKernel(int b, Layout l, int32_t w, int32_t h, int32_t sign, bool byName,
       }
       const float* rp[4] = {pos[0]->data(), pos[1]->data(), pos[2]->data(), pos[3]->data()};
       T* d = expect.data() + origin + ptrdiff_t(y) * dstStep;
-      ColModel<T>(b, threeOfFour, d, threeOfFour ? 3 * w : w * kind, yFrac[y], rp);
+      ColModel<T>(b, threeOfFour, d, threeOfFour ? 3 * w : w * kind, yFrac[y], rp, plain);
     }
   }
 
+  const ResizeLanczosKernels* table = plain ? &tz_base::ResizeLanczosPlainTable : kTables[b];
   if (one) {
-    const ResizeLagrangeInterior1Fn fn = byName ? Lg<T>::One(b) : kTables[b]->lagrange1[Lg<T>::kCode];
+    const ResizeLagrangeInterior1Fn fn = byName && !plain ? Lg<T>::One(b) : table->lagrange1[Lg<T>::kCode];
     fn(src, dstBuf.data() + origin, srcStep, dstStep, w, h, rowOfs.data(), colOfs.data(), yFrac.data(),
        xFrac.data(), r0.data(), r1.data(), r2.data(), r3.data());
   } else {
-    const ResizeLagrangeInterior3or4Fn fn = byName ? Lg<T>::Many(b) : kTables[b]->lagrange3or4[Lg<T>::kCode];
+    const ResizeLagrangeInterior3or4Fn fn = byName && !plain ? Lg<T>::Many(b) : table->lagrange3or4[Lg<T>::kCode];
     fn(src, dstBuf.data() + origin, srcStep, dstStep, w, h, rowOfs.data(), colOfs.data(), yFrac.data(),
        xFrac.data(), r0.data(), r1.data(), r2.data(), r3.data(), ps, l.ch);
   }
@@ -398,6 +403,24 @@ void RunKernels() {
         if (::testing::Test::HasFailure()) return;
       }
   }
+}
+
+// The baseline's plain Lagrange entries: the same ring, every sample in
+// the scalar order, three-sample taps at the stride as given.
+template <class T>
+void RunPlainKernels() {
+  uint32_t seed = 7;
+  for (const Layout& l : kLayouts)
+    for (int32_t sign : {1, 0, -1}) {
+      for (int32_t w : {1, 3, 4, 7, 13, 40})
+        for (int32_t h = -1; h <= 6; ++h, ++seed) RunKernel<T>(tztest::kBase, l, w, h, sign, false, seed, true);
+      if (::testing::Test::HasFailure()) return;
+    }
+}
+TEST(LagrangePlainInterior, EveryEntryEvaluatesInTheScalarOrder) {
+  RunPlainKernels<uint8_t>();
+  RunPlainKernels<uint16_t>();
+  RunPlainKernels<float>();
 }
 
 TEST(LagrangeInterior, U8FollowsTheRingAndEvaluationModel) { RunKernels<uint8_t>(); }
