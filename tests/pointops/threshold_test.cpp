@@ -3,6 +3,8 @@
 // worked cases of the families.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <cstring>
 
 #include <random>
@@ -169,89 +171,65 @@ auto Flagged(const std::array<Fn, tz::kBuildCount>& fns, const void* t, const vo
   });
 }
 
+// The family list decides which members run; the values each is tried
+// with depend on its sample type and layout, and its direction on the list:
+// a flagged member with every flag worth trying, a fixed one in its own.
+enum class Dir { Flag, Greater, Less, None };
+enum class Fam { ToValue, Clamp, TwoSided };
+
 template <class T>
-void ToValueTable(const char* name, Lay lay, std::array<T, 4> t, std::array<T, 4> v,
-                  int32_t greater, std::array<Kernel, tz::kBuildCount> (*make)(const T*, const T*, int32_t)) {
-  ToValueCase<T> c{name, lay, t, v, greater, {}};
-  c.kernels = make(c.t.data(), c.v.data(), greater);
-  RunToValue(c);
+std::vector<int32_t> Flags() {
+  if constexpr (std::is_same_v<T, uint8_t>) return {0, 1, 2, -1};
+  else return {0, 1};
 }
 
-TEST(ThresholdToValue, EightBitKernelsMatchReference) {
-  for (int32_t g : {0, 1, 2, -1}) {
-    ToValueTable<uint8_t>("U8_1ch", Lay::One, {100, 0, 0, 0}, {7, 0, 0, 0}, g,
-                          [](const uint8_t* t, const uint8_t* v, int32_t gg) {
-                            return Flagged(EACH_BUILD(ThresholdToValue_U8_1ch), t, v, gg);
-                          });
-    ToValueTable<uint8_t>("U8_3ch", Lay::Three, {60, 128, 200, 0}, {1, 2, 3, 0}, g,
-                          [](const uint8_t* t, const uint8_t* v, int32_t gg) {
-                            return Flagged(EACH_BUILD(ThresholdToValue_U8_3ch), t, v, gg);
-                          });
-    ToValueTable<uint8_t>("U8_3of4ch", Lay::ThreeOfFour, {60, 128, 200, 0}, {1, 2, 3, 0}, g,
-                          [](const uint8_t* t, const uint8_t* v, int32_t gg) {
-                            return Flagged(EACH_BUILD(ThresholdToValue_U8_3of4ch), t, v, gg);
-                          });
-  }
-  ToValueTable<uint8_t>("GreaterToValue_U8_4ch", Lay::Four, {60, 128, 200, 10}, {1, 2, 3, 4}, 1,
-                        [](const uint8_t* t, const uint8_t* v, int32_t gg) {
-                          return Flagged(EACH_BUILD(ThresholdGreaterToValue_U8_4ch), t, v, gg);
-                        });
-  ToValueTable<uint8_t>("LessToValue_U8_4ch", Lay::Four, {60, 128, 200, 10}, {1, 2, 3, 4}, 0,
-                        [](const uint8_t* t, const uint8_t* v, int32_t gg) {
-                          return Flagged(EACH_BUILD(ThresholdLessToValue_U8_4ch), t, v, gg);
-                        });
+std::vector<int32_t> Directions(Dir dir, std::vector<int32_t> flags) {
+  if (dir == Dir::Greater) return {1};
+  if (dir == Dir::Less) return {0};
+  return flags;
 }
 
-TEST(ThresholdToValue, SixteenBitKernelsMatchReference) {
-  for (int32_t g : {0, 1}) {
-    ToValueTable<int16_t>("S16_1ch", Lay::One, {-1, 0, 0, 0}, {0, 0, 0, 0}, g,
-                          [](const int16_t* t, const int16_t* v, int32_t gg) {
-                            return Flagged(EACH_BUILD(ThresholdToValue_S16_1ch), t, v, gg);
-                          });
-    ToValueTable<int16_t>("S16_3ch", Lay::Three, {-100, 0, 200}, {1, -2, 3}, g,
-                          [](const int16_t* t, const int16_t* v, int32_t gg) {
-                            return Flagged(EACH_BUILD(ThresholdToValue_S16_3ch), t, v, gg);
-                          });
-    ToValueTable<int16_t>("S16_3of4ch", Lay::ThreeOfFour, {-100, 0, 200}, {1, -2, 3}, g,
-                          [](const int16_t* t, const int16_t* v, int32_t gg) {
-                            return Flagged(EACH_BUILD(ThresholdToValue_S16_3of4ch), t, v, gg);
-                          });
-  }
-  ToValueTable<int16_t>("GreaterToValue_S16_4ch", Lay::Four, {-100, 0, 200, 100}, {1, -2, 3, 4}, 1,
-                        [](const int16_t* t, const int16_t* v, int32_t gg) {
-                          return Flagged(EACH_BUILD(ThresholdGreaterToValue_S16_4ch), t, v, gg);
-                        });
-  ToValueTable<int16_t>("LessToValue_S16_4ch", Lay::Four, {-100, 0, 200, 100}, {1, -2, 3, 4}, 0,
-                        [](const int16_t* t, const int16_t* v, int32_t gg) {
-                          return Flagged(EACH_BUILD(ThresholdLessToValue_S16_4ch), t, v, gg);
-                        });
-}
-
-TEST(ThresholdToValue, FloatKernelsMatchReferenceWithNaNAndSignedZeros) {
-  for (int32_t g : {0, 1}) {
-    for (float t0 : {0.0f, -0.0f, kNaN, 1.0f}) {
-      ToValueTable<float>("F32_1ch", Lay::One, {t0, 0, 0, 0}, {-7.5f, 0, 0, 0}, g,
-                          [](const float* t, const float* v, int32_t gg) {
-                            return Flagged(EACH_BUILD(ThresholdToValue_F32_1ch), t, v, gg);
-                          });
+// Thresholds and values, element k for channel k.
+template <class T>
+std::vector<std::pair<std::array<T, 4>, std::array<T, 4>>> ToValueArguments(Lay lay) {
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    if (lay == Lay::One) return {{{100, 0, 0, 0}, {7, 0, 0, 0}}};
+    if (lay == Lay::Four) return {{{60, 128, 200, 10}, {1, 2, 3, 4}}};
+    return {{{60, 128, 200, 0}, {1, 2, 3, 0}}};
+  } else if constexpr (std::is_same_v<T, int16_t>) {
+    if (lay == Lay::One) return {{{-1, 0, 0, 0}, {0, 0, 0, 0}}};
+    if (lay == Lay::Four) return {{{-100, 0, 200, 100}, {1, -2, 3, 4}}};
+    return {{{-100, 0, 200, 0}, {1, -2, 3, 0}}};
+  } else {
+    if (lay == Lay::One) {
+      std::vector<std::pair<std::array<T, 4>, std::array<T, 4>>> cases;
+      for (float t0 : {0.0f, -0.0f, kNaN, 1.0f}) cases.push_back({{t0, 0, 0, 0}, {-7.5f, 0, 0, 0}});
+      return cases;
     }
-    ToValueTable<float>("F32_3ch", Lay::Three, {-0.0f, 1.0f, kNaN}, {9.0f, -kNaN, -0.0f}, g,
-                        [](const float* t, const float* v, int32_t gg) {
-                          return Flagged(EACH_BUILD(ThresholdToValue_F32_3ch), t, v, gg);
-                        });
-    ToValueTable<float>("F32_3of4ch", Lay::ThreeOfFour, {-0.0f, 1.0f, kNaN}, {9.0f, -kNaN, -0.0f},
-                        g, [](const float* t, const float* v, int32_t gg) {
-                          return Flagged(EACH_BUILD(ThresholdToValue_F32_3of4ch), t, v, gg);
-                        });
+    if (lay == Lay::Four) return {{{0.0f, 1.0f, kNaN, -kInf}, {1.0f, 2.0f, 3.0f, -0.0f}}};
+    return {{{-0.0f, 1.0f, kNaN, 0}, {9.0f, -kNaN, -0.0f, 0}}};
   }
-  ToValueTable<float>("GreaterToValue_F32_4ch", Lay::Four, {0.0f, 1.0f, kNaN, -kInf},
-                      {1.0f, 2.0f, 3.0f, -0.0f}, 1, [](const float* t, const float* v, int32_t gg) {
-                        return Flagged(EACH_BUILD(ThresholdGreaterToValue_F32_4ch), t, v, gg);
-                      });
-  ToValueTable<float>("LessToValue_F32_4ch", Lay::Four, {0.0f, 1.0f, kNaN, -kInf},
-                      {1.0f, 2.0f, 3.0f, -0.0f}, 0, [](const float* t, const float* v, int32_t gg) {
-                        return Flagged(EACH_BUILD(ThresholdLessToValue_F32_4ch), t, v, gg);
-                      });
+}
+
+template <class T, class Fn>
+void ToValueMember(const char* name, Lay lay, Dir dir, const std::array<Fn, tz::kBuildCount>& fns) {
+  for (const auto& [t, v] : ToValueArguments<T>(lay))
+    for (int32_t g : Directions(dir, Flags<T>())) {
+      ToValueCase<T> c{name, lay, t, v, g, {}};
+      c.kernels = Flagged(fns, c.t.data(), c.v.data(), g);
+      RunToValue(c);
+    }
+}
+
+template <Fam F, class T, class Fn>
+void ToValueIf(const char* name, Lay lay, Dir dir, const std::array<Fn, tz::kBuildCount>& fns) {
+  if constexpr (F == Fam::ToValue) ToValueMember<T>(name, lay, dir, fns);
+}
+#define TZ_TOVALUE_MEMBER_(name, family, T, layout, form, dir) \
+  ToValueIf<Fam::family, T>(#name, Lay::layout, Dir::dir, EACH_BUILD(name));
+
+TEST(ThresholdToValue, EveryListedMemberMatchesReference) {
+  TZ_THRESHOLD_MEMBERS(TZ_TOVALUE_MEMBER_)
 }
 
 // ---- Clamp ----
@@ -276,26 +254,32 @@ void ClampTable(const char* name, Lay lay, std::array<T, 3> t, int32_t g,
         SampleFiller<T>(), tzpt::StandardShapes(1));
 }
 
+template <class T>
+std::vector<std::array<T, 3>> ClampArguments(Lay lay) {
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    if (lay == Lay::One) return {{100, 0, 0}};
+    return {{10, 128, 250}};
+  } else if constexpr (std::is_same_v<T, int16_t>) {
+    if (lay == Lay::One) return {{-1, 0, 0}};
+    return {{-100, 0, 200}};
+  } else {
+    if (lay == Lay::One) return {{0.0f, 0, 0}, {-0.0f, 0, 0}, {kNaN, 0, 0}, {2.5f, 0, 0}};
+    if (lay == Lay::Three) return {{-0.0f, 1.0f, kNaN}};
+    return {{0.0f, -kInf, kNaN}};
+  }
+}
+
+template <Fam F, class T, class Fn>
+void ClampIf(const char* name, Lay lay, const std::array<Fn, tz::kBuildCount>& fns) {
+  if constexpr (F == Fam::Clamp)
+    for (int32_t g : Flags<T>())
+      for (const auto& t : ClampArguments<T>(lay)) ClampTable<T>(name, lay, t, g, fns);
+}
+#define TZ_CLAMP_MEMBER_(name, family, T, layout, form, dir) \
+  ClampIf<Fam::family, T>(#name, Lay::layout, EACH_BUILD(name));
+
 TEST(ThresholdClamp, EveryKernelMatchesReference) {
-  for (int32_t g : {0, 1, 2, -1}) {
-    ClampTable<uint8_t>("U8_1ch", Lay::One, {100}, g, EACH_BUILD(ThresholdClamp_U8_1ch));
-    ClampTable<uint8_t>("U8_3ch", Lay::Three, {10, 128, 250}, g, EACH_BUILD(ThresholdClamp_U8_3ch));
-    ClampTable<uint8_t>("U8_3of4ch", Lay::ThreeOfFour, {10, 128, 250}, g,
-                        EACH_BUILD(ThresholdClamp_U8_3of4ch));
-  }
-  for (int32_t g : {0, 1}) {
-    ClampTable<int16_t>("S16_1ch", Lay::One, {-1}, g, EACH_BUILD(ThresholdClamp_S16_1ch));
-    ClampTable<int16_t>("S16_3ch", Lay::Three, {-100, 0, 200}, g,
-                        EACH_BUILD(ThresholdClamp_S16_3ch));
-    ClampTable<int16_t>("S16_3of4ch", Lay::ThreeOfFour, {-100, 0, 200}, g,
-                        EACH_BUILD(ThresholdClamp_S16_3of4ch));
-    for (float t0 : {0.0f, -0.0f, kNaN, 2.5f})
-      ClampTable<float>("F32_1ch", Lay::One, {t0}, g, EACH_BUILD(ThresholdClamp_F32_1ch));
-    ClampTable<float>("F32_3ch", Lay::Three, {-0.0f, 1.0f, kNaN}, g,
-                      EACH_BUILD(ThresholdClamp_F32_3ch));
-    ClampTable<float>("F32_3of4ch", Lay::ThreeOfFour, {0.0f, -kInf, kNaN}, g,
-                      EACH_BUILD(ThresholdClamp_F32_3of4ch));
-  }
+  TZ_THRESHOLD_MEMBERS(TZ_CLAMP_MEMBER_)
 }
 
 // ---- Two-sided ----
@@ -322,38 +306,46 @@ void TwoSidedTable(const char* name, Lay lay, std::array<T, 3> tg, std::array<T,
         SampleFiller<T>(), tzpt::StandardShapes(1));
 }
 
-TEST(ThresholdTwoSided, EveryKernelMatchesReference) {
-  // In band order, and reversed (a sample on both sides takes the OR).
-  for (bool reversed : {false, true}) {
-    SCOPED_TRACE(reversed ? "reversed" : "in order");
+// Upper threshold and value, lower threshold and value; in band order and
+// reversed (a sample on both sides takes the OR).
+template <class T>
+std::vector<std::array<std::array<T, 3>, 4>> TwoSidedArguments(Lay lay, bool reversed) {
+  if constexpr (std::is_same_v<T, uint8_t>) {
     const uint8_t g8 = reversed ? 50 : 200, l8 = reversed ? 200 : 50;
-    TwoSidedTable<uint8_t>("U8_1ch", Lay::One, {g8}, {15}, {l8}, {240},
-                           EACH_BUILD(ThresholdTwoSided_U8_1ch));
-    TwoSidedTable<uint8_t>("U8_3ch", Lay::Three, {g8, 128, 10}, {15, 1, 2}, {l8, 100, 250},
-                           {240, 3, 4}, EACH_BUILD(ThresholdTwoSided_U8_3ch));
-    TwoSidedTable<uint8_t>("U8_3of4ch", Lay::ThreeOfFour, {g8, 128, 10}, {15, 1, 2},
-                           {l8, 100, 250}, {240, 3, 4}, EACH_BUILD(ThresholdTwoSided_U8_3of4ch));
+    if (lay == Lay::One) return {{{{g8, 0, 0}, {15, 0, 0}, {l8, 0, 0}, {240, 0, 0}}}};
+    return {{{{g8, 128, 10}, {15, 1, 2}, {l8, 100, 250}, {240, 3, 4}}}};
+  } else if constexpr (std::is_same_v<T, int16_t>) {
     const int16_t g16 = reversed ? -100 : 100, l16 = reversed ? 100 : -100;
-    TwoSidedTable<int16_t>("S16_1ch", Lay::One, {g16}, {0x0F0F}, {l16}, {-32768},
-                           EACH_BUILD(ThresholdTwoSided_S16_1ch));
-    TwoSidedTable<int16_t>("S16_3ch", Lay::Three, {g16, 0, -1}, {7, 8, 9}, {l16, 1, 200},
-                           {-7, -8, -9}, EACH_BUILD(ThresholdTwoSided_S16_3ch));
-    TwoSidedTable<int16_t>("S16_3of4ch", Lay::ThreeOfFour, {g16, 0, -1}, {7, 8, 9},
-                           {l16, 1, 200}, {-7, -8, -9}, EACH_BUILD(ThresholdTwoSided_S16_3of4ch));
+    if (lay == Lay::One) return {{{{g16, 0, 0}, {0x0F0F, 0, 0}, {l16, 0, 0}, {-32768, 0, 0}}}};
+    return {{{{g16, 0, -1}, {7, 8, 9}, {l16, 1, 200}, {-7, -8, -9}}}};
+  } else {
     const float gf = reversed ? -1.0f : 1.0f, lf = reversed ? 1.0f : -1.0f;
-    for (float nanAt : {0.0f, 1.0f, 2.0f}) {
+    if (lay == Lay::One) {
       // No NaN threshold, then a NaN upper, then a NaN lower threshold.
-      const float tg = nanAt == 1.0f ? kNaN : gf, tl = nanAt == 2.0f ? kNaN : lf;
-      TwoSidedTable<float>("F32_1ch", Lay::One, {tg}, {100.0f}, {tl}, {-0.0f},
-                           EACH_BUILD(ThresholdTwoSided_F32_1ch));
+      return {{{{gf, 0, 0}, {100.0f, 0, 0}, {lf, 0, 0}, {-0.0f, 0, 0}}},
+              {{{kNaN, 0, 0}, {100.0f, 0, 0}, {lf, 0, 0}, {-0.0f, 0, 0}}},
+              {{{gf, 0, 0}, {100.0f, 0, 0}, {kNaN, 0, 0}, {-0.0f, 0, 0}}}};
     }
-    TwoSidedTable<float>("F32_3ch", Lay::Three, {gf, kNaN, 0.0f}, {1.0f, 2.0f, 3.0f},
-                         {lf, 0.0f, kNaN}, {-1.0f, Bits(0x7FC00001u), -3.0f},
-                         EACH_BUILD(ThresholdTwoSided_F32_3ch));
-    TwoSidedTable<float>("F32_3of4ch", Lay::ThreeOfFour, {gf, kNaN, 0.0f}, {1.0f, 2.0f, 3.0f},
-                         {lf, 0.0f, kNaN}, {-1.0f, -2.0f, -3.0f},
-                         EACH_BUILD(ThresholdTwoSided_F32_3of4ch));
+    if (lay == Lay::Three)
+      return {{{{gf, kNaN, 0.0f}, {1.0f, 2.0f, 3.0f}, {lf, 0.0f, kNaN}, {-1.0f, Bits(0x7FC00001u), -3.0f}}}};
+    return {{{{gf, kNaN, 0.0f}, {1.0f, 2.0f, 3.0f}, {lf, 0.0f, kNaN}, {-1.0f, -2.0f, -3.0f}}}};
   }
+}
+
+template <Fam F, class T, class Fn>
+void TwoSidedIf(const char* name, Lay lay, const std::array<Fn, tz::kBuildCount>& fns) {
+  if constexpr (F == Fam::TwoSided)
+    for (bool reversed : {false, true}) {
+      SCOPED_TRACE(reversed ? "reversed" : "in order");
+      for (const auto& a : TwoSidedArguments<T>(lay, reversed))
+        TwoSidedTable<T>(name, lay, a[0], a[1], a[2], a[3], fns);
+    }
+}
+#define TZ_TWOSIDED_MEMBER_(name, family, T, layout, form, dir) \
+  TwoSidedIf<Fam::family, T>(#name, Lay::layout, EACH_BUILD(name));
+
+TEST(ThresholdTwoSided, EveryKernelMatchesReference) {
+  TZ_THRESHOLD_MEMBERS(TZ_TWOSIDED_MEMBER_)
 }
 
 // ---- The public thresholds and their checker ----
