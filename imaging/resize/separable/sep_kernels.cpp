@@ -229,6 +229,7 @@ struct Taps {
   const T* px;
   const W* w;
   W s(int32_t k) const { return static_cast<W>(px[k]); }
+  W wt(int32_t k) const { return w[k]; }
   W operator[](int32_t k) const { return s(k) * w[k]; }
 };
 
@@ -243,10 +244,11 @@ auto InOrder(const P& p, int32_t n) {
 // and fold in a fixed pattern; the tree depends on the tap count and, for
 // 5, 9 and 11 taps, on whether the column was computed in a block. F(k, x)
 // fuses tap k's product into x in the AVX2 build.
-template <typename T>
-[[gnu::always_inline]] inline float IntTree1ch(const Taps<T, float>& p, int32_t n, bool block) {
-  auto F = [&](int32_t k, float x) {
-    if constexpr (kFused) return arith::Fma(p.s(k), p.w[k], x);
+template <typename P>
+[[gnu::always_inline]] inline auto IntTree1ch(const P& p, int32_t n, bool block) {
+  using V = decltype(p[0]);
+  auto F = [&](int32_t k, V x) __attribute__((always_inline)) {
+    if constexpr (kFused) return arith::Fma(p.s(k), p.wt(k), x);
     return p[k] + x;
   };
   switch (n) {
@@ -273,16 +275,16 @@ template <typename T>
       break;
   }
   if (n >= 17 && (n & 1)) {
-    float l0 = F(0, p[8]);
-    float l1 = F(1, p[9]);
+    V l0 = F(0, p[8]);
+    V l1 = F(1, p[9]);
     for (int32_t k = 17; k + 1 < n; k += 2) {
       l0 = l0 + p[k];
       l1 = l1 + p[k + 1];
     }
     l0 = l0 + F(4, p[12]);
     l1 = l1 + F(5, p[13]);
-    const float l2 = F(2, p[10]) + F(6, p[14]);
-    const float l3 = F(3, p[11]) + F(7, p[15]);
+    const V l2 = F(2, p[10]) + F(6, p[14]);
+    const V l3 = F(3, p[11]) + F(7, p[15]);
     return ((l0 + l2) + (l1 + l3)) + p[16];
   }
   return InOrder(p, n);
@@ -490,29 +492,51 @@ template <typename T>
 [[gnu::always_inline]] inline int32_t IntBlocks3or5(const T* srcRow, float* interRow, int32_t taps, int32_t blocked,
                       const int32_t* xIndex, const float* xWeight) {
   int32_t c = 0;
+  if (taps == 3) {
+    // Tap k of the four columns in one vector: the samples gathered as
+    // integers and converted together, the weights (twelve consecutive
+    // floats) shuffled into place.
+    for (; c + 4 <= blocked; c += 4) {
+      const T* p0 = srcRow + xIndex[static_cast<ptrdiff_t>(c) * 3];
+      const T* p1 = srcRow + xIndex[static_cast<ptrdiff_t>(c + 1) * 3];
+      const T* p2 = srcRow + xIndex[static_cast<ptrdiff_t>(c + 2) * 3];
+      const T* p3 = srcRow + xIndex[static_cast<ptrdiff_t>(c + 3) * 3];
+      const float* w = xWeight + static_cast<ptrdiff_t>(c) * 3;
+      const __m128 a = _mm_loadu_ps(w), b = _mm_loadu_ps(w + 4), d = _mm_loadu_ps(w + 8);
+      const __m128 w0 = _mm_shuffle_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 0)),
+                                       _mm_shuffle_ps(b, d, _MM_SHUFFLE(1, 1, 2, 2)),
+                                       _MM_SHUFFLE(2, 0, 1, 0));
+      const __m128 w1 = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)),
+                                       _mm_shuffle_ps(b, d, _MM_SHUFFLE(2, 2, 3, 3)),
+                                       _MM_SHUFFLE(2, 0, 2, 0));
+      const __m128 w2 = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)),
+                                       _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 3, 0, 0)),
+                                       _MM_SHUFFLE(2, 0, 2, 0));
+      auto tap = [&](int32_t k) __attribute__((always_inline)) {
+        return _mm_cvtepi32_ps(_mm_setr_epi32(p0[k], p1[k], p2[k], p3[k]));
+      };
+      const __m128 r = _mm_add_ps(_mm_add_ps(_mm_mul_ps(tap(0), w0), _mm_mul_ps(tap(1), w1)),
+                                  _mm_mul_ps(tap(2), w2));
+      _mm_storeu_ps(interRow + c, r);
+    }
+    return c;
+  }
+  // Five taps: the same per tap, the weights five floats apart.
   for (; c + 4 <= blocked; c += 4) {
-    const T* px[4];
-    const float* w[4];
-    for (int32_t j = 0; j < 4; ++j) {
-      px[j] = srcRow + xIndex[static_cast<ptrdiff_t>(c + j) * taps];
-      w[j] = xWeight + static_cast<ptrdiff_t>(c + j) * taps;
-    }
-    __m128 q[4];
-    for (int32_t j = 0; j < 4; ++j)
-      q[j] = taps == 3 ? _mm_mul_ps(arith::Load3(px[j]), arith::Load3(w[j]))
-                       : _mm_mul_ps(arith::Load4(px[j]), _mm_loadu_ps(w[j]));
-    _MM_TRANSPOSE4_PS(q[0], q[1], q[2], q[3]);
-    __m128 r;
-    if (taps == 3) {
-      r = _mm_add_ps(_mm_add_ps(q[0], q[1]), q[2]);
-    } else {
-      // Tap 4 of the four columns, assembled in registers.
-      const __m128 s4 = _mm_setr_ps(arith::ToF32(px[0][4]), arith::ToF32(px[1][4]),
-                                    arith::ToF32(px[2][4]), arith::ToF32(px[3][4]));
-      const __m128 w4 = _mm_setr_ps(w[0][4], w[1][4], w[2][4], w[3][4]);
-      r = Fused(s4, w4, _mm_add_ps(_mm_add_ps(q[0], q[1]), _mm_add_ps(q[2], q[3])));
-    }
-    _mm_storeu_ps(interRow + c, r);
+    const T* p0 = srcRow + xIndex[static_cast<ptrdiff_t>(c) * 5];
+    const T* p1 = srcRow + xIndex[static_cast<ptrdiff_t>(c + 1) * 5];
+    const T* p2 = srcRow + xIndex[static_cast<ptrdiff_t>(c + 2) * 5];
+    const T* p3 = srcRow + xIndex[static_cast<ptrdiff_t>(c + 3) * 5];
+    const float* w = xWeight + static_cast<ptrdiff_t>(c) * 5;
+    auto tap = [&](int32_t k) __attribute__((always_inline)) {
+      return _mm_cvtepi32_ps(_mm_setr_epi32(p0[k], p1[k], p2[k], p3[k]));
+    };
+    auto weight = [&](int32_t k) __attribute__((always_inline)) {
+      return _mm_setr_ps(w[k], w[5 + k], w[10 + k], w[15 + k]);
+    };
+    const __m128 q = _mm_add_ps(_mm_add_ps(_mm_mul_ps(tap(0), weight(0)), _mm_mul_ps(tap(1), weight(1))),
+                                _mm_add_ps(_mm_mul_ps(tap(2), weight(2)), _mm_mul_ps(tap(3), weight(3))));
+    _mm_storeu_ps(interRow + c, Fused(tap(4), weight(4), q));
   }
   return c;
 }
@@ -533,7 +557,7 @@ void RowPassInt1chOf(const T* srcRow, float* interRow, int32_t cols, const int32
     if constexpr (kN >= 7)
       interRow[c] = IntLanes1ch(p.px, p.w, kN, inBlock);
     else
-      interRow[c] = IntTree1ch<T>(p, kN, inBlock);
+      interRow[c] = IntTree1ch(p, kN, inBlock);
   }
 }
 
@@ -562,9 +586,6 @@ void RowPass1ch(const T* srcRow, W* interRow, int32_t taps, int32_t cols, const 
     block = F64Block1ch(taps);
   const int32_t blocked = cols / block * block;
   int32_t c = 0;
-  if constexpr (kIntegerSample<T>) {
-    if (taps == 3 || taps == 5) c = IntBlocks3or5(srcRow, interRow, taps, blocked, xIndex, xWeight);
-  }
   for (; c < cols; ++c) {
     const Taps<T, W> p{srcRow + xIndex[static_cast<ptrdiff_t>(c) * taps],
                        xWeight + static_cast<ptrdiff_t>(c) * taps};
@@ -573,7 +594,7 @@ void RowPass1ch(const T* srcRow, W* interRow, int32_t taps, int32_t cols, const 
       if (LaneTree1ch(taps))
         interRow[c] = IntLanes1ch(p.px, p.w, taps, inBlock && block > 1);
       else
-        interRow[c] = IntTree1ch<T>(p, taps, inBlock && block > 1);
+        interRow[c] = IntTree1ch(p, taps, inBlock && block > 1);
     }
     else if constexpr (std::is_same_v<T, float>)
       interRow[c] = F32Tree1ch(p, taps, inBlock && block > 1);
