@@ -316,6 +316,44 @@ TEST_P(SuperKernel, PixelBlockOrders) {
   EXPECT_EQ(three({e, 0, e, 0, 1.0f, 0, 0, 0}, 0.125), build() == 2 ? 0.125f : 0.125f + e / 4);
 }
 
+// The AVX2 build forms sum * norm + 0.5 of 8- and 16-bit unsigned samples
+// with one rounding: a sum of 100 with norm the largest double below 0.005
+// stores 0 there and 1 in the builds that round the product first; with the
+// double nearest 0.005 every build stores 1. Every layout and both kinds of
+// kernel alike; 16-bit signed samples never fuse.
+template <class T>
+void CheckFusedWindow(int b) {
+  const double below = std::nextafter(0.005, 0.0);
+  for (double norm : {below, 0.005}) {
+    const T expected = b == 4 && norm == below ? 0 : 1;
+    std::vector<T> px(4, T(100)), out(4, T(0));
+    WorkRow work(64, 0);
+    Kernels<T>::frac[b](px.data(), out.data(), 0, 0, 1, 1, 1, 0, 0, 0, 0, 0.0, 0.0, 1.0, 1.0, norm,
+                        work.p, work.places);
+    EXPECT_EQ(out[0], expected) << "fractional, one channel, norm " << norm;
+    Kernels<T>::whole[b](px.data(), out.data(), 0, 0, 1, 1, 1, 0, 0, 0, 0, 1.0, 1.0, norm, work.p,
+                         work.places);
+    EXPECT_EQ(out[0], expected) << "whole, one channel";
+    Kernels<T>::frac4[b](px.data(), out.data(), 0, 0, 1, 1, 1, 0, 0, 0, 0, 0.0, 0.0, 1.0, 1.0, norm,
+                         work.p, work.places);
+    EXPECT_EQ(out[3], expected) << "fractional, four channels";
+    Kernels<T>::whole3[b](px.data(), out.data(), 0, 0, 1, 1, 1, 0, 0, 0, 0, 1.0, 1.0, norm, 4,
+                          work.p, work.places);
+    EXPECT_EQ(out[2], expected) << "whole, three channels";
+  }
+}
+
+TEST_P(SuperKernel, FusedOutputWindow) {
+  CheckFusedWindow<uint8_t>(build());
+  CheckFusedWindow<uint16_t>(build());
+  // Signed: v = 100 * norm just below 0.5, v + 0.5 rounded: 1 in every build.
+  std::vector<int16_t> px(4, 100), out(4, 0);
+  WorkRow work(64, 0);
+  Kernels<int16_t>::whole4[build()](px.data(), out.data(), 0, 0, 1, 1, 1, 0, 0, 0, 0, 1.0, 1.0,
+                                    std::nextafter(0.005, 0.0), work.p, work.places);
+  EXPECT_EQ(out[0], 1);
+}
+
 TEST_P(SuperKernel, RatioCodesAndTable) {
   const int32_t* codes[] = {tz_base::ResizeSuperRatioCodeTable, tz_ssse3::ResizeSuperRatioCodeTable,
                             tz_sse41::ResizeSuperRatioCodeTable, tz_avx::ResizeSuperRatioCodeTable,
