@@ -381,39 +381,6 @@ inline T OutputSample(double sum, double norm) {
   }
 }
 
-// Four sums at once, each exactly as OutputSample forms it: the same
-// products, biases and roundings lane by lane, clamped into int32 before the
-// truncation so that the saturation matches (a NaN to the lower end).
-template <class T>
-inline void OutputSamples4(const double* sum, double norm, T* out) {
-  const __m128d n = _mm_set1_pd(norm);
-  __m128d v[2];
-  for (int h = 0; h < 2; ++h) {
-    const __m128d s = _mm_loadu_pd(sum + 2 * h);
-    if constexpr (std::is_same_v<T, float>) {
-      v[h] = _mm_mul_pd(s, n);
-    } else if constexpr (std::is_same_v<T, int16_t>) {
-      const __m128d p = _mm_mul_pd(s, n);
-      const __m128d positive = _mm_cmpgt_pd(p, _mm_setzero_pd());
-      const __m128d bias = _mm_or_pd(_mm_and_pd(positive, _mm_set1_pd(0.5)),
-                                     _mm_andnot_pd(positive, _mm_set1_pd(-0.5)));
-      v[h] = _mm_add_pd(p, bias);
-    } else if constexpr (kHasFma) {
-      v[h] = _mm_fmadd_pd(s, n, _mm_set1_pd(0.5));  // fused: one rounding
-    } else {
-      v[h] = _mm_add_pd(_mm_mul_pd(s, n), _mm_set1_pd(0.5));
-    }
-  }
-  if constexpr (std::is_same_v<T, float>) {
-    _mm_storeu_ps(out, _mm_movelh_ps(_mm_cvtpd_ps(v[0]), _mm_cvtpd_ps(v[1])));
-  } else {
-    const __m128d lo = _mm_set1_pd(-2147483648.0), hi = _mm_set1_pd(2147483647.0);
-    __m128i q[2];
-    for (int h = 0; h < 2; ++h) q[h] = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(v[h], lo), hi));
-    arith::StoreSat4(out, _mm_unpacklo_epi64(q[0], q[1]));
-  }
-}
-
 template <class T>
 inline T* RowAt(T* base, int64_t row, int32_t step) {
   return reinterpret_cast<T*>(reinterpret_cast<

@@ -19,15 +19,16 @@ using namespace super;
 template <int W>
 inline void HalveBlock(const uint8_t* a, const uint8_t* b, uint8_t* out) {
   using X = vec::I<W>;
-  const auto z = X::Zero();
-  const auto va = X::Load(a), vb = X::Load(b);
-  const auto lo = X::Add16(X::UnpackLo8(va, z), X::UnpackLo8(vb, z));
-  const auto hi = X::Add16(X::UnpackHi8(va, z), X::UnpackHi8(vb, z));
-  const auto one = X::Set1I16(1), two = X::Set1I32(2);
-  const auto sumLo = X::Srai32(X::Add32(X::Madd16(lo, one), two), 2);
-  const auto sumHi = X::Srai32(X::Add32(X::Madd16(hi, one), two), 2);
-  const auto words = X::PacksI32(sumLo, sumHi);
-  X::StoreLow(out, X::PackUs16Ordered(words, words));
+  const auto low = X::Set1I16(0x00FF), two = X::Set1I16(2);
+  typename X::V q[2];
+  for (int h = 0; h < 2; ++h) {
+    // Each 16-bit lane: its even byte plus its odd byte, of both rows.
+    const auto va = X::Load(a + h * W), vb = X::Load(b + h * W);
+    const auto pairs = X::Add16(X::Add16(X::And(va, low), X::Srli16(va, 8)),
+                                X::Add16(X::And(vb, low), X::Srli16(vb, 8)));
+    q[h] = X::Srli16(X::Add16(pairs, two), 2);
+  }
+  X::Store(out, X::PackUs16Ordered(q[0], q[1]));
 }
 
 void HalveU8(const uint8_t* src, uint8_t* dst, int32_t srcStep, int32_t dstStep,
@@ -37,7 +38,8 @@ void HalveU8(const uint8_t* src, uint8_t* dst, int32_t srcStep, int32_t dstStep,
     const uint8_t* a = RowAt(src, 2 * static_cast<int64_t>(y), srcStep);
     const uint8_t* b = RowAt(a, 1, srcStep);
     uint8_t* out = RowAt(dst, y, dstStep);
-    int64_t i = vec::Ladder<kIntVectorBytes, 16>(int64_t{0}, n, [&](auto width, int64_t at) {
+    // 32 source bytes of each row a 16-byte step, 64 a 32-byte one.
+    int64_t i = vec::Ladder<kIntVectorBytes, 32>(int64_t{0}, n, [&](auto width, int64_t at) {
       HalveBlock<decltype(width)::value>(a + at, b + at, out + at / 2);
     });
     for (; i < n; i += 2)

@@ -51,13 +51,34 @@ inline void SumAdd(Acc* out, const T* s, int64_t n) {
 }
 
 // The sums of count columns over rows consecutive rows from src, written to
-// out (never read). Row by row: every sample is read once, in the order the
-// rows lie in memory.
+// out (never read). 32-bit integer sums go eight columns at a time down all
+// the rows, kept in registers and stored once; the others row by row. Every
+// sample is read once; integer sums are the same in any order, float ones
+// are added in row order either way.
 template <class T, class Acc>
 void ColumnSum(const T* src, int32_t srcStep, int64_t count, uint64_t rows, Acc* out) {
   if (count < 1 || rows < 1) return;
-  SumSet(out, src, count);
-  for (uint64_t r = 1; r < rows; ++r) SumAdd(out, RowAt(src, static_cast<int64_t>(r), srcStep), count);
+  int64_t i = 0;
+  if constexpr (!std::is_same_v<Acc, float> && sizeof(Acc) == 4) {
+    for (; i + 8 <= count; i += 8) {
+      __m128i lo, hi;
+      Widen8(src + i, &lo, &hi);
+      const T* row = src + i;
+      for (uint64_t r = 1; r < rows; ++r) {
+        row = RowAt(row, 1, srcStep);
+        __m128i a, b;
+        Widen8(row, &a, &b);
+        lo = I4::Add32(lo, a);
+        hi = I4::Add32(hi, b);
+      }
+      I4::Store(out + i, lo);
+      I4::Store(out + i + 4, hi);
+    }
+    if (i == count) return;
+  }
+  SumSet(out + i, src + i, count - i);
+  for (uint64_t r = 1; r < rows; ++r)
+    SumAdd(out + i, RowAt(src, static_cast<int64_t>(r), srcStep) + i, count - i);
 }
 
 // Block sums: f32 for float samples, else 64-bit (signed while the column
@@ -123,8 +144,8 @@ class BlockRow {
   int64_t first_ = 0, c0_ = 0, c1_ = 0;
 };
 
-// The blocks of pixels [xa, xb), all on loaded real columns from v on, four
-// outputs at a time; block widths up to 4 with the width fixed.
+// The blocks of pixels [xa, xb), all on loaded real columns from v on; block
+// widths up to 4 with the width fixed.
 template <int64_t kWidth, class T, class Acc>
 inline void InteriorBlocksOf(const Acc* v, int64_t xInt, int64_t xa, int64_t xb, double norm,
                              T* out) {
@@ -134,13 +155,8 @@ inline void InteriorBlocksOf(const Acc* v, int64_t xInt, int64_t xa, int64_t xb,
     for (int64_t i = 0; i < width; ++i) sum += p[i];
     return sum;
   };
-  int64_t x = xa;
-  for (; x + 4 <= xb; x += 4) {
-    double sums[4];
-    for (int k = 0; k < 4; ++k, v += width) sums[k] = static_cast<double>(block(v));
-    OutputSamples4(sums, norm, out + x);
-  }
-  for (; x < xb; ++x, v += width) out[x] = OutputSample<T>(static_cast<double>(block(v)), norm);
+  for (int64_t x = xa; x < xb; ++x, v += width)
+    out[x] = OutputSample<T>(static_cast<double>(block(v)), norm);
 }
 template <class T, class Acc>
 inline void InteriorBlocks(const Acc* v, int64_t xInt, int64_t xa, int64_t xb, double norm,
