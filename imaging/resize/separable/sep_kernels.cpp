@@ -928,11 +928,26 @@ void BaselineDirectRow(const W* inter, T* dstRow, ptrdiff_t n, int32_t width, in
                        const int32_t* idx, const W* wt) {
   ptrdiff_t i = 0;
   if constexpr (std::is_same_v<W, float>) {
+    // The tap rows and spread weights once per row when they fit.
+    constexpr int32_t kHeld = 16;
+    const float* rows[kHeld];
+    __m128 spread[kHeld];
+    const bool held = taps <= kHeld;
+    if (held)
+      for (int32_t t = 0; t < taps; ++t) {
+        rows[t] = inter + static_cast<ptrdiff_t>(idx[t]) * width;
+        spread[t] = _mm_set1_ps(wt[t]);
+      }
     for (; i + 4 <= n; i += 4) {
       __m128 acc = _mm_setzero_ps();
-      for (int32_t t = 0; t < taps; ++t) {
-        const float* row = inter + static_cast<ptrdiff_t>(idx[t]) * width;
-        acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(row + i), _mm_set1_ps(wt[t])));
+      if (held) {
+        for (int32_t t = 0; t < taps; ++t)
+          acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(rows[t] + i), spread[t]));
+      } else {
+        for (int32_t t = 0; t < taps; ++t) {
+          const float* row = inter + static_cast<ptrdiff_t>(idx[t]) * width;
+          acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(row + i), _mm_set1_ps(wt[t])));
+        }
       }
       if constexpr (kIntegerSample<T>)
         arith::StoreSat4(dstRow + i, ConvertLanes<T>(acc));
