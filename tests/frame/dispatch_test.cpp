@@ -9,6 +9,22 @@ namespace {
 
 TEST(Dispatch, IndexStartsAtBaseline) { EXPECT_EQ(DispatchIndex, 0); }
 
+// The one list of builds gives five builds in their order, seven slots,
+// their names and namespaces, and masks of namespace lists.
+TEST(BuildList, NamesSlotsAndMasks) {
+  static_assert(tz::kBuildCount == 5 && tz::kDispatchSlotCount == 7);
+  const char* names[] = {"Base", "Ssse3", "Sse41", "Avx", "Avx2"};
+  const char* spaces[] = {"tz_base", "tz_ssse3", "tz_sse41", "tz_avx", "tz_avx2"};
+  for (int b = 0; b < tz::kBuildCount; ++b) {
+    EXPECT_STREQ(tz::kBuildNames[b], names[b]);
+    EXPECT_STREQ(tz::kBuildNamespaces[b], spaces[b]);
+    EXPECT_EQ(tz::BuildIndex(tz::kBuilds[b]), b);
+  }
+  static_assert(TZ_BUILD_MASK(TZ_ALL_BUILDS) == 0x1Fu);
+  static_assert(TZ_BUILD_MASK((tz_base, tz_ssse3, tz_avx)) == 0x0Bu);
+  static_assert(TZ_BUILD_MASK((tz_avx2)) == 0x10u);
+}
+
 // Slots 0-1 BuildBase, 2-3 BuildSsse3, 4 BuildSse41, 5 BuildAvx, 6 BuildAvx2,
 // and each build's entry is a function of its own.
 template <class Fn>
