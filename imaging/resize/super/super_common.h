@@ -381,6 +381,81 @@ inline T OutputSample(double sum, double norm) {
   }
 }
 
+// The four channel sums of one pixel (channels 0, 1 in lo, 2, 3 in hi) as
+// samples, each exactly as OutputSample forms it: the same products, biases
+// and roundings lane by lane, clamped into int32 before the truncation so the
+// saturation matches (a NaN to the lower end).
+template <class T>
+inline void OutputPixel4(__m128d lo, __m128d hi, double norm, T* out) {
+  const __m128d n = _mm_set1_pd(norm);
+  __m128d v[2] = {lo, hi};
+  for (auto& h : v) {
+    if constexpr (std::is_same_v<T, float>) {
+      h = _mm_mul_pd(h, n);
+    } else if constexpr (std::is_same_v<T, int16_t>) {
+      const __m128d p = _mm_mul_pd(h, n);
+      const __m128d positive = _mm_cmpgt_pd(p, _mm_setzero_pd());
+      h = _mm_add_pd(p, _mm_or_pd(_mm_and_pd(positive, _mm_set1_pd(0.5)),
+                                  _mm_andnot_pd(positive, _mm_set1_pd(-0.5))));
+    } else if constexpr (kHasFma) {
+      h = _mm_fmadd_pd(h, n, _mm_set1_pd(0.5));  // fused: one rounding
+    } else {
+      h = _mm_add_pd(_mm_mul_pd(h, n), _mm_set1_pd(0.5));
+    }
+  }
+  if constexpr (std::is_same_v<T, float>) {
+    _mm_storeu_ps(out, _mm_movelh_ps(_mm_cvtpd_ps(v[0]), _mm_cvtpd_ps(v[1])));
+  } else {
+    const __m128d low = _mm_set1_pd(-2147483648.0), high = _mm_set1_pd(2147483647.0);
+    const __m128i a = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(v[0], low), high));
+    const __m128i b = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(v[1], low), high));
+    arith::StoreSat4(out, _mm_unpacklo_epi64(a, b));
+  }
+}
+inline void OutputPixel4Of(__m128 sum, double norm, float* out) {
+  OutputPixel4<float>(_mm_cvtps_pd(sum), _mm_cvtps_pd(_mm_movehl_ps(sum, sum)), norm, out);
+}
+template <class T>
+inline void OutputPixel4Of(__m128 sum, double norm, T* out) {
+  OutputPixel4<T>(_mm_cvtps_pd(sum), _mm_cvtps_pd(_mm_movehl_ps(sum, sum)), norm, out);
+}
+
+// PixelRunSum for the four channels of a pixel at once, a lane per channel:
+// each channel's additions are those of PixelRunSum<4>, in the same order.
+inline __m128 PixelRunSum4(__m128 s, const float* v, int64_t n) {
+  using F = vec::F32<16>;
+  int64_t i = 0;
+  auto at = [&](int64_t k) { return F::Load(v + 4 * k); };
+  if constexpr (kBuild == tz::Build::Base || kBuild == tz::Build::Ssse3) {
+    __m128 t = F::Zero();
+    for (; i + 2 <= n; i += 2) {
+      s = F::Add(s, at(i));
+      t = F::Add(t, at(i + 1));
+    }
+    s = F::Add(s, t);
+    if (i < n) s = F::Add(s, at(i));
+    return s;
+  } else if constexpr (kBuild == tz::Build::Sse41) {
+    if (n >= 4) {
+      __m128 l[4] = {s, F::Zero(), F::Zero(), F::Zero()};
+      const int64_t end = n / 4 * 4;
+      for (; i < end; ++i) l[i % 4] = F::Add(l[i % 4], at(i));
+      s = F::Add(F::Add(l[0], l[2]), F::Add(l[1], l[3]));
+    }
+  } else {
+    if (n >= 8) {
+      __m128 l[8] = {s};
+      for (int k = 1; k < 8; ++k) l[k] = F::Zero();
+      const int64_t end = n / 8 * 8;
+      for (; i < end; ++i) l[i % 8] = F::Add(l[i % 8], at(i));
+      s = F::Add(F::Add(F::Add(l[0], l[4]), F::Add(l[2], l[6])),
+                 F::Add(F::Add(l[1], l[5]), F::Add(l[3], l[7])));
+    }
+  }
+  for (; i < n; ++i) s = F::Add(s, at(i));
+  return s;
+}
+
 template <class T>
 inline T* RowAt(T* base, int64_t row, int32_t step) {
   return reinterpret_cast<T*>(reinterpret_cast<

@@ -258,6 +258,16 @@ void SuperFracPixels(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int
         const float* v = loaded + (s.start - left) * stride;
         const int64_t whole = s.wholeBegin - s.start, last = s.last - s.start;
         T* o = out + static_cast<int64_t>(x) * stride;
+        if constexpr (kChannels == 4) {
+          // The four channels at once, a lane each.
+          __m128 sum = s.addFirst ? PartialProducts(_mm_loadu_ps(v), _mm_set1_pd(s.first))
+                                  : _mm_setzero_ps();
+          sum = PixelRunSum4(sum, v + whole * 4, s.whole);
+          if (s.addLast)
+            sum = _mm_add_ps(sum, PartialProducts(_mm_loadu_ps(v + last * 4), _mm_set1_pd(s.rem)));
+          OutputPixel4Of(sum, norm, o);
+          continue;
+        }
         for (int c = 0; c < kChannels; ++c) {
           float sum = s.addFirst ? static_cast<float>(static_cast<double>(v[c]) * s.first) : 0.0f;
           sum = PixelRunSum<kChannels>(sum, [&](int64_t i) { return v[(whole + i) * stride + c]; },

@@ -304,6 +304,10 @@ void SuperIntPixels(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int3
   int64_t realRows = static_cast<int64_t>(dstHeight) * yInt - topRepl - bottomRepl;
   if (realRows < 1) realRows = 1;
   BlockRow<T, Acc> row(src, srcStep, cols, yInt, topRepl, realRows, w, places, stride);
+  constexpr double kLargest =
+      std::is_same_v<T, uint8_t> ? 255.0 : std::is_same_v<T, uint16_t> ? 65535.0 : 32768.0;
+  const bool narrowSums = static_cast<double>(xInt) * static_cast<double>(yInt) * kLargest < 2147483648.0;
+  (void)narrowSums;
   for (int32_t y = 0; y < dstHeight; ++y) {
     row.Start(y);
     T* out = RowAt(dst, y, dstStep);
@@ -312,6 +316,16 @@ void SuperIntPixels(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int3
       const int64_t p = static_cast<int64_t>(x) * xInt;
       const bool inside = loaded && p >= left && p + xInt <= left + cols;
       const Acc* block = inside ? loaded + (p - left) * stride : nullptr;
+      if constexpr (!std::is_same_v<Acc, float> && sizeof(Acc) == 4 && kChannels == 4) {
+        if (block && narrowSums) {
+          // Block sums that fit int32: the four channels in one vector.
+          __m128i acc = I4::Zero();
+          for (int64_t i = 0; i < xInt; ++i) acc = I4::Add32(acc, I4::Load(block + 4 * i));
+          OutputPixel4<T>(_mm_cvtepi32_pd(acc), _mm_cvtepi32_pd(_mm_srli_si128(acc, 8)), norm,
+                          out + static_cast<int64_t>(x) * 4);
+          continue;
+        }
+      }
       if constexpr (!std::is_same_v<Acc, float>) {
         if (block) {
           // Integer sums are exact: all channels of a column at once.
