@@ -366,7 +366,7 @@ TEST(ResizeKernelTables, EverySlotHoldsItsOwnersRoutineOrNothing) {
   ExpectOwners<CFn>("cubic", SLOTS(ResizeCubicTable), kResizeCubicSlots, cubic);
 
   // The six-tap table: slots 0-8 hold each build's own kernels, slot 9
-  // BuildSse41 the baseline's; 16-21 stay empty until their kernels land.
+  // BuildSse41 the baseline's.
   using LzFn = ResizeLanczosInteriorFn;
   const std::vector<SlotRow<LzFn>> lanczos = {
       {0, EACH(ResizeLanczosInterior_U8_3or4ch), OWNERS(kOwn)}, {1, EACH(ResizeLanczosInterior_U16_3or4ch), OWNERS(kOwn)},
@@ -391,10 +391,18 @@ TEST(ResizeKernelTables, EverySlotHoldsItsOwnersRoutineOrNothing) {
       EXPECT_EQ(six[b]->lagrange3or4[k], lagrange3or4[k][b]) << "slot " << 10 + k << " of " << tztest::BuildName(b);
       EXPECT_EQ(six[b]->lagrange1[k], lagrange1[k][b]) << "slot " << 13 + k << " of " << tztest::BuildName(b);
     }
-  for (const ResizeLanczosKernels* t : six) {
-    for (auto* f : t->replicate3or4) EXPECT_EQ(f, nullptr);
-    for (auto* f : t->replicate1) EXPECT_EQ(f, nullptr);
-  }
+  // The edge-replicating entries (slots 16-21): each build's own.
+  const ResizeLanczosReplicate3or4Fn replicate3or4[3][tz::kBuildCount] = {
+      EACH(ResizeLanczosReplicate_U8_3or4ch), EACH(ResizeLanczosReplicate_U16_3or4ch),
+      EACH(ResizeLanczosReplicate_F32_3or4ch)};
+  const ResizeLanczosReplicate1Fn replicate1[3][tz::kBuildCount] = {
+      EACH(ResizeLanczosReplicate_U8_1ch), EACH(ResizeLanczosReplicate_U16_1ch),
+      EACH(ResizeLanczosReplicate_F32_1ch)};
+  for (int b = 0; b < tz::kBuildCount; ++b)
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(six[b]->replicate3or4[k], replicate3or4[k][b]) << "slot " << 16 + k << " of " << tztest::BuildName(b);
+      EXPECT_EQ(six[b]->replicate1[k], replicate1[k][b]) << "slot " << 19 + k << " of " << tztest::BuildName(b);
+    }
 }
 
 #undef EACH

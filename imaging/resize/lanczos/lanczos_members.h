@@ -83,4 +83,10 @@ using ResizeLanczosReplicate3or4Fn = void (*)(const void* src, void* dst, int32_
   M(ResizeLagrangeInterior_F32_3or4ch, Lagrange, Three, kOwnBuild, SampleF32) \
   M(ResizeLagrangeInterior_U8_1ch, Lagrange, One, kOwnBuild, SampleU8)        \
   M(ResizeLagrangeInterior_U16_1ch, Lagrange, One, kOwnBuild, SampleU16)      \
-  M(ResizeLagrangeInterior_F32_1ch, Lagrange, One, kOwnBuild, SampleF32)
+  M(ResizeLagrangeInterior_F32_1ch, Lagrange, One, kOwnBuild, SampleF32)       \
+  M(ResizeLanczosReplicate_U8_3or4ch, Replicate, Three, kOwnBuild, SampleU8)  \
+  M(ResizeLanczosReplicate_U16_3or4ch, Replicate, Three, kOwnBuild, SampleU16) \
+  M(ResizeLanczosReplicate_F32_3or4ch, Replicate, Three, kOwnBuild, SampleF32) \
+  M(ResizeLanczosReplicate_U8_1ch, Replicate, One, kOwnBuild, SampleU8)       \
+  M(ResizeLanczosReplicate_U16_1ch, Replicate, One, kOwnBuild, SampleU16)     \
+  M(ResizeLanczosReplicate_F32_1ch, Replicate, One, kOwnBuild, SampleF32)
