@@ -220,8 +220,6 @@ void EdgeColumn(const T* row, W* out, int32_t taps, const int32_t* idx, const W*
 // consecutive pixels from each column's first index, all arithmetic in the
 // weight type.
 
-// The in-order sum, correct for any count of 1 or more: the fall-back of
-// every tap-count switch.
 // A column's taps: sample k widened exactly, its weight, their product
 // rounded to the weight type.
 template <typename T, typename W>
@@ -233,6 +231,8 @@ struct Taps {
   W operator[](int32_t k) const { return s(k) * w[k]; }
 };
 
+// The in-order sum, correct for any count of 1 or more: the fall-back of
+// every tap-count switch.
 template <typename P>
 auto InOrder(const P& p, int32_t n) {
   auto acc = p[0];
@@ -240,10 +240,12 @@ auto InOrder(const P& p, int32_t n) {
   return acc;
 }
 
-// Integer samples, one channel: four f32 lanes collect taps k, k + 4, ...
-// and fold in a fixed pattern; the tree depends on the tap count and, for
-// 5, 9 and 11 taps, on whether the column was computed in a block. F(k, x)
-// fuses tap k's product into x in the AVX2 build.
+// Integer samples, one channel: the trees of four f32 lanes that collect
+// taps k, k + 4, ... and fold in a fixed pattern; the tree depends on the
+// tap count and, for 5, 9 and 11 taps, on whether the column was computed
+// in a block. F(k, x) fuses tap k's product into x in the AVX2 build.
+// Written once over a column's taps (P = Taps); the remainder columns of
+// every count and the counts below 7 use it.
 template <typename P>
 [[gnu::always_inline]] inline auto IntTree1ch(const P& p, int32_t n, bool block) {
   using V = decltype(p[0]);
@@ -484,13 +486,14 @@ inline int32_t F64Block1ch(int32_t n) {
   return 1;
 }
 
-// Blocks of four columns of 3 or 5 taps, a column a lane: each column's
-// first products in one vector, turned so that a vector holds one tap of
-// the four columns, then (p0 + p1) + p2, or F(4, (p0 + p1) + (p2 + p3)).
-// Returns the columns done.
+// Blocks of four columns of 3 or 5 taps, a column a lane: tap k of the
+// four columns in one vector, then (p0 + p1) + p2, or
+// F(4, (p0 + p1) + (p2 + p3)). Returns the columns done.
 template <typename T>
-[[gnu::always_inline]] inline int32_t IntBlocks3or5(const T* srcRow, float* interRow, int32_t taps, int32_t blocked,
-                      const int32_t* xIndex, const float* xWeight) {
+[[gnu::always_inline]] inline int32_t IntBlocks3or5(const T* srcRow, float* interRow,
+                                                    int32_t taps, int32_t blocked,
+                                                    const int32_t* xIndex,
+                                                    const float* xWeight) {
   int32_t c = 0;
   if (taps == 3) {
     // Tap k of the four columns in one vector: the samples gathered as
