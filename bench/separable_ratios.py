@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Times the separable path beside Pillow in the same run and prints ratios.
 
-Runs tz_bench's BM_ResizeSeparable_* benchmarks, then times Pillow's
-Image.resize on the same 8-bit one-channel noise images (BILINEAR against
-linear, BICUBIC against Catmull-Rom, LANCZOS against Lanczos), best of a
-few repetitions. The ratio is Pillow's time over ours: above 1, we are
+Runs tz_bench's BM_ResizeSeparable_* benchmarks case by case, each followed
+by Pillow's Image.resize on the same 8-bit one-channel noise images
+(BILINEAR against linear, BICUBIC against Catmull-Rom, LANCZOS against
+Lanczos). The ratio is Pillow's time over ours: above 1, we are
 faster. Both sides report their best run (five repetitions of ours, seven
 of Pillow's), the runs least disturbed on a shared machine.
 
@@ -40,36 +40,41 @@ def pillow_ms(src, size, resample, repeat=7):
     return best * 1e3
 
 
+def ours_ms(binary, tag, args, extra):
+    """Best repetition of the baseline and AVX2 benchmarks of one case."""
+    out = subprocess.run([binary, "--benchmark_format=json",
+                          f"--benchmark_filter=BM_ResizeSeparable_{tag}(_Avx2)?/{args}$", *extra],
+                         check=True, capture_output=True, text=True).stdout
+    best = {}
+    for r in json.loads(out)["benchmarks"]:
+        if r.get("run_type") == "aggregate" or r.get("error_occurred"):
+            continue
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[r["time_unit"]]
+        name = r.get("run_name", r["name"]).split("/")[0]
+        best[name] = min(best.get(name, float("inf")), r["real_time"] * scale)
+    return best.get(f"BM_ResizeSeparable_{tag}"), best.get(f"BM_ResizeSeparable_{tag}_Avx2")
+
+
 def main():
     binary = sys.argv[1]
     extra = sys.argv[2:] or ["--benchmark_min_time=0.3", "--benchmark_repetitions=5"]
-    out = subprocess.run([binary, "--benchmark_format=json",
-                          "--benchmark_filter=BM_ResizeSeparable_", *extra],
-                         check=True, capture_output=True, text=True).stdout
-    # The best repetition of each, as Pillow's best of five: the machine
-    # may be shared, and the fastest run is the one least disturbed.
-    ours = {}
-    for r in json.loads(out)["benchmarks"]:
-        if r.get("run_type") == "aggregate":
-            continue
-        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[r["time_unit"]]
-        name = r.get("run_name", r["name"])
-        ours[name] = min(ours.get(name, float("inf")), r["real_time"] * scale)
     images = {}
     print(f"{'mode':<12} {'size':<22} {'Pillow ms':>10} {'base ms':>9} {'ratio':>6} "
           f"{'AVX2 ms':>9} {'ratio':>6}")
+    # Case by case, ours right before Pillow's, so that both see the same
+    # state of a shared machine.
     for label, tag, resample in MODES:
         for sw, sh, dw, dh in SIZES:
             if (sw, sh) not in images:
                 images[(sw, sh)] = Image.frombytes("L", (sw, sh), noise(sw, sh))
-            peer = pillow_ms(images[(sw, sh)], (dw, dh), resample)
             args = f"sw:{sw}/sh:{sh}/dw:{dw}/dh:{dh}"
-            base = ours.get(f"BM_ResizeSeparable_{tag}/{args}")
-            avx2 = ours.get(f"BM_ResizeSeparable_{tag}_Avx2/{args}")
+            base, avx2 = ours_ms(binary, tag, args, extra)
+            peer = pillow_ms(images[(sw, sh)], (dw, dh), resample)
             cells = []
             for t in (base, avx2):
                 cells.append(f"{t:9.2f} {peer / t:6.2f}" if t else f"{'-':>9} {'-':>6}")
-            print(f"{label:<12} {f'{sw}x{sh}->{dw}x{dh}':<22} {peer:10.2f} {cells[0]} {cells[1]}")
+            print(f"{label:<12} {f'{sw}x{sh}->{dw}x{dh}':<22} {peer:10.2f} {cells[0]} {cells[1]}",
+                  flush=True)
 
 
 if __name__ == "__main__":
