@@ -188,6 +188,7 @@ TEST_P(SuperImage, PixelsMatchTheAreaAverage) {
     CheckRandomImages<uint8_t>(build(), 51, 0, false, 30, 80, 0.01, layout);
     CheckRandomImages<uint8_t>(build(), 52, 0, true, 30, 80, 0.0, layout);
     CheckRandomImages<uint16_t>(build(), 53, 0, false, 30, 80, 0.07, layout);
+    CheckRandomImages<uint16_t>(build(), 57, 0, true, 30, 80, 0.0, layout);
     CheckRandomImages<int16_t>(build(), 54, 0, true, 30, 80, 0.0, layout);
     CheckRandomImages<float>(build(), 55, 0, false, 30, 80, 0.3, layout);
     CheckRandomImages<float>(build(), 56, 0, true, 30, 80, 0.3, layout);

@@ -464,7 +464,7 @@ std::vector<T> IntPixels(const std::vector<T>& src, int32_t srcStride, int32_t s
       for (int32_t c = 0; c < a.srcCols * S; ++c) {
         const T v = src[static_cast<size_t>(r) * srcStride + c];
         fcol[c] = fcol[c] + static_cast<float>(v);
-        icol[c] += static_cast<int64_t>(v);
+        if constexpr (!std::is_same_v<T, float>) icol[c] += static_cast<int64_t>(v);
       }
     }
     for (int32_t x = 0; x < a.dstWidth; ++x)

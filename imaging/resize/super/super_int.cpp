@@ -74,11 +74,7 @@ void SuperInt(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t sr
         return;
       }
     }
-    // The largest magnitude one sample adds, and what 32 bits hold of it.
-    constexpr double kLargest =
-        std::is_same_v<T, uint8_t> ? 255.0 : std::is_same_v<T, uint16_t> ? 65535.0 : 32768.0;
-    constexpr double kBound = std::is_signed_v<Acc32> ? 2147483648.0 : 4294967295.0;
-    if (static_cast<double>(yInt) * kLargest <= kBound) {
+    if (ColumnSumsFit32<T, Acc32>(yInt)) {
       SuperIntBody<T, Acc32>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl,
                              bottomRepl, leftRepl, rightRepl, xInt, yInt, norm, work, workPlaces);
     } else {
@@ -86,70 +82,6 @@ void SuperInt(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t sr
       SuperIntBody<T, Acc64>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl,
                              bottomRepl, leftRepl, rightRepl, xInt, yInt, norm, work,
                              workPlaces / 2);
-    }
-  }
-}
-
-// The same exact halving for four-channel 8-bit pixels: each output pixel
-// from two neighbouring pixels of two rows, channel by channel.
-void HalveU8Pixels(const uint8_t* src, uint8_t* dst, int32_t srcStep, int32_t dstStep,
-                   int32_t dstWidth, int32_t dstHeight) {
-  using X = vec::I<16>;
-  const int64_t n = 8 * static_cast<int64_t>(dstWidth);  // source bytes per row
-  for (int32_t y = 0; y < dstHeight; ++y) {
-    const uint8_t* a = RowAt(src, 2 * static_cast<int64_t>(y), srcStep);
-    const uint8_t* b = RowAt(a, 1, srcStep);
-    uint8_t* out = RowAt(dst, y, dstStep);
-    int64_t i = 0;
-    const auto z = X::Zero();
-    const auto two = X::Set1I16(2);
-    for (; i + 16 <= n; i += 16) {
-      const auto va = X::Load(a + i), vb = X::Load(b + i);
-      const auto lo = X::Add16(X::UnpackLo8(va, z), X::UnpackLo8(vb, z));  // pixels 0, 1
-      const auto hi = X::Add16(X::UnpackHi8(va, z), X::UnpackHi8(vb, z));  // pixels 2, 3
-      const auto pair0 = X::Add16(lo, _mm_srli_si128(lo, 8));
-      const auto pair1 = X::Add16(hi, _mm_srli_si128(hi, 8));
-      const auto sums = X::Add16(_mm_unpacklo_epi64(pair0, pair1), two);
-      X::StoreLow(out + i / 2, X::PackUs16(X::Srli16(sums, 2), z));
-    }
-    for (; i < n; i += 8)
-      for (int c = 0; c < 4; ++c)
-        out[i / 2 + c] = static_cast<uint8_t>(
-            (a[i + c] + a[i + 4 + c] + b[i + c] + b[i + 4 + c] + 2) >> 2);
-  }
-}
-
-// Three- and four-channel pixels: the column sums' width chosen as for
-// planes.
-template <class T, class Acc32, int kChannels>
-void SuperIntOfPixels(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols,
-                      int32_t dstWidth, int32_t dstHeight, int32_t topRepl, int32_t bottomRepl,
-                      int32_t leftRepl, int32_t rightRepl, double xRatio, double yRatio,
-                      double norm, int32_t stride, void* work, int32_t workPlaces) {
-  const int64_t xInt = FloorCount(xRatio), yInt = FloorCount(yRatio);
-  if constexpr (std::is_same_v<T, uint8_t> && kChannels == 4) {
-    if (xInt == 2 && yInt == 2 && norm == 0.25 && !(topRepl | bottomRepl | leftRepl | rightRepl)) {
-      HalveU8Pixels(src, dst, srcStep, dstStep, dstWidth, dstHeight);
-      return;
-    }
-  }
-  if constexpr (std::is_same_v<T, float>) {
-    SuperIntPixels<T, float, kChannels>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight,
-                                        topRepl, bottomRepl, leftRepl, rightRepl, xInt, yInt,
-                                        norm, stride, work, workPlaces);
-  } else {
-    constexpr double kLargest =
-        std::is_same_v<T, uint8_t> ? 255.0 : std::is_same_v<T, uint16_t> ? 65535.0 : 32768.0;
-    constexpr double kBound = std::is_signed_v<Acc32> ? 2147483648.0 : 4294967295.0;
-    if (static_cast<double>(yInt) * kLargest <= kBound) {
-      SuperIntPixels<T, Acc32, kChannels>(src, dst, srcStep, dstStep, srcCols, dstWidth,
-                                          dstHeight, topRepl, bottomRepl, leftRepl, rightRepl,
-                                          xInt, yInt, norm, stride, work, workPlaces);
-    } else {
-      using Acc64 = std::conditional_t<std::is_signed_v<Acc32>, int64_t, uint64_t>;
-      SuperIntPixels<T, Acc64, kChannels>(src, dst, srcStep, dstStep, srcCols, dstWidth,
-                                          dstHeight, topRepl, bottomRepl, leftRepl, rightRepl,
-                                          xInt, yInt, norm, stride, work, workPlaces / 2);
     }
   }
 }
@@ -171,27 +103,5 @@ void SuperIntOfPixels(const T* src, T* dst, int32_t srcStep, int32_t dstStep, in
   }
 TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_INT_MEMBER)
 #undef TZ_SUPER_INT_MEMBER
-
-#define TZ_SUPER_INT_PIXEL_MEMBERS(Tn, T, Sum)                                                   \
-  void ResizeSuperInt_##Tn##_4ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,         \
-                                 int32_t srcCols, int32_t dstWidth, int32_t dstHeight,           \
-                                 int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,          \
-                                 int32_t rightRepl, double xRatio, double yRatio, double norm,   \
-                                 void* work, int32_t workPlaces) {                               \
-    SuperIntOfPixels<T, Sum, 4>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight,        \
-                                topRepl, bottomRepl, leftRepl, rightRepl, xRatio, yRatio, norm,  \
-                                4, work, workPlaces);                                            \
-  }                                                                                              \
-  void ResizeSuperInt_##Tn##_3ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,         \
-                                 int32_t srcCols, int32_t dstWidth, int32_t dstHeight,           \
-                                 int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,          \
-                                 int32_t rightRepl, double xRatio, double yRatio, double norm,   \
-                                 int32_t pixelStride, void* work, int32_t workPlaces) {          \
-    SuperIntOfPixels<T, Sum, 3>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight,        \
-                                topRepl, bottomRepl, leftRepl, rightRepl, xRatio, yRatio, norm,  \
-                                pixelStride, work, workPlaces);                                  \
-  }
-TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_INT_PIXEL_MEMBERS)
-#undef TZ_SUPER_INT_PIXEL_MEMBERS
 
 }  // namespace TZ_BUILD_NS

@@ -60,6 +60,28 @@ void ColumnSum(const T* src, int32_t srcStep, int64_t count, uint64_t rows, Acc*
   if (count < 1 || rows < 1) return;
   int64_t i = 0;
   if constexpr (!std::is_same_v<Acc, float> && sizeof(Acc) == 4) {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      // Bytes of up to 257 rows sum in 16-bit lanes (257 x 255 < 2^16),
+      // sixteen columns a step.
+      if (rows <= 257) {
+        const __m128i z = I4::Zero();
+        for (; i + 16 <= count; i += 16) {
+          __m128i v = I4::Load(src + i);
+          __m128i lo = I4::UnpackLo8(v, z), hi = I4::UnpackHi8(v, z);
+          const T* row = src + i;
+          for (uint64_t r = 1; r < rows; ++r) {
+            row = RowAt(row, 1, srcStep);
+            v = I4::Load(row);
+            lo = I4::Add16(lo, I4::UnpackLo8(v, z));
+            hi = I4::Add16(hi, I4::UnpackHi8(v, z));
+          }
+          I4::Store(out + i, I4::UnpackLo16(lo, z));
+          I4::Store(out + i + 4, I4::UnpackHi16(lo, z));
+          I4::Store(out + i + 8, I4::UnpackLo16(hi, z));
+          I4::Store(out + i + 12, I4::UnpackHi16(hi, z));
+        }
+      }
+    }
     for (; i + 8 <= count; i += 8) {
       __m128i lo, hi;
       Widen8(src + i, &lo, &hi);
@@ -87,6 +109,17 @@ void ColumnSum(const T* src, int32_t srcStep, int64_t count, uint64_t rows, Acc*
 template <class Acc>
 using WideSum = std::conditional_t<std::is_same_v<Acc, float>, float,
                                    std::conditional_t<std::is_same_v<Acc, uint64_t>, uint64_t, int64_t>>;
+
+// Whether the column sums of yInt rows of T fit the 32-bit sum Acc32 (the
+// largest magnitude one sample adds, yInt times); taller blocks sum their
+// columns in 64 bits.
+template <class T, class Acc32>
+inline bool ColumnSumsFit32(int64_t yInt) {
+  constexpr double kLargest =
+      std::is_same_v<T, uint8_t> ? 255.0 : std::is_same_v<T, uint16_t> ? 65535.0 : 32768.0;
+  constexpr double kBound = std::is_signed_v<Acc32> ? 2147483648.0 : 4294967295.0;
+  return static_cast<double>(yInt) * kLargest <= kBound;
+}
 
 // The row of column sums of one destination row, over the real columns
 // [c0, c1), loaded again in pieces when the row is longer than the buffer.
@@ -227,129 +260,6 @@ void SuperIntBody(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_
         }
       }
       out[x] = OutputSample<T>(static_cast<double>(sum), norm);
-    }
-  }
-}
-
-// One channel's float block sum p(0) .. p(n - 1) of a three- or
-// four-channel block, in the build's order; every partial sum starts at +0:
-//   four channels: baseline eight partials over whole groups of eight,
-//     combined in order, then the rest from the right end; SSSE3 the same
-//     partials combined pairwise; SSE4.1 four lanes from 8 pixels on; the
-//     AVX builds eight lanes from 16 on (both over whole groups of 8 and
-//     16, the rest from the left); shorter blocks left to right;
-//   three channels: baseline and SSSE3 the even and the odd pixels in two
-//     chains, then an odd last one; SSE4.1 and the AVX builds as for four.
-template <int kChannels, class Get>
-inline float FloatBlockSum(const Get& p, int64_t n) {
-  float s = 0.0f;
-  int64_t i = 0;
-  constexpr bool kPartials = kBuild == tz::Build::Base || kBuild == tz::Build::Ssse3;
-  if constexpr (kPartials && kChannels == 3) {
-    float even = 0.0f, odd = 0.0f;
-    for (; i + 2 <= n; i += 2) {
-      even += p(i);
-      odd += p(i + 1);
-    }
-    s = even + odd;
-    if (i < n) s += p(i);
-    return s;
-  } else if constexpr (kPartials) {
-    const int64_t groups = n / 8;
-    if (groups > 0) {
-      float a[8] = {};
-      for (int64_t g = 0; g < groups; ++g)
-        for (int j = 0; j < 8; ++j) a[j] += p(8 * g + j);
-      if constexpr (kBuild == tz::Build::Base)
-        s = ((((((a[0] + a[1]) + a[2]) + a[3]) + a[4]) + a[5]) + a[6]) + a[7];
-      else
-        s = ((a[0] + a[1]) + (a[2] + a[3])) + ((a[4] + a[5]) + (a[6] + a[7]));
-    }
-    for (int64_t k = n - 1; k >= 8 * groups; --k) s += p(k);
-    return s;
-  } else if constexpr (kBuild == tz::Build::Sse41) {
-    if (n >= 8) {
-      float l[4] = {};
-      const int64_t end = n / 8 * 8;
-      for (; i < end; ++i) l[i % 4] += p(i);
-      s = (l[0] + l[2]) + (l[1] + l[3]);
-    }
-  } else {
-    if (n >= 16) {
-      float l[8] = {};
-      const int64_t end = n / 16 * 16;
-      for (; i < end; ++i) l[i % 8] += p(i);
-      s = ((l[0] + l[4]) + (l[2] + l[6])) + ((l[1] + l[5]) + (l[3] + l[7]));
-    }
-  }
-  for (; i < n; ++i) s += p(i);
-  return s;
-}
-
-// The whole-ratio scheme for pixels of stride samples whose first kChannels
-// are averaged. Integer block sums are exact in any order; float blocks add
-// in a fixed grouping: four channels in eight partial sums over whole groups
-// of eight columns, combined in order, then the rest from the highest column
-// down; three channels the even and the odd columns apart, then an odd last
-// one.
-template <class T, class Acc, int kChannels>
-void SuperIntPixels(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols,
-                    int32_t dstWidth, int32_t dstHeight, int32_t topRepl, int32_t bottomRepl,
-                    int32_t leftRepl, int32_t rightRepl, int64_t xInt, int64_t yInt, double norm,
-                    int32_t stride, void* work, int64_t places) {
-  if (stride < kChannels || places < stride || xInt < 1 || yInt < 1) return;
-  auto* w = static_cast<Acc*>(work);
-  const int64_t left = leftRepl, cols = srcCols;
-  (void)rightRepl;
-  int64_t realRows = static_cast<int64_t>(dstHeight) * yInt - topRepl - bottomRepl;
-  if (realRows < 1) realRows = 1;
-  BlockRow<T, Acc> row(src, srcStep, cols, yInt, topRepl, realRows, w, places, stride);
-  constexpr double kLargest =
-      std::is_same_v<T, uint8_t> ? 255.0 : std::is_same_v<T, uint16_t> ? 65535.0 : 32768.0;
-  const bool narrowSums = static_cast<double>(xInt) * static_cast<double>(yInt) * kLargest < 2147483648.0;
-  (void)narrowSums;
-  for (int32_t y = 0; y < dstHeight; ++y) {
-    row.Start(y);
-    T* out = RowAt(dst, y, dstStep);
-    const Acc* loaded = row.Contiguous(0, cols);
-    for (int32_t x = 0; x < dstWidth; ++x) {
-      const int64_t p = static_cast<int64_t>(x) * xInt;
-      const bool inside = loaded && p >= left && p + xInt <= left + cols;
-      const Acc* block = inside ? loaded + (p - left) * stride : nullptr;
-      if constexpr (!std::is_same_v<Acc, float> && sizeof(Acc) == 4 && kChannels == 4) {
-        if (block && narrowSums) {
-          // Block sums that fit int32: the four channels in one vector.
-          __m128i acc = I4::Zero();
-          for (int64_t i = 0; i < xInt; ++i) acc = I4::Add32(acc, I4::Load(block + 4 * i));
-          OutputPixel4<T>(_mm_cvtepi32_pd(acc), _mm_cvtepi32_pd(_mm_srli_si128(acc, 8)), norm,
-                          out + static_cast<int64_t>(x) * 4);
-          continue;
-        }
-      }
-      if constexpr (!std::is_same_v<Acc, float>) {
-        if (block) {
-          // Integer sums are exact: all channels of a column at once.
-          WideSum<Acc> sums[kChannels] = {};
-          for (int64_t i = 0; i < xInt; ++i, block += stride)
-            for (int c = 0; c < kChannels; ++c) sums[c] += block[c];
-          for (int c = 0; c < kChannels; ++c)
-            out[static_cast<int64_t>(x) * stride + c] =
-                OutputSample<T>(static_cast<double>(sums[c]), norm);
-          continue;
-        }
-      }
-      for (int c = 0; c < kChannels; ++c) {
-        auto v = [&](int64_t i) {
-          return block ? block[i * stride + c] : row.Pixel(ClampIndex(p + i, left, cols))[c];
-        };
-        WideSum<Acc> sum = 0;
-        if constexpr (!std::is_same_v<Acc, float>) {
-          for (int64_t i = 0; i < xInt; ++i) sum += v(i);
-        } else {
-          sum = FloatBlockSum<kChannels>(v, xInt);
-        }
-        out[static_cast<int64_t>(x) * stride + c] = OutputSample<T>(static_cast<double>(sum), norm);
-      }
     }
   }
 }
