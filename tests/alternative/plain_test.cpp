@@ -421,9 +421,10 @@ TEST(PlainTables, HoldTheirEntriesAtTheSharedSlots) {
   for (auto* f : tz_base::ResizeLinearPlainTable.slot) EXPECT_NE(f, nullptr);
   for (auto* f : tz_base::ResizeCubicPlainTable.slot) EXPECT_NE(f, nullptr);
   for (auto* f : tz_base::ResizeLanczosPlainTable.slot) EXPECT_NE(f, nullptr);
-  // The edge-replicating plain entries are not built yet.
-  for (auto* f : tz_base::ResizeLanczosPlainTable.replicate3or4) EXPECT_EQ(f, nullptr);
-  for (auto* f : tz_base::ResizeLanczosPlainTable.replicate1) EXPECT_EQ(f, nullptr);
+  EXPECT_EQ(tz_base::ResizeLanczosPlainTable.replicate3or4[1], &tz_base::ResizeLanczosReplicatePlain_U16_3or4ch);
+  EXPECT_EQ(tz_base::ResizeLanczosPlainTable.replicate1[0], &tz_base::ResizeLanczosReplicatePlain_U8_1ch);
+  for (auto* f : tz_base::ResizeLanczosPlainTable.replicate3or4) EXPECT_NE(f, nullptr);
+  for (auto* f : tz_base::ResizeLanczosPlainTable.replicate1) EXPECT_NE(f, nullptr);
 }
 
 }  // namespace

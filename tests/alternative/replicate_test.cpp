@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "alt_test_support.h"
+#include "resize/alternative/plain/plain.h"
 #include "resize/alternative/replicate.h"
 #include "resize/front/resize_tables.h"
 #include "resize/lanczos/lanczos.h"
@@ -96,6 +97,12 @@ struct Rp;
       if (n == 3) k3[b](s, ps, c, xW, out, m);                                                   \
       if (n == 4) k4[b](s, c, xW, out, m);                                                       \
     }                                                                                            \
+    static void PlainRow(int n, const T* s, int32_t ps, const int32_t* c, const float* xW, float* out, \
+                         int32_t w, int32_t la, int32_t rb) {                                    \
+      if (n == 1) tz_base::ResizeLanczosReplicatePlainRowPass_##Tn##_1ch(s, c, xW, out, w, la, rb); \
+      if (n == 3) tz_base::ResizeLanczosReplicatePlainRowPass_##Tn##_3ch(s, ps, c, xW, out, w, la, rb); \
+      if (n == 4) tz_base::ResizeLanczosReplicatePlainRowPass_##Tn##_4ch(s, c, xW, out, w, la, rb); \
+    }                                                                                            \
     static ResizeLanczosReplicate1Fn One(int b) {                                                \
       static const ResizeLanczosReplicate1Fn k[] = TZ_EACH_BUILD_OF(ResizeLanczosReplicate_##Tn##_1ch); \
       return k[b];                                                                               \
@@ -130,7 +137,7 @@ int LeftOf(int32_t la) { return la == 0 ? 0 : la == 1 ? 1 : 2; }
 // the interior run by the build's six-tap interior pass.
 template <class T>
 void RowModel(int b, int n, const T* s, int32_t S, const int32_t* c, const float* xW, float* out, int32_t w,
-              int32_t la, int32_t R) {
+              int32_t la, int32_t R, bool plain = false) {
   int32_t x = 0;
   auto zone = [&](Zone z, int32_t centre) {
     for (; x < w && c[x] == centre * S; ++x)
@@ -143,7 +150,17 @@ void RowModel(int b, int n, const T* s, int32_t S, const int32_t* c, const float
   if (la == 1) zone(Zone::L1, 0);
   const int32_t x0 = x;
   while (x < w && c[x] < (R - 3) * S) ++x;
-  if (x > x0) {
+  if (x > x0 && plain) {
+    // The plain passes sum interior columns from the leftmost tap on.
+    for (int32_t i = x0; i < x; ++i)
+      for (int k = 0; k < n; ++k) {
+        const T* q = s + c[i] + k;
+        const float* v = xW + 6 * i;
+        float acc = float(q[-2 * S]) * v[0];
+        for (int j = 1; j < 6; ++j) acc = acc + float(q[(j - 2) * S]) * v[j];
+        out[n * i + k] = acc;
+      }
+  } else if (x > x0) {
     if (std::is_same_v<T, float> && n == 1 && (b == kAvx || b == kAvx2)) {
       for (int32_t i = x0; i < x; ++i) {
         const float* q = reinterpret_cast<const float*>(s) + c[i];
@@ -176,10 +193,10 @@ std::vector<int32_t> Centres(Rng& r, int32_t w, int32_t R) {
 bool SameBits(const void* a, const void* b, size_t n) { return n == 0 || std::memcmp(a, b, n) == 0; }
 
 template <class T>
-void RunRowPasses() {
+void RunRowPasses(bool plain = false) {
   Rng rng{17};
   for (int b = 0; b < kBuilds; ++b) {
-    if (!BuildSupported(b)) continue;
+    if (!BuildSupported(b) || (plain && b != tztest::kBase)) continue;
     for (auto [n, S] : {std::pair{1, 1}, {3, 3}, {3, 4}, {4, 4}})
       for (int32_t la : {0, 1, 2, 7, -1})
         for (int32_t w = 0; w <= 40; ++w) {
@@ -197,8 +214,11 @@ void RunRowPasses() {
           for (int32_t x = 0; x < w; ++x) Weights(rng, xW.data() + 6 * x);
           Fenced<float> out(size_t(w) * n);
           std::vector<float> model(out.data(), out.data() + out.size());
-          RowModel<T>(b, n, s, S, colOfs.data(), xW.data(), model.data(), w, la, R);
-          Rp<T>::Row(b, n, s, S, colOfs.data(), xW.data(), out.data(), w, la, R);
+          RowModel<T>(b, n, s, S, colOfs.data(), xW.data(), model.data(), w, la, R, plain);
+          if (plain)
+            Rp<T>::PlainRow(n, s, S, colOfs.data(), xW.data(), out.data(), w, la, R);
+          else
+            Rp<T>::Row(b, n, s, S, colOfs.data(), xW.data(), out.data(), w, la, R);
           EXPECT_TRUE(SameBits(out.data(), model.data(), model.size() * 4))
               << tztest::BuildName(b) << " n " << n << " S " << S << " la " << la << " R " << R << " w " << w;
           EXPECT_TRUE(row.Intact() && colOfs.Intact() && xW.Intact() && out.Intact());
@@ -208,6 +228,11 @@ void RunRowPasses() {
 TEST(ReplicateRowPasses, U8FoldEdgesAndHandTheInteriorOn) { RunRowPasses<uint8_t>(); }
 TEST(ReplicateRowPasses, U16FoldEdgesAndHandTheInteriorOn) { RunRowPasses<uint16_t>(); }
 TEST(ReplicateRowPasses, F32FoldEdgesAndHandTheInteriorOn) { RunRowPasses<float>(); }
+TEST(ReplicatePlainRowPasses, FoldEdgesAndSumTheInteriorPlainly) {
+  RunRowPasses<uint8_t>(true);
+  RunRowPasses<uint16_t>(true);
+  RunRowPasses<float>(true);
+}
 
 // rightBound 5, leftAvail 0, centres 0..4: every zone once; the centre
 // weight alone reproduces each centre pixel in every zone.
@@ -238,6 +263,7 @@ struct KernelCase {
   int32_t ps, ch, w, h, la, ta, R, B, sign;
   bool stepOne, clampPriming;
   uint32_t seed;
+  bool plain;
 };
 
 template <class T>
@@ -293,12 +319,13 @@ void RunKernel(int b, const KernelCase& k) {
   float* rp[6];
   for (int i = 0; i < 6; ++i) rp[i] = ring[size_t(i)]->data();
 
+  const ResizeLanczosKernels* table = k.plain ? &tz_base::ResizeLanczosPlainTable : kTables[b];
   if (one)
-    (k.seed % 2 ? Rp<T>::One(b) : kTables[b]->replicate1[Rp<T>::kCode])(
+    (k.seed % 2 && !k.plain ? Rp<T>::One(b) : table->replicate1[Rp<T>::kCode])(
         src, dst.data(), srcStep, dstStep, k.w, k.h, rowOfs.data(), colOfs.data(), yW.data(), xW.data(), rp[0],
         rp[1], rp[2], rp[3], rp[4], rp[5], k.la, k.ta, k.R, k.B, k.stepOne);
   else
-    (k.seed % 2 ? Rp<T>::Many(b) : kTables[b]->replicate3or4[Rp<T>::kCode])(
+    (k.seed % 2 && !k.plain ? Rp<T>::Many(b) : table->replicate3or4[Rp<T>::kCode])(
         src, dst.data(), srcStep, dstStep, k.w, k.h, rowOfs.data(), colOfs.data(), yW.data(), xW.data(), rp[0],
         rp[1], rp[2], rp[3], rp[4], rp[5], k.la, k.ta, k.R, k.B, k.stepOne, k.ps, k.ch);
 
@@ -343,16 +370,16 @@ void RunKernel(int b, const KernelCase& k) {
 }
 
 template <class T>
-void RunKernels(bool clampPriming) {
+void RunKernels(bool clampPriming, bool plain = false) {
   Rng rng{99};
   uint32_t seed = 1;
   for (int b = 0; b < kBuilds; ++b) {
-    if (!BuildSupported(b)) continue;
+    if (!BuildSupported(b) || (plain && b != tztest::kBase)) continue;
     for (auto [ps, ch] : {std::pair{1, 1}, {3, 3}, {4, 3}, {4, 4}})
       for (int32_t sign : {1, -1})
         for (int rep = 0; rep < 24; ++rep, ++seed) {
           KernelCase k{};
-          k.ps = ps, k.ch = ch, k.sign = sign, k.seed = seed, k.clampPriming = clampPriming;
+          k.ps = ps, k.ch = ch, k.sign = sign, k.seed = seed, k.clampPriming = clampPriming, k.plain = plain;
           k.w = 1 + rng.Below(40);
           k.h = rep < 2 ? rep - 1 : 1 + rng.Below(6);
           const int32_t las[] = {0, 1, 2, -1};
@@ -376,6 +403,12 @@ TEST(ReplicateKernels, F32MatchTheClampedSum) { RunKernels<float>(false); }
 TEST(ReplicateKernels, PrimingClampsRowsToTheLastSourceRow) {
   RunKernels<uint8_t>(true);
   RunKernels<float>(true);
+}
+
+TEST(ReplicatePlainKernels, MatchTheClampedSum) {
+  RunKernels<uint8_t>(true, true);
+  RunKernels<uint16_t>(false, true);
+  RunKernels<float>(true, true);
 }
 
 // Height below 1: the priming fills ring rows 1-5 and nothing else.

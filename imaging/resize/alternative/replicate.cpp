@@ -17,6 +17,8 @@
 // the one filtered just before is copied instead of filtered again.
 #include "resize/alternative/replicate.h"
 
+#include "resize/alternative/plain/plain.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -156,13 +158,12 @@ TZ_REPLICATE_PASSES(F32, float)
 // The kernel of every layout. channels 1 stands for the one-channel
 // kernels; otherwise the row pass follows channels (3, else four-sample
 // pixels) and the column pass whether the pixels are contiguous.
-template <class T>
+template <class P, class T>
 void Replicate(const void* srcV, void* dstV, int32_t srcStep, int32_t dstStep, int32_t width,
                int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const float* yW,
                const float* xW, float* const (&rows)[6], int32_t leftAvail, int32_t topAvail,
                int32_t rightBound, int32_t bottomBound, int32_t pixelStride, int32_t channels) {
   if (width < 1) return;  // a count below 1 touches nothing
-  using P = Passes<T>;
   const T* src = static_cast<const T*>(srcV);
   T* dst = static_cast<T*>(dstV);
   const int32_t values = channels == 1 ? 1 : (channels == 3 ? 3 : 4);
@@ -264,8 +265,8 @@ TZ_REPLICATE_ROW_PASSES(F32, float)
       float* ring5, int32_t leftAvail, int32_t topAvail, int32_t rightBound,                    \
       int32_t bottomBound, int32_t) {                                                           \
     float* const rows[6] = {ring0, ring1, ring2, ring3, ring4, ring5};                          \
-    Replicate<T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, rows,       \
-                 leftAvail, topAvail, rightBound, bottomBound, 1, 1);                           \
+    Replicate<Passes<T>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW,  \
+                            rows, leftAvail, topAvail, rightBound, bottomBound, 1, 1);          \
   }                                                                                             \
   void ResizeLanczosReplicate_##Tn##_3or4ch(                                                    \
       const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,              \
@@ -274,13 +275,99 @@ TZ_REPLICATE_ROW_PASSES(F32, float)
       float* ring5, int32_t leftAvail, int32_t topAvail, int32_t rightBound,                    \
       int32_t bottomBound, int32_t, int32_t pixelStride, int32_t channels) {                    \
     float* const rows[6] = {ring0, ring1, ring2, ring3, ring4, ring5};                          \
-    Replicate<T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, rows,       \
-                 leftAvail, topAvail, rightBound, bottomBound, pixelStride,                     \
-                 channels == 3 ? 3 : 4);                                                        \
+    Replicate<Passes<T>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW,  \
+                            rows, leftAvail, topAvail, rightBound, bottomBound, pixelStride,    \
+                            channels == 3 ? 3 : 4);                                             \
   }
 TZ_REPLICATE_KERNELS(U8, uint8_t)
 TZ_REPLICATE_KERNELS(U16, uint16_t)
 TZ_REPLICATE_KERNELS(F32, float)
 #undef TZ_REPLICATE_KERNELS
+
+#if TZ_BUILD_IS(Base)
+// ---- the baseline's plain set (six-tap plain table slots 16-21) ------------------------
+//
+// The same walk, ring and clamping; the interior run is summed plainly
+// from the leftmost tap to the rightmost, and the destination rows come
+// from the plain six-tap column passes.
+
+namespace {
+template <int n, class T>
+void PlainRow(const T* srcRow, int32_t S, const int32_t* colOfs, const float* xW, float* ringRow,
+              int32_t width, int32_t leftAvail, int32_t rightBound) {
+  RowPass<n>(srcRow, S, colOfs, xW, ringRow, width, leftAvail, rightBound, [&](int32_t x0, int32_t m) {
+    for (int32_t x = x0; x < x0 + m; ++x) {
+      const float* w = xW + 6 * ptrdiff_t{x};
+      for (int s = 0; s < n; ++s) {
+        const T* q = srcRow + colOfs[x] + s;
+        float acc = ToF32(q[-2 * ptrdiff_t{S}]) * w[0];
+        for (int k = 1; k < 6; ++k) acc = acc + ToF32(q[(k - 2) * ptrdiff_t{S}]) * w[k];
+        ringRow[n * ptrdiff_t{x} + s] = acc;
+      }
+    }
+  });
+}
+template <class T>
+struct PlainPasses;
+#define TZ_REPLICATE_PLAIN_PASSES(Tn, T)                                         \
+  template <>                                                                   \
+  struct PlainPasses<T> {                                                       \
+    static constexpr auto kRow1 = &ResizeLanczosReplicatePlainRowPass_##Tn##_1ch; \
+    static constexpr auto kRow3 = &ResizeLanczosReplicatePlainRowPass_##Tn##_3ch; \
+    static constexpr auto kRow4 = &ResizeLanczosReplicatePlainRowPass_##Tn##_4ch; \
+    static constexpr auto kCol = &ResizeLanczosPlainColumnPass_##Tn;            \
+    static constexpr auto kCol3of4 = &ResizeLanczosPlainColumnPass_##Tn##_3of4ch; \
+  };
+TZ_REPLICATE_PLAIN_PASSES(U8, uint8_t)
+TZ_REPLICATE_PLAIN_PASSES(U16, uint16_t)
+TZ_REPLICATE_PLAIN_PASSES(F32, float)
+#undef TZ_REPLICATE_PLAIN_PASSES
+}  // namespace
+
+#define TZ_REPLICATE_PLAIN(Tn, T)                                                               \
+  void ResizeLanczosReplicatePlainRowPass_##Tn##_1ch(const T* src, const int32_t* colOfs,       \
+                                                     const float* xW, float* dstRow,            \
+                                                     int32_t width, int32_t leftAvail,          \
+                                                     int32_t rightBound) {                      \
+    PlainRow<1>(src, 1, colOfs, xW, dstRow, width, leftAvail, rightBound);                      \
+  }                                                                                             \
+  void ResizeLanczosReplicatePlainRowPass_##Tn##_3ch(const T* src, int32_t pixelStride,         \
+                                                     const int32_t* colOfs, const float* xW,    \
+                                                     float* dstRow, int32_t width,              \
+                                                     int32_t leftAvail, int32_t rightBound) {   \
+    PlainRow<3>(src, pixelStride, colOfs, xW, dstRow, width, leftAvail, rightBound);            \
+  }                                                                                             \
+  void ResizeLanczosReplicatePlainRowPass_##Tn##_4ch(const T* src, const int32_t* colOfs,       \
+                                                     const float* xW, float* dstRow,            \
+                                                     int32_t width, int32_t leftAvail,          \
+                                                     int32_t rightBound) {                      \
+    PlainRow<4>(src, 4, colOfs, xW, dstRow, width, leftAvail, rightBound);                      \
+  }                                                                                             \
+  void ResizeLanczosReplicatePlain_##Tn##_1ch(                                                  \
+      const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,              \
+      int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const float* yW,            \
+      const float* xW, float* ring0, float* ring1, float* ring2, float* ring3, float* ring4,    \
+      float* ring5, int32_t leftAvail, int32_t topAvail, int32_t rightBound,                    \
+      int32_t bottomBound, int32_t) {                                                           \
+    float* const rows[6] = {ring0, ring1, ring2, ring3, ring4, ring5};                          \
+    Replicate<PlainPasses<T>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, \
+                                 xW, rows, leftAvail, topAvail, rightBound, bottomBound, 1, 1); \
+  }                                                                                             \
+  void ResizeLanczosReplicatePlain_##Tn##_3or4ch(                                               \
+      const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,              \
+      int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const float* yW,            \
+      const float* xW, float* ring0, float* ring1, float* ring2, float* ring3, float* ring4,    \
+      float* ring5, int32_t leftAvail, int32_t topAvail, int32_t rightBound,                    \
+      int32_t bottomBound, int32_t, int32_t pixelStride, int32_t channels) {                    \
+    float* const rows[6] = {ring0, ring1, ring2, ring3, ring4, ring5};                          \
+    Replicate<PlainPasses<T>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, \
+                                 xW, rows, leftAvail, topAvail, rightBound, bottomBound,        \
+                                 pixelStride, channels == 3 ? 3 : 4);                           \
+  }
+TZ_REPLICATE_PLAIN(U8, uint8_t)
+TZ_REPLICATE_PLAIN(U16, uint16_t)
+TZ_REPLICATE_PLAIN(F32, float)
+#undef TZ_REPLICATE_PLAIN
+#endif
 
 }  // namespace TZ_BUILD_NS

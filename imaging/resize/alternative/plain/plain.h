@@ -65,7 +65,13 @@
   M(ResizeLagrangePlainInterior_F32_3or4ch, Lagrange, Three, SampleF32) \
   M(ResizeLagrangePlainInterior_U8_1ch, Lagrange, One, SampleU8)      \
   M(ResizeLagrangePlainInterior_U16_1ch, Lagrange, One, SampleU16)    \
-  M(ResizeLagrangePlainInterior_F32_1ch, Lagrange, One, SampleF32)
+  M(ResizeLagrangePlainInterior_F32_1ch, Lagrange, One, SampleF32)      \
+  M(ResizeLanczosReplicatePlain_U8_3or4ch, Replicate, Three, SampleU8)   \
+  M(ResizeLanczosReplicatePlain_U16_3or4ch, Replicate, Three, SampleU16) \
+  M(ResizeLanczosReplicatePlain_F32_3or4ch, Replicate, Three, SampleF32) \
+  M(ResizeLanczosReplicatePlain_U8_1ch, Replicate, One, SampleU8)        \
+  M(ResizeLanczosReplicatePlain_U16_1ch, Replicate, One, SampleU16)      \
+  M(ResizeLanczosReplicatePlain_F32_1ch, Replicate, One, SampleF32)
 
 #define TZ_PLAIN_LINEAR_DECL(routine, ...) std::remove_pointer_t<ResizeLinearInteriorFn> routine;
 #define TZ_PLAIN_CUBIC_DECL(routine, ...) std::remove_pointer_t<ResizeCubicInteriorFn> routine;
@@ -145,7 +151,26 @@
                                                    const float* r0, const float* r1,           \
                                                    const float* r2, const float* r3);
 
+// Edge-folding row passes of the plain edge-replicating entries: the
+// arguments of the six-tap table's edge-replicating row passes.
+#define TZ_PLAIN_REPLICATE_DECLS(Tn, T)                                                       \
+  void ResizeLanczosReplicatePlainRowPass_##Tn##_1ch(const T* src, const int32_t* colOfs,     \
+                                                     const float* xW, float* dstRow,          \
+                                                     int32_t width, int32_t leftAvail,        \
+                                                     int32_t rightBound);                     \
+  void ResizeLanczosReplicatePlainRowPass_##Tn##_3ch(const T* src, int32_t pixelStride,       \
+                                                     const int32_t* colOfs, const float* xW,  \
+                                                     float* dstRow, int32_t width,            \
+                                                     int32_t leftAvail, int32_t rightBound);  \
+  void ResizeLanczosReplicatePlainRowPass_##Tn##_4ch(const T* src, const int32_t* colOfs,     \
+                                                     const float* xW, float* dstRow,          \
+                                                     int32_t width, int32_t leftAvail,        \
+                                                     int32_t rightBound);
+
 TZ_IN_NAMESPACES((tz_base),
+TZ_PLAIN_REPLICATE_DECLS(U8, uint8_t)
+TZ_PLAIN_REPLICATE_DECLS(U16, uint16_t)
+TZ_PLAIN_REPLICATE_DECLS(F32, float)
 TZ_PLAIN_TAP_TYPES(TZ_PLAIN_CUBIC_PASS_DECLS)
 TZ_PLAIN_TAP_TYPES_3OF4(TZ_PLAIN_CUBIC_3OF4_DECL)
 TZ_PLAIN_TAP_TYPES(TZ_PLAIN_SIX_PASS_DECLS)
@@ -216,3 +241,4 @@ void ResizeLinearPlainColumnPass_F64(double* dst, int32_t count, double w, const
 #undef TZ_PLAIN_SIX_PASS_DECLS
 #undef TZ_PLAIN_SIX_3OF4_DECL
 #undef TZ_PLAIN_LAGRANGE_PASS_DECLS
+#undef TZ_PLAIN_REPLICATE_DECLS

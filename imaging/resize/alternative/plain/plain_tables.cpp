@@ -1,7 +1,6 @@
 // The baseline's plain kernel tables, filled from the plain member lists at
 // the slots the shared slot functions give. The nearest table holds the
-// baseline's nearest copies themselves; the edge-replicating six-tap slots
-// (16-21) stay empty.
+// baseline's nearest copies themselves.
 #include "resize/alternative/plain/plain.h"
 
 #if TZ_BUILD_IS(Base)
