@@ -412,9 +412,6 @@ inline void OutputPixel4(__m128d lo, __m128d hi, double norm, T* out) {
     arith::StoreSat4(out, _mm_unpacklo_epi64(a, b));
   }
 }
-inline void OutputPixel4Of(__m128 sum, double norm, float* out) {
-  OutputPixel4<float>(_mm_cvtps_pd(sum), _mm_cvtps_pd(_mm_movehl_ps(sum, sum)), norm, out);
-}
 template <class T>
 inline void OutputPixel4Of(__m128 sum, double norm, T* out) {
   OutputPixel4<T>(_mm_cvtps_pd(sum), _mm_cvtps_pd(_mm_movehl_ps(sum, sum)), norm, out);

@@ -1,4 +1,5 @@
-// Area averaging by a fractional ratio, one plane of any sample type: per
+// Area averaging by a fractional ratio, one plane or pixels of three or four
+// channels, any sample type: per
 // destination row the coverage-weighted source rows of its span are summed
 // into one f32 row, then each destination pixel sums the coverage-weighted
 // columns of its span and is scaled by norm.
@@ -82,12 +83,72 @@ class FracRow {
   int64_t c0_ = 0, c1_ = 0;
 };
 
-template <class T>
+// The spans of the destination columns: the same in every destination row.
+// When the buffer holds the row and, after it, each column's last share and
+// whole count, the walk runs once per call and every row rebuilds the same
+// spans from it (a first share is 1 - the last share before it, as the walk
+// forms it); otherwise every row walks again.
+class ColumnSpans {
+ public:
+  ColumnSpans(double ratio, double firstCover, int32_t count, float* after, bool tabled)
+      : ratio_(ratio), firstCover_(firstCover), walk_(ratio, firstCover) {
+    if (tabled) {
+      shares_ = reinterpret_cast<double*>(after);
+      wholes_ = reinterpret_cast<int32_t*>(shares_ + count);
+      CoverWalk walk(ratio, firstCover);
+      for (int32_t x = 0; x < count; ++x) {
+        const Span s = walk.Next();
+        shares_[x] = s.rem;
+        wholes_[x] = static_cast<int32_t>(s.whole);
+      }
+    }
+  }
+  void StartRow() {
+    position_ = 0;
+    walk_ = CoverWalk(ratio_, firstCover_);
+  }
+  Span Next(int32_t x) {
+    if (!shares_) return walk_.Next();
+    Span s;
+    s.start = position_;
+    if (x == 0) {
+      s.addFirst = firstCover_ > kStartEpsilon;
+      s.first = firstCover_;
+      s.wholeBegin = s.addFirst ? 1 : 0;
+    } else {
+      s.first = 1.0 - shares_[x - 1];
+      s.addFirst = s.first > kCoverEpsilon;
+      s.wholeBegin = position_ + 1;
+    }
+    s.whole = wholes_[x];
+    s.last = s.wholeBegin + s.whole;
+    s.rem = shares_[x];
+    s.addLast = s.rem > kCoverEpsilon;
+    position_ = s.last;
+    return s;
+  }
+
+ private:
+  double ratio_, firstCover_;
+  CoverWalk walk_;
+  double* shares_ = nullptr;
+  int32_t* wholes_ = nullptr;
+  int64_t position_ = 0;
+};
+
+// The fractional scheme for pixels of stride samples whose first kChannels
+// are averaged (one channel: a plane; a fourth sample of a three-channel
+// pixel is summed in the row but never enters a result nor is written).
+// Whole runs of one channel take the build's grouping by their position in
+// the padded row as it would lie in the work row; runs of three- and
+// four-channel pixels the build's pixel grouping.
+template <class T, int kChannels>
 void SuperFrac(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols,
                int32_t dstWidth, int32_t dstHeight, int32_t topRepl, int32_t bottomRepl,
                int32_t leftRepl, int32_t rightRepl, double xFirstCover, double yFirstCover,
-               double xRatio, double yRatio, double norm, void* work, int32_t workPlaces) {
-  if (workPlaces < 1) return;
+               double xRatio, double yRatio, double norm, int32_t stride, void* work,
+               int32_t workPlaces) {
+  if (stride < kChannels || workPlaces < stride) return;
   auto* w = static_cast<float*>(work);
   const int64_t left = leftRepl, cols = srcCols;
   const int64_t rowLen = left + cols + rightRepl;
@@ -95,169 +156,40 @@ void SuperFrac(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t s
   // the real rows are the slots the walk reads less the replicas.
   int64_t realRows = SlotsRead(yRatio, yFirstCover, dstHeight) - topRepl - bottomRepl;
   if (realRows < 1) realRows = 1;
-  // Long runs are grouped by their position in the padded row as it would
-  // lie in the work row: replicated columns included.
   const uintptr_t rowAddress = reinterpret_cast<uintptr_t>(w);
 
-  // Every destination row walks its columns alike. When the buffer holds
-  // the whole row and, after it, each column's last share and whole count,
-  // the walk runs once per call; each row rebuilds the same spans from it
-  // (a first share is 1 - the last share before it, as the walk forms it).
-  const int64_t rowPlaces = (cols + 1) / 2 * 2;  // the shares on 8 bytes
+  const int64_t rowPlaces = (cols * stride + 1) / 2 * 2;  // the shares on 8 bytes
   const bool tabled = rowPlaces + 3 * static_cast<int64_t>(dstWidth) <= workPlaces;
-  double* shares = tabled ? reinterpret_cast<double*>(w + rowPlaces) : nullptr;
-  int32_t* wholes = tabled ? reinterpret_cast<int32_t*>(shares + dstWidth) : nullptr;
-  if (tabled) {
-    CoverWalk walk(xRatio, xFirstCover);
-    for (int32_t x = 0; x < dstWidth; ++x) {
-      const Span s = walk.Next();
-      shares[x] = s.rem;
-      wholes[x] = static_cast<int32_t>(s.whole);
-    }
-  }
-  const bool firstShare = xFirstCover > kStartEpsilon;
-
-  FracRow<T> row(src, srcStep, cols, topRepl, realRows, w, tabled ? rowPlaces : workPlaces);
-  auto value = [&](int64_t p) { return row.At(ClampIndex(p, left, cols)); };
-
-  CoverWalk vertical(yRatio, yFirstCover);
-  for (int32_t y = 0; y < dstHeight; ++y) {
-    row.Start(vertical.Next());
-    T* out = RowAt(dst, y, dstStep);
-    CoverWalk horizontal(xRatio, xFirstCover);
-    const float* loaded = row.Contiguous(0, cols);  // the whole row, when it fits
-    int64_t position = 0;
-    for (int32_t x = 0; x < dstWidth; ++x) {
-      Span s;
-      if (tabled) {
-        s.start = position;
-        if (x == 0) {
-          s.addFirst = firstShare;
-          s.first = xFirstCover;
-          s.wholeBegin = firstShare ? 1 : 0;
-        } else {
-          s.first = 1.0 - shares[x - 1];
-          s.addFirst = s.first > kCoverEpsilon;
-          s.wholeBegin = position + 1;
-        }
-        s.whole = wholes[x];
-        s.last = s.wholeBegin + s.whole;
-        s.rem = shares[x];
-        s.addLast = s.rem > kCoverEpsilon;
-        position = s.last;
-      } else {
-        s = horizontal.Next();
-      }
-      if (loaded && s.start >= left && s.last < left + cols) {
-        // Every slot a real column of the loaded row.
-        const float* v = loaded + (s.start - left);
-        const int64_t whole = s.wholeBegin - s.start;
-        float sum = s.addFirst ? static_cast<float>(static_cast<double>(v[0]) * s.first) : 0.0f;
-        if (s.whole < kRunLimit) {
-          for (int64_t i = 0; i < s.whole; ++i) sum += v[whole + i];
-        } else {
-          sum = RunSum(sum, ContiguousRun{v + whole}, s.whole,
-                       rowAddress + static_cast<uintptr_t>(s.wholeBegin) * 4);
-        }
-        if (s.addLast) sum += static_cast<float>(static_cast<double>(v[s.last - s.start]) * s.rem);
-        out[x] = OutputSample<T>(static_cast<double>(sum), norm);
-        continue;
-      }
-      // Edge pixels: replicated columns, the row's end, pieces. No position
-      // at or past the padded row's end is read.
-      float sum = 0.0f;
-      if (s.addFirst && s.start < rowLen)
-        sum = static_cast<float>(static_cast<double>(value(s.start)) * s.first);
-      int64_t n = s.whole;
-      if (s.wholeBegin + n > rowLen) n = rowLen - s.wholeBegin > 0 ? rowLen - s.wholeBegin : 0;
-      if (n > 0) {
-        const uintptr_t address = rowAddress + static_cast<uintptr_t>(s.wholeBegin) * 4;
-        const float* run = s.wholeBegin >= left && s.wholeBegin + n <= left + cols
-                               ? row.Contiguous(s.wholeBegin - left, n)
-                               : nullptr;
-        if (run) {
-          sum = RunSum(sum, ContiguousRun{run}, n, address);
-        } else {
-          const int64_t first = s.wholeBegin;
-          sum = RunSum(sum, MakeIndexedRun([&](int64_t i) { return value(first + i); }), n,
-                       address);
-        }
-      }
-      if (s.addLast && s.last < rowLen)
-        sum += static_cast<float>(static_cast<double>(value(s.last)) * s.rem);
-      out[x] = OutputSample<T>(static_cast<double>(sum), norm);
-    }
-  }
-}
-
-// The same scheme for pixels of stride samples whose first kChannels are
-// averaged (a fourth sample of a three-channel pixel is summed in the row but
-// never enters a result nor is written). Whole runs take the build's pixel
-// grouping for the layout.
-template <class T, int kChannels>
-void SuperFracPixels(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols,
-                     int32_t dstWidth, int32_t dstHeight, int32_t topRepl, int32_t bottomRepl,
-                     int32_t leftRepl, int32_t rightRepl, double xFirstCover, double yFirstCover,
-                     double xRatio, double yRatio, double norm, int32_t stride, void* work,
-                     int32_t workPlaces) {
-  if (stride < kChannels || workPlaces < stride) return;
-  auto* w = static_cast<float*>(work);
-  const int64_t left = leftRepl, cols = srcCols;
-  const int64_t rowLen = left + cols + rightRepl;
-  int64_t realRows = SlotsRead(yRatio, yFirstCover, dstHeight) - topRepl - bottomRepl;
-  if (realRows < 1) realRows = 1;
-
-  // The column walk once per call when the buffer has room (as for planes).
-  const int64_t rowPlaces = (cols * stride + 1) / 2 * 2;
-  const bool tabled = rowPlaces + 3 * static_cast<int64_t>(dstWidth) <= workPlaces;
-  double* shares = tabled ? reinterpret_cast<double*>(w + rowPlaces) : nullptr;
-  int32_t* wholes = tabled ? reinterpret_cast<int32_t*>(shares + dstWidth) : nullptr;
-  if (tabled) {
-    CoverWalk walk(xRatio, xFirstCover);
-    for (int32_t x = 0; x < dstWidth; ++x) {
-      const Span s = walk.Next();
-      shares[x] = s.rem;
-      wholes[x] = static_cast<int32_t>(s.whole);
-    }
-  }
-  const bool firstShare = xFirstCover > kStartEpsilon;
-
-  FracRow<T> row(src, srcStep, cols, topRepl, realRows, w, tabled ? rowPlaces : workPlaces, stride);
+  ColumnSpans spans(xRatio, xFirstCover, dstWidth, w + rowPlaces, tabled);
+  FracRow<T> row(src, srcStep, cols, topRepl, realRows, w, tabled ? rowPlaces : workPlaces,
+                 stride);
   auto value = [&](int64_t p, int c) { return row.Pixel(ClampIndex(p, left, cols))[c]; };
+  // Whole positions [first, first + n) of channel c added to sum; run, when
+  // not null, the loaded values of a one-channel run.
+  auto addRun = [&](float sum, int64_t first, int64_t n, int c, const float* run) {
+    if constexpr (kChannels == 1) {
+      const uintptr_t address = rowAddress + static_cast<uintptr_t>(first) * 4;
+      if (run) return RunSum(sum, ContiguousRun{run}, n, address);
+      return RunSum(sum, MakeIndexedRun([&](int64_t i) { return value(first + i, c); }), n,
+                    address);
+    } else {
+      return PixelRunSum<kChannels>(sum, [&](int64_t i) { return value(first + i, c); }, n);
+    }
+  };
 
   CoverWalk vertical(yRatio, yFirstCover);
   for (int32_t y = 0; y < dstHeight; ++y) {
     row.Start(vertical.Next());
     T* out = RowAt(dst, y, dstStep);
-    CoverWalk horizontal(xRatio, xFirstCover);
-    int64_t position = 0;
+    const float* loaded = row.Contiguous(0, cols);  // the whole row, when it fits
+    spans.StartRow();
     for (int32_t x = 0; x < dstWidth; ++x) {
-      Span s;
-      if (tabled) {
-        s.start = position;
-        if (x == 0) {
-          s.addFirst = firstShare;
-          s.first = xFirstCover;
-          s.wholeBegin = firstShare ? 1 : 0;
-        } else {
-          s.first = 1.0 - shares[x - 1];
-          s.addFirst = s.first > kCoverEpsilon;
-          s.wholeBegin = position + 1;
-        }
-        s.whole = wholes[x];
-        s.last = s.wholeBegin + s.whole;
-        s.rem = shares[x];
-        s.addLast = s.rem > kCoverEpsilon;
-        position = s.last;
-      } else {
-        s = horizontal.Next();
-      }
-      const float* loaded = row.Contiguous(0, cols);
+      const Span s = spans.Next(x);
+      T* o = out + static_cast<int64_t>(x) * stride;
       if (loaded && s.start >= left && s.last < left + cols) {
         // Every slot a real pixel of the loaded row.
         const float* v = loaded + (s.start - left) * stride;
         const int64_t whole = s.wholeBegin - s.start, last = s.last - s.start;
-        T* o = out + static_cast<int64_t>(x) * stride;
         if constexpr (kChannels == 4) {
           // The four channels at once, a lane each.
           __m128 sum = s.addFirst ? PartialProducts(_mm_loadu_ps(v), _mm_set1_pd(s.first))
@@ -266,29 +198,44 @@ void SuperFracPixels(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int
           if (s.addLast)
             sum = _mm_add_ps(sum, PartialProducts(_mm_loadu_ps(v + last * 4), _mm_set1_pd(s.rem)));
           OutputPixel4Of(sum, norm, o);
-          continue;
-        }
-        for (int c = 0; c < kChannels; ++c) {
-          float sum = s.addFirst ? static_cast<float>(static_cast<double>(v[c]) * s.first) : 0.0f;
-          sum = PixelRunSum<kChannels>(sum, [&](int64_t i) { return v[(whole + i) * stride + c]; },
-                                       s.whole);
-          if (s.addLast) sum += static_cast<float>(static_cast<double>(v[last * stride + c]) * s.rem);
-          o[c] = OutputSample<T>(static_cast<double>(sum), norm);
+        } else {
+          for (int c = 0; c < kChannels; ++c) {
+            float sum = s.addFirst ? static_cast<float>(static_cast<double>(v[c]) * s.first) : 0.0f;
+            if constexpr (kChannels == 1) {
+              // Short runs inline, left to right as every build adds them.
+              if (s.whole < kRunLimit) {
+                for (int64_t i = 0; i < s.whole; ++i) sum += v[whole + i];
+              } else {
+                sum = addRun(sum, s.wholeBegin, s.whole, c, v + whole);
+              }
+            } else {
+              sum = PixelRunSum<kChannels>(
+                  sum, [&](int64_t i) { return v[(whole + i) * stride + c]; }, s.whole);
+            }
+            if (s.addLast)
+              sum += static_cast<float>(static_cast<double>(v[last * stride + c]) * s.rem);
+            o[c] = OutputSample<T>(static_cast<double>(sum), norm);
+          }
         }
         continue;
       }
-      // Every pixel's slots are tested against the padded row's end alike.
+      // Edge pixels: replicated columns, the row's end, pieces. Every slot is
+      // tested against the padded row's end alike; none past it is read.
       int64_t n = s.whole;
       if (s.wholeBegin + n > rowLen) n = rowLen - s.wholeBegin > 0 ? rowLen - s.wholeBegin : 0;
       for (int c = 0; c < kChannels; ++c) {
         float sum = 0.0f;
         if (s.addFirst && s.start < rowLen)
           sum = static_cast<float>(static_cast<double>(value(s.start, c)) * s.first);
-        const int64_t first = s.wholeBegin;
-        sum = PixelRunSum<kChannels>(sum, [&](int64_t i) { return value(first + i, c); }, n);
+        if (n > 0) {
+          const float* run = kChannels == 1 && s.wholeBegin >= left && s.wholeBegin + n <= left + cols
+                                 ? row.Contiguous(s.wholeBegin - left, n)
+                                 : nullptr;
+          sum = addRun(sum, s.wholeBegin, n, c, run);
+        }
         if (s.addLast && s.last < rowLen)
           sum += static_cast<float>(static_cast<double>(value(s.last, c)) * s.rem);
-        out[static_cast<int64_t>(x) * stride + c] = OutputSample<T>(static_cast<double>(sum), norm);
+        o[c] = OutputSample<T>(static_cast<double>(sum), norm);
       }
     }
   }
@@ -303,9 +250,9 @@ void SuperFracPixels(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int
                                   int32_t rightRepl, double xFirstCover, double yFirstCover,     \
                                   double xRatio, double yRatio, double norm, void* work,         \
                                   int32_t workPlaces) {                                          \
-    SuperFrac<T>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl, bottomRepl, \
-                 leftRepl, rightRepl, xFirstCover, yFirstCover, xRatio, yRatio, norm, work,     \
-                 workPlaces);                                                                    \
+    SuperFrac<T, 1>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl,           \
+                    bottomRepl, leftRepl, rightRepl, xFirstCover, yFirstCover, xRatio, yRatio,   \
+                    norm, 1, work, workPlaces);                                                  \
   }
 TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_FRAC_MEMBER)
 #undef TZ_SUPER_FRAC_MEMBER
@@ -317,7 +264,7 @@ TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_FRAC_MEMBER)
                                   int32_t rightRepl, double xFirstCover, double yFirstCover,     \
                                   double xRatio, double yRatio, double norm, void* work,         \
                                   int32_t workPlaces) {                                          \
-    SuperFracPixels<T, 4>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl,     \
+    SuperFrac<T, 4>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl,     \
                           bottomRepl, leftRepl, rightRepl, xFirstCover, yFirstCover, xRatio,     \
                           yRatio, norm, 4, work, workPlaces);                                    \
   }                                                                                              \
@@ -327,7 +274,7 @@ TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_FRAC_MEMBER)
                                   int32_t rightRepl, double xFirstCover, double yFirstCover,     \
                                   double xRatio, double yRatio, double norm,                     \
                                   int32_t pixelStride, void* work, int32_t workPlaces) {         \
-    SuperFracPixels<T, 3>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl,     \
+    SuperFrac<T, 3>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl,     \
                           bottomRepl, leftRepl, rightRepl, xFirstCover, yFirstCover, xRatio,     \
                           yRatio, norm, pixelStride, work, workPlaces);                          \
   }
