@@ -354,6 +354,43 @@ TEST_P(SuperKernel, FusedOutputWindow) {
   EXPECT_EQ(out[0], 1);
 }
 
+// Four-channel fractional pixels: the worked row 10, 20, 30, 40, 50 at 2.5
+// (18 and 42; 22 with a first share of 0.5), and the builds' groupings of a
+// whole run of 1 and seven 2^-24 (ratio 8.5) or 1 and six (ratio 7.5).
+TEST_P(SuperKernel, FourChannelWorkedValues) {
+  auto row4 = [](std::vector<float> v) {
+    std::vector<float> px;
+    for (float x : v) px.insert(px.end(), {x, x, x, x});
+    return px;
+  };
+  const std::vector<float> worked = row4({10, 20, 30, 40, 50});
+  std::vector<uint8_t> bytes(worked.begin(), worked.end());
+  std::vector<uint8_t> out(8, 0);
+  WorkRow work(64, 0);
+  Kernels<uint8_t>::frac4[build()](bytes.data(), out.data(), 0, 0, 5, 2, 1, 0, 0, 0, 0, 0.0, 0.0, 2.5,
+                                   1.0, 0.4, work.p, work.places);
+  EXPECT_EQ(out, (std::vector<uint8_t>{18, 18, 18, 18, 42, 42, 42, 42}));
+  Kernels<uint8_t>::frac4[build()](bytes.data(), out.data(), 0, 0, 5, 1, 1, 0, 0, 0, 0, 0.5, 0.0, 2.5,
+                                   1.0, 0.4, work.p, work.places);
+  EXPECT_EQ(out[0], 22);
+
+  const float e = 1.0f / 16777216.0f;
+  auto grouped = [&](double ratio, int32_t cols) {
+    std::vector<float> v(static_cast<size_t>(cols), e);
+    v[0] = 1.0f;
+    v[static_cast<size_t>(cols) - 1] = 0.0f;
+    const std::vector<float> px = row4(v);
+    std::vector<float> o(4);
+    WorkRow w(static_cast<int64_t>(px.size()) + 16, 0);
+    Kernels<float>::frac4[build()](px.data(), o.data(), 0, 0, cols, 1, 1, 0, 0, 0, 0, 0.0, 0.0, ratio,
+                                   1.0, 1.0, w.p, w.places);
+    return o[0];
+  };
+  const float pairwise = 1.0f + 4 * e, lanes = 1.0f + 6 * e;
+  EXPECT_EQ(grouped(8.5, 9), build() <= 1 ? pairwise : lanes);
+  EXPECT_EQ(grouped(7.5, 8), build() <= 2 ? pairwise : 1.0f);
+}
+
 TEST_P(SuperKernel, RatioCodesAndTable) {
   const int32_t* codes[] = {tz_base::ResizeSuperRatioCodeTable, tz_ssse3::ResizeSuperRatioCodeTable,
                             tz_sse41::ResizeSuperRatioCodeTable, tz_avx::ResizeSuperRatioCodeTable,
