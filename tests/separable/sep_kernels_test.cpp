@@ -214,7 +214,8 @@ constexpr KernelCase kKernelLayouts[] = {{1, 1}, {3, 3}, {3, 4}, {4, 4}};
 // larger block whose other bytes must survive, and rowAcc must end zero.
 template <typename T>
 std::vector<T> RunKernel(int build, const KernelCase& kc, int32_t tx, int32_t ty, int32_t w,
-                         int32_t h, int32_t srcW, int32_t srcH, uint32_t seed, std::vector<double>* ref) {
+                         int32_t h, int32_t srcW, int32_t srcH, uint32_t seed, std::vector<double>* ref,
+                         std::vector<T>* baseline = nullptr) {
   using W = WeightOf<T>;
   Rng rng{seed};
   const int32_t S = kc.pixelStride, C = kc.layout == 3 ? 3 : kc.layout;
@@ -244,6 +245,52 @@ std::vector<T> RunKernel(int build, const KernelCase& kc, int32_t tx, int32_t ty
   for (size_t i = 0; i < rowAcc.size(); ++i) EXPECT_EQ(rowAcc[i], W(0)) << "rowAcc " << i;
   for (size_t i = static_cast<size_t>(srcH) * w * S; i < inter.size(); ++i)
     EXPECT_EQ(inter[i], W(-99)) << "past inter";
+  // The baseline's order as a plain model: each column's products exact in
+  // double (one channel: even and odd taps apart, then the last; three and
+  // four channels: in tap order), rounded once to the weight type; each
+  // destination value from +0 adding its rounded products in tap order;
+  // integers stored with the bias and truncation.
+  if (baseline) {
+    baseline->clear();
+    std::vector<W> model(static_cast<size_t>(srcH) * w * S, W(0));
+    for (int32_t r = 0; r < srcH; ++r)
+      for (int32_t x = 0; x < w; ++x)
+        for (int32_t c = 0; c < C; ++c) {
+          auto p = [&](int32_t a) {
+            const size_t e = static_cast<size_t>(x) * tx + a;
+            return static_cast<double>(src[static_cast<size_t>(r) * srcStep + xt.index[e] + c]) *
+                   static_cast<double>(xt.weight[e]);
+          };
+          double t = 0.0;
+          if (kc.layout == 1) {
+            double ev = 0.0, od = 0.0;
+            for (int32_t j = 0; j < tx / 2; ++j) ev = ev + p(2 * j), od = od + p(2 * j + 1);
+            t = ev + od;
+            if (tx & 1) t = t + p(tx - 1);
+          } else {
+            for (int32_t a = 0; a < tx; ++a) t = t + p(a);
+          }
+          model[(static_cast<size_t>(r) * w + x) * S + c] = static_cast<W>(t);
+        }
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        for (int32_t c = 0; c < C; ++c) {
+          W acc = W(0);
+          for (int32_t b = 0; b < ty; ++b) {
+            const size_t e = static_cast<size_t>(y) * ty + b;
+            acc = acc + model[static_cast<size_t>(yt.index[e]) * w + static_cast<size_t>(x) * S + c] * yt.weight[e];
+          }
+          if constexpr (std::is_integral_v<T>) {
+            const double d = acc;
+            const double v = std::is_signed_v<T> && !(acc > 0) ? (d - 0.0000001) - 0.5 : d + 0.5000001;
+            const double q = std::trunc(v);
+            const double lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
+            baseline->push_back(static_cast<T>(q < lo ? lo : q > hi ? hi : q));
+          } else {
+            baseline->push_back(static_cast<T>(acc));
+          }
+        }
+  }
   // The plain double reference over the same tables.
   ref->clear();
   for (int32_t y = 0; y < h; ++y)
@@ -311,6 +358,37 @@ TEST_P(SepKernels, KernelsMatchThePlainSumOverTheirTables) {
   CheckKernels<int16_t>(build());
   CheckKernels<float>(build());
   CheckKernels<double>(build());
+}
+
+// The baseline kernel follows its order bit for bit: every type and layout,
+// tap counts 1 to 20, widths 1 to 40.
+template <typename T>
+void CheckBaselineOrder() {
+  uint32_t seed = 7;
+  for (const KernelCase& kc : kKernelLayouts)
+    for (int32_t taps = 1; taps <= 20; ++taps)
+      for (int32_t w : {1, 2, 3, 5, 8, 13, 40}) {
+        std::vector<double> ref;
+        std::vector<T> model;
+        const int32_t srcW = std::max(taps + 3, w / 2 + 1), srcH = taps + 4;
+        const auto got = RunKernel<T>(0, kc, taps, taps, w, 6, srcW, srcH, seed++, &ref, &model);
+        ASSERT_EQ(got.size(), model.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+          if (got[i] != model[i]) {
+            ADD_FAILURE() << "layout " << kc.layout << "/" << kc.pixelStride << " taps " << taps
+                          << " width " << w << " value " << i << ": " << +got[i] << " vs " << +model[i];
+            return;
+          }
+        }
+      }
+}
+
+TEST(SepKernelBuilds, BaselineFollowsItsOrderBitForBit) {
+  CheckBaselineOrder<uint8_t>();
+  CheckBaselineOrder<uint16_t>();
+  CheckBaselineOrder<int16_t>();
+  CheckBaselineOrder<float>();
+  CheckBaselineOrder<double>();
 }
 
 // The SSSE3, SSE4.1 and AVX builds compute every float value and every

@@ -253,6 +253,55 @@ TEST_P(SepModels, IntegerColumnPassFolds) {
       }
 }
 
+// The float column passes: acc = r0 w0, then + r_t w_t in tap order, in the
+// weight type, in every vector build (none fuses); three channels at stride
+// 4 keep the fourth sample.
+template <typename W>
+void CheckFloatColumns(int build) {
+  using Fn = void (*)(const W*, W*, int32_t, int32_t, const int32_t*, const W*);
+  using Fn3 = void (*)(const W*, W*, int32_t, int32_t, const int32_t*, const W*, int32_t);
+  Fn one, four;
+  Fn3 three;
+  if constexpr (std::is_same_v<W, float>) {
+    one = std::array<Fn, 5>(TZ_EACH_BUILD_OF(ResizeSepColumnPass_F32_1ch))[build];
+    three = std::array<Fn3, 5>(TZ_EACH_BUILD_OF(ResizeSepColumnPass_F32_3ch))[build];
+    four = std::array<Fn, 5>(TZ_EACH_BUILD_OF(ResizeSepColumnPass_F32_4ch))[build];
+  } else {
+    one = std::array<Fn, 5>(TZ_EACH_BUILD_OF(ResizeSepColumnPass_F64_1ch))[build];
+    three = std::array<Fn3, 5>(TZ_EACH_BUILD_OF(ResizeSepColumnPass_F64_3ch))[build];
+    four = std::array<Fn, 5>(TZ_EACH_BUILD_OF(ResizeSepColumnPass_F64_4ch))[build];
+  }
+  Rng rng{41};
+  for (int n = 3; n <= 9; n += 2)
+    for (int layout : {1, 33, 34, 4})
+      for (int width = 1; width <= 11; ++width) {
+        const int S = layout == 1 ? 1 : layout == 33 ? 3 : 4, C = layout == 34 ? 3 : S;
+        const size_t vals = static_cast<size_t>(width) * S;
+        std::vector<W> inter(vals * n), w(static_cast<size_t>(n)), out(vals + 1, W(5));
+        for (auto& v : inter) v = static_cast<W>(rng.Unit() * 2 - 1);
+        for (auto& v : w) v = static_cast<W>(rng.Unit() * 0.4 - 0.05);
+        const int32_t idx[1] = {0};
+        if (layout == 1) one(inter.data(), out.data(), n, width, idx, w.data());
+        else if (layout == 4) four(inter.data(), out.data(), n, width, idx, w.data());
+        else three(inter.data(), out.data(), n, width, idx, w.data(), S);
+        for (size_t i = 0; i < vals; ++i) {
+          if (static_cast<int>(i % S) >= C) {
+            EXPECT_EQ(out[i], W(5));
+            continue;
+          }
+          W acc = inter[i] * w[0];
+          for (int t = 1; t < n; ++t) acc = acc + inter[static_cast<size_t>(t) * vals + i] * w[t];
+          EXPECT_EQ(out[i], acc) << "layout " << layout << " taps " << n << " width " << width << " at " << i;
+        }
+        EXPECT_EQ(out[vals], W(5));
+      }
+}
+
+TEST_P(SepModels, FloatColumnPassesInTapOrder) {
+  CheckFloatColumns<float>(build());
+  CheckFloatColumns<double>(build());
+}
+
 // The 16-bit one-channel edge columns add their exact double products in
 // the order of their build's lanes: even and odd partial sums (SSSE3), tap
 // order below 8 taps then eight partials (SSE4.1), partials from the first
