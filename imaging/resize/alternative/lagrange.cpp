@@ -24,7 +24,7 @@
 
 #include "resize/front/resize_tables.h"
 #include "resize/resize_arith.h"
-#include "resize/resize_ring.h"
+#include "resize/alternative/alt_interior.h"
 
 namespace TZ_BUILD_NS {
 namespace {
@@ -118,18 +118,12 @@ void ColPass(T* dst, int64_t samples, const float* frac, const float* r0, const 
 // offset moved k rows on in the direction of srcStep refills min(k, 4) rows
 // from tap 2 down. ring::Run keeps exactly this order.
 template <class T, class RowFn, class ColFn>
-void Interior(const void* srcV, void* dstV, int32_t srcStep, int32_t dstStep, int32_t width,
+void Interior(const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,
               int32_t height, const int32_t* rowOfs, float* r0, float* r1, float* r2, float* r3,
               RowFn row, ColFn col) {
-  if (width < 1) return;  // a count below 1 touches nothing
-  const T* src = static_cast<const T*>(srcV);
-  T* dst = static_cast<T*>(dstV);
   float* const rows[4] = {r0, r1, r2, r3};
-  ring::Run<4, ring::Advance::AtLeastSteps>(
-      srcStep, height, rowOfs, rows, [&](int64_t ofs, float* into) { row(src + ofs, into); },
-      [&](int32_t y, float* const* order) {
-        col(dst + static_cast<ptrdiff_t>(y) * dstStep, y, order);
-      });
+  alt::Interior<4, ring::Advance::AtLeastSteps, T>(src, dst, srcStep, dstStep, width, height,
+                                                   rowOfs, rows, row, col);
 }
 
 // One sample type's passes.

@@ -17,7 +17,7 @@
 
 #include "resize/front/resize_tables.h"
 #include "resize/resize_arith.h"
-#include "resize/resize_ring.h"
+#include "resize/alternative/alt_interior.h"
 
 namespace TZ_BUILD_NS {
 namespace {
@@ -102,15 +102,11 @@ inline double ThreeOfFourValue(const double* const* r, size_t i, const double* b
 template <class RowFn, class ColFn>
 void Interior(const double* src, double* dst, int32_t srcStep, int32_t dstStep, int32_t width,
               int32_t height, const int32_t* rowOfs, void* const (&ring)[6], RowFn row, ColFn col) {
-  if (width < 1) return;  // a count below 1 touches nothing
   double* const rows[6] = {static_cast<double*>(ring[0]), static_cast<double*>(ring[1]),
                            static_cast<double*>(ring[2]), static_cast<double*>(ring[3]),
                            static_cast<double*>(ring[4]), static_cast<double*>(ring[5])};
-  ring::Run<6, ring::Advance::AtLeastSteps>(
-      srcStep, height, rowOfs, rows, [&](int64_t ofs, double* into) { row(src + ofs, into); },
-      [&](int32_t y, double* const* order) {
-        col(dst + static_cast<ptrdiff_t>(y) * dstStep, y, order);
-      });
+  alt::Interior<6, ring::Advance::AtLeastSteps, double>(src, dst, srcStep, dstStep, width, height,
+                                                        rowOfs, rows, row, col);
 }
 
 }  // namespace

@@ -25,24 +25,11 @@
 
 #include "resize/nearest_linear/linear_interior.h"
 #include "resize/resize_arith.h"
-#include "resize/resize_ring.h"
+#include "resize/alternative/alt_interior.h"
+#include "resize/alternative/q14.h"
 
 namespace TZ_BUILD_NS {
 namespace {
-
-// ---- 16-bit Q14 rules -----------------------------------------------------------
-
-inline uint16_t Q14(uint16_t a, uint16_t b, uint16_t u, uint16_t v) {
-  const uint32_t s = uint32_t{a} * u + uint32_t{b} * v + 8192u;
-  return static_cast<uint16_t>(s >> 14);
-}
-inline int16_t Q14(int16_t a, int16_t b, int16_t u, int16_t v) {
-  // The products and their sum in 32 bits; wrapping (weights far outside
-  // the Q14 range) is done in unsigned arithmetic, where it is defined.
-  const uint32_t s = static_cast<uint32_t>(int32_t{a} * u) + static_cast<uint32_t>(int32_t{b} * v) +
-                     8192u;
-  return static_cast<int16_t>(static_cast<int32_t>(s) >> 14);
-}
 
 // Row pass over C samples per pixel, the second tap `tap` samples after the
 // first; the column's pair weights all C samples.
@@ -53,7 +40,7 @@ void RowPassQ14(const T* srcRow, uint32_t width, int32_t tap, const int32_t* col
     const T* p = srcRow + colOfs[x];
     const T w0 = xW[2 * x];
     const T w1 = xW[2 * x + 1];
-    for (int k = 0; k < C; ++k) ringRow[C * x + k] = Q14(p[k], p[tap + k], w0, w1);
+    for (int k = 0; k < C; ++k) ringRow[C * x + k] = q14::Blend(p[k], p[tap + k], w0, w1);
   }
 }
 
@@ -64,9 +51,9 @@ void ColumnPassQ14(T* dstRow, uint32_t n, T u, T v, const T* upperRow, const T* 
   if constexpr (kThreeOfFour) {
     for (uint32_t x = 0; x < n; ++x)
       for (uint32_t k = 0; k < 3; ++k)
-        dstRow[4 * size_t{x} + k] = Q14(upperRow[3 * size_t{x} + k], lowerRow[3 * size_t{x} + k], u, v);
+        dstRow[4 * size_t{x} + k] = q14::Blend(upperRow[3 * size_t{x} + k], lowerRow[3 * size_t{x} + k], u, v);
   } else {
-    for (uint32_t i = 0; i < n; ++i) dstRow[i] = Q14(upperRow[i], lowerRow[i], u, v);
+    for (uint32_t i = 0; i < n; ++i) dstRow[i] = q14::Blend(upperRow[i], lowerRow[i], u, v);
   }
 }
 
@@ -150,20 +137,15 @@ struct PassesF32 {
 // lower row, and after a jump of more than one row r into the new upper row
 // too. ring::Run keeps exactly this order.
 template <class P, class RowFn, class ColFn>
-void Interior(const void* srcV, void* dstV, int32_t srcStep, int32_t dstStep, int32_t width,
+void Interior(const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,
               int32_t height, const int32_t* rowOfs, const void* yWV, void* ringA, void* ringB,
               RowFn row, ColFn col) {
-  if (width < 1) return;  // a count below 1 touches nothing
-  const auto* src = static_cast<const typename P::Sample*>(srcV);
-  auto* dst = static_cast<typename P::Sample*>(dstV);
   const auto* yW = static_cast<const typename P::RowWeight*>(yWV);
   using Ring = typename P::Ring;
   Ring* const rows[2] = {static_cast<Ring*>(ringA), static_cast<Ring*>(ringB)};
-  ring::Run<2, ring::Advance::PastStep>(
-      srcStep, height, rowOfs, rows, [&](int64_t ofs, Ring* into) { row(src + ofs, into); },
-      [&](int32_t y, Ring* const* order) {
-        col(dst + static_cast<ptrdiff_t>(y) * dstStep, yW + y, order[0], order[1]);
-      });
+  alt::Interior<2, ring::Advance::PastStep, typename P::Sample>(
+      src, dst, srcStep, dstStep, width, height, rowOfs, rows, row,
+      [&](typename P::Sample* d, int32_t y, Ring* const* order) { col(d, yW + y, order[0], order[1]); });
 }
 
 template <class P>

@@ -76,7 +76,7 @@ void ColumnPass(T* dst, int32_t n, float frac, const float* r0, const float* r1,
       int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const float* yFrac,          \
       const float* xFrac, float* ring0, float* ring1, float* ring2, float* ring3) {              \
     float* const rows[4] = {ring0, ring1, ring2, ring3};                                         \
-    plain::Interior<4, ring::Advance::AtLeastSteps, T>(                                          \
+    alt::Interior<4, ring::Advance::AtLeastSteps, T>(                                          \
         src, dst, srcStep, dstStep, width, height, rowOfs, rows,                                 \
         [&](const T* s, float* into) {                                                           \
           ResizeLagrangePlainRowPass_##Tn##_1ch(s, width, colOfs, xFrac, into);                  \
@@ -93,7 +93,7 @@ void ColumnPass(T* dst, int32_t n, float frac, const float* r0, const float* r1,
     float* const rows[4] = {ring0, ring1, ring2, ring3};                                         \
     const int32_t count =                                                                        \
         static_cast<int32_t>(static_cast<uint32_t>(width) * static_cast<uint32_t>(channels));    \
-    plain::Interior<4, ring::Advance::AtLeastSteps, T>(                                          \
+    alt::Interior<4, ring::Advance::AtLeastSteps, T>(                                          \
         src, dst, srcStep, dstStep, width, height, rowOfs, rows,                                 \
         [&](const T* s, float* into) {                                                           \
           if (channels == 3)                                                                     \

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "resize/alternative/linear_alt.h"
+#include "resize/alternative/q14.h"
 #include "resize/alternative/plain/plain_rules.h"
 #include "resize/nearest_linear/linear_interior.h"
 
@@ -49,14 +50,10 @@ inline uint16_t RowU8(uint8_t p0, uint8_t p1, const uint16_t* xW, int32_t x) {
   const uint32_t s = uint32_t{p0} * xW[2 * x] + uint32_t{p1} * xW[2 * x + 1] + 128u;
   return static_cast<uint16_t>(s >> 8);
 }
-inline uint16_t RowQ14(uint16_t p0, uint16_t p1, const uint16_t* xW, int32_t x) {
-  const uint32_t s = uint32_t{p0} * xW[2 * x] + uint32_t{p1} * xW[2 * x + 1] + 8192u;
-  return static_cast<uint16_t>(s >> 14);
-}
-inline int16_t RowQ14(int16_t p0, int16_t p1, const int16_t* xW, int32_t x) {
-  const uint32_t s = static_cast<uint32_t>(int32_t{p0} * xW[2 * x]) +
-                     static_cast<uint32_t>(int32_t{p1} * xW[2 * x + 1]) + 8192u;
-  return static_cast<int16_t>(static_cast<int32_t>(s) >> 14);
+// The second set's 16-bit rows: the Q14 blend with the column's pair.
+template <class T>
+inline T RowQ14(T p0, T p1, const T* xW, int32_t x) {
+  return q14::Blend(p0, p1, xW[2 * x], xW[2 * x + 1]);
 }
 // 16-bit samples against a fraction: the difference in 32-bit integers.
 template <class T>
@@ -88,7 +85,7 @@ template <class T, class R, class RowFn, class ColFn>
 void Linear(const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,
             int32_t height, const int32_t* rowOfs, void* row0, void* row1, RowFn row, ColFn col) {
   R* const rows[2] = {static_cast<R*>(row0), static_cast<R*>(row1)};
-  plain::Interior<2, ring::Advance::PastStep, T>(
+  alt::Interior<2, ring::Advance::PastStep, T>(
       src, dst, srcStep, dstStep, width, height, rowOfs, rows, row,
       [&](T* d, int32_t y, R* const* o) { col(d, y, o[0], o[1]); });
 }
@@ -165,7 +162,7 @@ TZ_PLAIN_ROWS(ResizeLinearPlainRowPass, U16, uint16_t, float, float, RowFraction
 TZ_PLAIN_ROWS(ResizeLinearPlainRowPass, S16, int16_t, float, float, RowFraction<int16_t>)
 TZ_PLAIN_ROWS(ResizeLinearPlainRowPass, F64, double, double, double, RowFloat<double>)
 TZ_PLAIN_ROWS(ResizeLinearAltPlainRowPass, S16, int16_t, int16_t, int16_t,
-              static_cast<int16_t (*)(int16_t, int16_t, const int16_t*, int32_t)>(RowQ14))
+              RowQ14<int16_t>)
 #undef TZ_PLAIN_ROWS
 
 void ResizeLinearPlainRowPass_F32_1ch(const float* src, int32_t width, const int32_t* colOfs,
@@ -175,12 +172,12 @@ void ResizeLinearPlainRowPass_F32_1ch(const float* src, int32_t width, const int
 void ResizeLinearAltPlainRowPass_U16_1ch(const uint16_t* src, int32_t width, const int32_t* colOfs,
                                          const uint16_t* xW, uint16_t* out) {
   RowPass(src, width, 1, 1, colOfs, xW, out,
-          static_cast<uint16_t (*)(uint16_t, uint16_t, const uint16_t*, int32_t)>(RowQ14));
+          RowQ14<uint16_t>);
 }
 void ResizeLinearAltPlainRowPass_U16_4ch(const uint16_t* src, int32_t width, const int32_t* colOfs,
                                          const uint16_t* xW, uint16_t* out) {
   RowPass(src, width, 4, 4, colOfs, xW, out,
-          static_cast<uint16_t (*)(uint16_t, uint16_t, const uint16_t*, int32_t)>(RowQ14));
+          RowQ14<uint16_t>);
 }
 
 // 8-bit column: unsigned, 16384 - w in 32 bits, the low 8 bits kept.
@@ -197,13 +194,11 @@ TZ_PLAIN_COLS(ResizeLinearPlainColumnPass_U8, uint8_t, uint16_t, uint32_t,
               })
 TZ_PLAIN_COLS(ResizeLinearAltPlainColumnPass_U16, uint16_t, uint16_t, uint32_t,
               [w](uint16_t a, uint16_t b) {
-                return static_cast<uint16_t>((uint32_t{a} * (16384u - w) + uint32_t{b} * w + 8192u) >> 14);
+                return q14::Blend(a, b, static_cast<uint16_t>(16384u - w), static_cast<uint16_t>(w));
               })
 TZ_PLAIN_COLS(ResizeLinearAltPlainColumnPass_S16, int16_t, int16_t, int32_t,
               [w](int16_t a, int16_t b) {
-                const uint32_t s = static_cast<uint32_t>(int32_t{a} * (16384 - w)) +
-                                   static_cast<uint32_t>(int32_t{b} * w) + 8192u;
-                return static_cast<int16_t>(static_cast<int32_t>(s) >> 14);
+                return q14::Blend(a, b, static_cast<int16_t>(16384 - w), static_cast<int16_t>(w));
               })
 // The second set's f32 form: 1 - w first, then two products and one sum.
 TZ_PLAIN_COLS(ResizeLinearAltPlainColumnPass_F32, float, float, float,

@@ -151,7 +151,7 @@ struct Cubic {
     const int32_t count = one ? width
                               : static_cast<int32_t>(static_cast<uint32_t>(width) *
                                                      static_cast<uint32_t>(channels));
-    plain::Interior<4, ring::Advance::AtLeastSteps, T>(
+    alt::Interior<4, ring::Advance::AtLeastSteps, T>(
         src, dst, srcStep, dstStep, width, height, rowOfs, rows,
         [&](const T* s, R* into) {
           if (one)
@@ -186,7 +186,7 @@ struct Six {
     const int32_t count = one ? width
                               : static_cast<int32_t>(static_cast<uint32_t>(width) *
                                                      static_cast<uint32_t>(channels));
-    plain::Interior<6, ring::Advance::AtLeastSteps, T>(
+    alt::Interior<6, ring::Advance::AtLeastSteps, T>(
         src, dst, srcStep, dstStep, width, height, rowOfs, rows,
         [&](const T* s, R* into) {
           if (one)
