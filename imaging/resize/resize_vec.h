@@ -74,6 +74,8 @@ struct I<16, D> {
   static V UnpackHi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
   static V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
   static V UnpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
+  static V UnpackLo64(V a, V b) { return _mm_unpacklo_epi64(a, b); }
+  static V UnpackHi64(V a, V b) { return _mm_unpackhi_epi64(a, b); }
   static V PacksI32(V a, V b) { return _mm_packs_epi32(a, b); }
   // a's words then b's, in order.
   static V PacksI32Ordered(V a, V b) { return _mm_packs_epi32(a, b); }
@@ -122,6 +124,8 @@ struct I<32, D> {
   static V UnpackHi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
   static V UnpackLo16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }
   static V UnpackHi16(V a, V b) { return _mm256_unpackhi_epi16(a, b); }
+  static V UnpackLo64(V a, V b) { return _mm256_unpacklo_epi64(a, b); }
+  static V UnpackHi64(V a, V b) { return _mm256_unpackhi_epi64(a, b); }
   static V PacksI32(V a, V b) { return _mm256_packs_epi32(a, b); }
   static V PacksI32Ordered(V a, V b) {
     return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), _MM_SHUFFLE(3, 1, 2, 0));

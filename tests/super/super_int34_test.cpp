@@ -247,6 +247,37 @@ TEST_P(SuperInt34, IntegerWorkedValues) {
   }
 }
 
+// Exact halvings of four-channel bytes of every width from 1 to 70 pixels:
+// (a + b + c + d + 2) >> 2 per channel.
+TEST_P(SuperInt34, HalvingOfEveryWidth) {
+  Rng r{17};
+  for (int32_t w = 1; w <= 70; ++w) {
+    const IntCall c{2 * w, 6, w, 3, 0, 0, 0, 0, 2.0, 2.0, 0.25};
+    const std::vector<uint8_t> img = RandomSamples<uint8_t>(r, static_cast<size_t>(8 * w) * 6);
+    const std::vector<uint8_t> out = RunKernel<uint8_t>(build(), {4, 4}, c, img, 8 * int64_t{w});
+    for (int32_t y = 0; y < 3; ++y)
+      for (int32_t i = 0; i < 4 * w; ++i) {
+        const uint8_t* p = &img[static_cast<size_t>(2 * y) * 8 * w + 2 * (i - i % 4) + i % 4];
+        const int sum = p[0] + p[4] + p[8 * w] + p[8 * w + 4];
+        ASSERT_EQ(out[static_cast<size_t>(y) * 4 * w + i], (sum + 2) >> 2) << w << " " << i << "," << y;
+      }
+  }
+}
+
+// Regression: averages past the sample's range wrapped; they saturate, and
+// a NaN stores the range's lower end.
+TEST_P(SuperInt34, ResultsPastTheRangeSaturate) {
+  const int b = build();
+  for (const Layout L : kLayouts) {
+    EXPECT_EQ(OnePixel<uint8_t>(b, L, {255, 255}, 1, 0.51), 255) << L.K << "/" << L.S;
+    EXPECT_EQ(OnePixel<uint16_t>(b, L, {40000, 40000}, 1, 1.0), 65535);
+    EXPECT_EQ(OnePixel<int16_t>(b, L, {32767, 32767}, 1, 0.6), 32767);
+    EXPECT_EQ(OnePixel<int16_t>(b, L, {-32768, -32768}, 1, 0.6), -32768);
+    EXPECT_EQ(OnePixel<int16_t>(b, L, {100, 100}, 1, std::nan("")), -32768);
+    EXPECT_EQ(OnePixel<uint8_t>(b, L, {100, 100}, 1, std::nan("")), 0);
+  }
+}
+
 // Regression: 32-bit sums wrapped. A 257 x 256 block of 65535 passes 2^32,
 // one of -32768 passes -2^31, and a 70000-row column of 65535 passes 2^32
 // within its column sum; all average to the sample.

@@ -212,26 +212,34 @@ void SuperIntPixels(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int3
 // 1/4, no edge replicas): sum * 0.25 + 0.5 is exact in double, fused or
 // not, so its truncation is (sum + 2) >> 2, and each output pixel comes
 // straight from two neighbouring pixels of two rows, channel by channel.
+// A step takes 2 W source bytes of each row (W / 2 pixels) to W output bytes.
+template <int W>
+inline void HalvePixelsBlock(const uint8_t* a, const uint8_t* b, uint8_t* out) {
+  using X = vec::I<W>;
+  const auto z = X::Zero(), two = X::Set1I16(2);
+  typename X::V q[2];
+  for (int h = 0; h < 2; ++h) {
+    const auto va = X::Load(a + h * W), vb = X::Load(b + h * W);
+    // Both rows in 16-bit lanes: pixels 0, 1 of each 16-byte half in lo, 2, 3 in hi.
+    const auto lo = X::Add16(X::UnpackLo8(va, z), X::UnpackLo8(vb, z));
+    const auto hi = X::Add16(X::UnpackHi8(va, z), X::UnpackHi8(vb, z));
+    // Pixels 0 and 2 against 1 and 3: the neighbours of each pair meet.
+    const auto pairs = X::Add16(X::UnpackLo64(lo, hi), X::UnpackHi64(lo, hi));
+    q[h] = X::Srli16(X::Add16(pairs, two), 2);
+  }
+  X::Store(out, X::PackUs16Ordered(q[0], q[1]));
+}
+
 void HalveU8Pixels(const uint8_t* src, uint8_t* dst, int32_t srcStep, int32_t dstStep,
                    int32_t dstWidth, int32_t dstHeight) {
-  using X = vec::I<16>;
   const int64_t n = 8 * static_cast<int64_t>(dstWidth);  // source bytes per row
   for (int32_t y = 0; y < dstHeight; ++y) {
     const uint8_t* a = RowAt(src, 2 * static_cast<int64_t>(y), srcStep);
     const uint8_t* b = RowAt(a, 1, srcStep);
     uint8_t* out = RowAt(dst, y, dstStep);
-    int64_t i = 0;
-    const auto z = X::Zero();
-    const auto two = X::Set1I16(2);
-    for (; i + 16 <= n; i += 16) {
-      const auto va = X::Load(a + i), vb = X::Load(b + i);
-      const auto lo = X::Add16(X::UnpackLo8(va, z), X::UnpackLo8(vb, z));  // pixels 0, 1
-      const auto hi = X::Add16(X::UnpackHi8(va, z), X::UnpackHi8(vb, z));  // pixels 2, 3
-      const auto pair0 = X::Add16(lo, _mm_srli_si128(lo, 8));
-      const auto pair1 = X::Add16(hi, _mm_srli_si128(hi, 8));
-      const auto sums = X::Add16(_mm_unpacklo_epi64(pair0, pair1), two);
-      X::StoreLow(out + i / 2, X::PackUs16(X::Srli16(sums, 2), z));
-    }
+    int64_t i = vec::Ladder<kIntVectorBytes, 32>(int64_t{0}, n, [&](auto width, int64_t at) {
+      HalvePixelsBlock<decltype(width)::value>(a + at, b + at, out + at / 2);
+    });
     for (; i < n; i += 8)
       for (int c = 0; c < 4; ++c)
         out[i / 2 + c] = static_cast<uint8_t>(
