@@ -391,6 +391,34 @@ TEST_P(SuperKernel, FourChannelWorkedValues) {
   EXPECT_EQ(grouped(7.5, 8), build() <= 2 ? pairwise : 1.0f);
 }
 
+// Three channels of four-sample pixels: the fourth sample, even a NaN, has
+// no effect and the fourth destination sample is not written.
+TEST_P(SuperKernel, FourthSampleOfThreeChannelPixels) {
+  Rng r{77};
+  for (bool whole : {false, true}) {
+    std::vector<float> px = RandomSamples<float>(r, 4 * 12 * 6);
+    std::vector<float> clean = px;
+    for (size_t i = 3; i < px.size(); i += 4) {
+      px[i] = std::nanf("");
+      clean[i] = 0.0f;
+    }
+    auto run = [&](const std::vector<float>& img) {
+      std::vector<float> out(4 * 4 * 2, 5.0f);
+      WorkRow work(4 * 12 + 64, 0);
+      if (whole)
+        Kernels<float>::whole3[build()](img.data(), out.data(), 12 * 16, 4 * 16, 12, 4, 2, 0, 0, 0, 0,
+                                        3.0, 3.0, 1.0 / 9, 4, work.p, work.places);
+      else
+        Kernels<float>::frac3[build()](img.data(), out.data(), 12 * 16, 4 * 16, 12, 4, 2, 0, 0, 0, 0,
+                                       0.25, 0.0, 2.5, 2.5, 0.16, 4, work.p, work.places);
+      return out;
+    };
+    const std::vector<float> a = run(px), b = run(clean);
+    EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(float))) << whole;
+    for (size_t i = 3; i < a.size(); i += 4) EXPECT_EQ(a[i], 5.0f) << i;
+  }
+}
+
 TEST_P(SuperKernel, RatioCodesAndTable) {
   const int32_t* codes[] = {tz_base::ResizeSuperRatioCodeTable, tz_ssse3::ResizeSuperRatioCodeTable,
                             tz_sse41::ResizeSuperRatioCodeTable, tz_avx::ResizeSuperRatioCodeTable,
