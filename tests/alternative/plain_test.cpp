@@ -428,3 +428,89 @@ TEST(PlainTables, HoldTheirEntriesAtTheSharedSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plain entries against the shared entries of the same slot, with the
+// same arguments: the 8-bit linear entries to the bit (the same Q14
+// chain), the others within their stores' rounding (one for integer
+// samples) or a few units in the last place for floats.
+template <class T, class Call>
+void CompareSlot(const char* what, Call call, int taps, bool q14) {
+  Rng rng{77};
+  for (int rep = 0; rep < 12; ++rep) {
+    const int32_t w = 1 + rng.Below(40), h = 1 + rng.Below(6);
+    const int32_t srcW = w + taps + 2, srcH = h + taps + 2;
+    std::vector<T> src(size_t(srcW) * srcH);
+    for (T& v : src) v = std::is_floating_point_v<T> ? T(rng.Unit() * 200.0f) : Sample<T>(rng);
+    const int32_t before = taps / 2 - 1;
+    std::vector<int32_t> rowOfs(h), colOfs(w);
+    for (int32_t y = 0; y < h; ++y) rowOfs[y] = (before + y * 2 / 3) * srcW;
+    for (int32_t x = 0; x < w; ++x) colOfs[x] = before + x * 2 / 3;
+    // Weights: Q14 pairs and rows for 8-bit linear, else fractions or taps
+    // near an interpolating shape.
+    std::vector<float> xW(size_t(w) * (taps == 2 ? 1 : taps)), yW(size_t(h) * (taps == 2 ? 1 : taps));
+    for (float& v : xW) v = rng.Unit() * (taps == 2 ? 1.0f : 0.5f);
+    for (float& v : yW) v = rng.Unit() * (taps == 2 ? 1.0f : 0.5f);
+    std::vector<int16_t> xQ(2 * size_t(w));
+    std::vector<uint16_t> yQ(h);
+    for (int32_t x = 0; x < w; ++x) {
+      const int32_t q = rng.Below(16385);
+      xQ[2 * size_t(x)] = int16_t(16384 - q), xQ[2 * size_t(x) + 1] = int16_t(q);
+    }
+    for (uint16_t& v : yQ) v = uint16_t(rng.Below(16385));
+    std::vector<T> a(size_t(w) * h), b(a.size());
+    alignas(16) static float ring[12][64];
+    const void* xs = q14 ? static_cast<const void*>(xQ.data()) : xW.data();
+    const void* ys = q14 ? static_cast<const void*>(yQ.data()) : yW.data();
+    call(true, src.data(), a.data(), srcW, w, h, rowOfs.data(), colOfs.data(), ys, xs, ring);
+    call(false, src.data(), b.data(), srcW, w, h, rowOfs.data(), colOfs.data(), ys, xs, ring + 6);
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (q14)
+        ASSERT_EQ(a[i], b[i]) << what << " " << i;
+      else if (std::is_floating_point_v<T>)
+        ASSERT_NEAR(double(a[i]), double(b[i]), 1e-4 * (1 + std::fabs(double(b[i])))) << what << " " << i;
+      else
+        ASSERT_LE(std::fabs(double(a[i]) - double(b[i])), 1.0) << what << " " << i;
+    }
+  }
+}
+
+TEST(PlainEntries, AgreeWithTheSharedEntriesOfTheirSlots) {
+  using tz_base::ResizeCubicPlainTable;
+  using tz_base::ResizeLanczosPlainTable;
+  using tz_base::ResizeLinearPlainTable;
+  auto linear = [](int slot) {
+    return [slot](bool plain, const void* s, void* d, int32_t ss, int32_t w, int32_t h, const int32_t* ro,
+                  const int32_t* co, const void* yW, const void* xW, float (*ring)[64]) {
+      (plain ? ResizeLinearPlainTable : tz_base::ResizeLinearTable)
+          .slot[slot](s, d, ss, w, w, h, ro, co, yW, xW, ring[0], ring[1], 0, 0);
+    };
+  };
+  CompareSlot<uint8_t>("linear U8", linear(12), 2, true);
+  CompareSlot<uint8_t>("second linear U8", linear(4), 2, true);
+  CompareSlot<float>("linear F32", linear(14), 2, false);
+  CompareSlot<uint16_t>("linear U16", linear(13), 2, false);
+  auto cubic = [](int slot) {
+    return [slot](bool plain, const void* s, void* d, int32_t ss, int32_t w, int32_t h, const int32_t* ro,
+                  const int32_t* co, const void* yW, const void* xW, float (*ring)[64]) {
+      (plain ? ResizeCubicPlainTable : tz_base::ResizeCubicTable)
+          .slot[slot](s, d, ss, w, w, h, ro, co, yW, xW, ring[0], ring[1], ring[2], ring[3], 0, 0);
+    };
+  };
+  CompareSlot<uint8_t>("cubic U8", cubic(4), 4, false);
+  CompareSlot<int16_t>("cubic S16", cubic(7), 4, false);
+  CompareSlot<float>("cubic F32", cubic(6), 4, false);
+  auto six = [](int slot) {
+    return [slot](bool plain, const void* s, void* d, int32_t ss, int32_t w, int32_t h, const int32_t* ro,
+                  const int32_t* co, const void* yW, const void* xW, float (*ring)[64]) {
+      (plain ? ResizeLanczosPlainTable : tz_base::ResizeLanczosTable)
+          .slot[slot](s, d, ss, w, w, h, ro, co, yW, xW, ring[0], ring[1], ring[2], ring[3], ring[4], ring[5], 0, 0);
+    };
+  };
+  CompareSlot<uint8_t>("six-tap U8", six(4), 6, false);
+  CompareSlot<uint16_t>("six-tap U16", six(5), 6, false);
+  CompareSlot<float>("six-tap F32", six(6), 6, false);
+}
+
+}  // namespace
