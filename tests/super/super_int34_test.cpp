@@ -357,7 +357,7 @@ TEST_P(SuperInt34, ColumnSums) {
 
 // Through the driver, with source, destination and a work buffer of exactly
 // the queried size against guard pages: an interleaved image (four channels,
-// or three of four) equals the one-channel runs on its separated planes,
+// three, or three of four) equals the one-channel runs on its separated planes,
 // within 1 for integer samples and a relative 1e-6 for float ones.
 // Float blocks stay small enough (at most 4 x 4) for the relative 1e-6 of
 // two orders of addition.
@@ -405,7 +405,8 @@ void CompareWithPlanes(int b, Layout L, uint64_t seed) {
       const T* o = reinterpret_cast<const T*>(d.data());
       return std::vector<T>(o, o + static_cast<size_t>(DW) * DH * S);
     };
-    const std::vector<T> whole = run(image.data(), L.S, L.K == 4 ? LayoutFour : LayoutThreeOfFour, L.K);
+    const ResizeLayout layout = L.K == 4 ? LayoutFour : L.S == 4 ? LayoutThreeOfFour : LayoutThree;
+    const std::vector<T> whole = run(image.data(), L.S, layout, L.K);
     for (int ch = 0; ch < L.S; ++ch) {
       std::vector<T> plane(static_cast<size_t>(W) * H);
       for (size_t i = 0; i < plane.size(); ++i) plane[i] = image[i * L.S + ch];
@@ -432,11 +433,11 @@ void CompareWithPlanes(int b, Layout L, uint64_t seed) {
 }
 
 TEST_P(SuperInt34, PixelsEqualTheirPlanes) {
-  for (const Layout L : {Layout{4, 4}, Layout{3, 4}}) {
-    CompareWithPlanes<uint8_t>(build(), L, 800 + L.K);
-    CompareWithPlanes<uint16_t>(build(), L, 810 + L.K);
-    CompareWithPlanes<int16_t>(build(), L, 820 + L.K);
-    CompareWithPlanes<float>(build(), L, 830 + L.K);
+  for (const Layout L : kLayouts) {
+    CompareWithPlanes<uint8_t>(build(), L, 800 + 10 * L.K + L.S);
+    CompareWithPlanes<uint16_t>(build(), L, 900 + 10 * L.K + L.S);
+    CompareWithPlanes<int16_t>(build(), L, 1000 + 10 * L.K + L.S);
+    CompareWithPlanes<float>(build(), L, 1100 + 10 * L.K + L.S);
   }
 }
 
