@@ -329,9 +329,21 @@ inline float JoinJ(__m128 l) {
 inline bool LaneTree1ch(int32_t n) { return n >= 7 && (n & 1); }
 
 template <typename T>
-[[gnu::always_inline]] inline float IntLanes1ch(const T* px, const float* w, int32_t n, bool block) {
-  auto V = [&](int32_t j) __attribute__((always_inline)) { return LoadPart(px + 4 * j, n - 4 * j); };
-  auto Wt = [&](int32_t j) __attribute__((always_inline)) { return LoadWeights(w + 4 * j, n - 4 * j); };
+[[gnu::always_inline]] inline float IntLanes1ch(const T* px, const float* w, int32_t n, bool block,
+                                                bool wide = false) {
+  // wide: the column's last vector may be loaded whole (the samples and
+  // weights past its taps lie inside the row and the table); its weights
+  // past the taps are then masked to zero, so those lanes add nothing.
+  auto V = [&](int32_t j) __attribute__((always_inline)) {
+    return wide ? arith::Load4(px + 4 * j) : LoadPart(px + 4 * j, n - 4 * j);
+  };
+  auto Wt = [&](int32_t j) __attribute__((always_inline)) {
+    const int32_t m = n - 4 * j;
+    if (!wide || m >= 4) return LoadWeights(w + 4 * j, m);
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128 keep = _mm_castsi128_ps(_mm_cmplt_epi32(lane, _mm_set1_epi32(m)));
+    return _mm_and_ps(_mm_loadu_ps(w + 4 * j), keep);
+  };
   auto F = [&](int32_t k, float x) __attribute__((always_inline)) {
     if constexpr (kFused) return arith::Fma(arith::ToF32(px[k]), w[k], x);
     return arith::ToF32(px[k]) * w[k] + x;
@@ -553,14 +565,22 @@ void RowPassInt1chOf(const T* srcRow, float* interRow, int32_t cols, const int32
   const int32_t blocked = cols / block * block;
   int32_t c = 0;
   if constexpr (kN == 3 || kN == 5) c = IntBlocks3or5(srcRow, interRow, kN, blocked, xIndex, xWeight);
+  // A column may load its last vector whole when another column follows
+  // (its weights come next in the table) and the last column's taps reach
+  // at least as far in the row.
+  constexpr int32_t kWhole = (kN + 3) / 4 * 4;
+  const int32_t lastFirst = xIndex[static_cast<ptrdiff_t>(cols - 1) * kN];
   for (; c < cols; ++c) {
     const Taps<T, float> p{srcRow + xIndex[static_cast<ptrdiff_t>(c) * kN],
                            xWeight + static_cast<ptrdiff_t>(c) * kN};
     const bool inBlock = block > 1 && c < blocked;
-    if constexpr (kN >= 7)
-      interRow[c] = IntLanes1ch(p.px, p.w, kN, inBlock);
-    else
+    if constexpr (kN >= 7) {
+      const bool wide = c < cols - 1 && xIndex[static_cast<ptrdiff_t>(c) * kN] + kWhole <= lastFirst + kN;
+      interRow[c] = wide ? IntLanes1ch(p.px, p.w, kN, inBlock, true)
+                         : IntLanes1ch(p.px, p.w, kN, inBlock, false);
+    } else {
       interRow[c] = IntTree1ch(p, kN, inBlock);
+    }
   }
 }
 
