@@ -394,8 +394,15 @@ template <typename T>
     x = _mm_add_ps(x, _mm_movelh_ps(q, _mm_setzero_ps()));
     x = _mm_add_ps(x, _mm_movehl_ps(_mm_setzero_ps(), q));
   }
-  for (; k + 1 < n; k += 2)
-    x = _mm_add_ps(x, _mm_mul_ps(LoadPart(px + k, 2), LoadWeights(w + k, 2)));
+  for (; k + 1 < n; k += 2) {
+    if (wide) {
+      // Four loaded, the pair's two kept.
+      const __m128 q = _mm_mul_ps(arith::Load4(px + k), _mm_loadu_ps(w + k));
+      x = _mm_add_ps(x, _mm_movelh_ps(q, _mm_setzero_ps()));
+    } else {
+      x = _mm_add_ps(x, _mm_mul_ps(LoadPart(px + k, 2), LoadWeights(w + k, 2)));
+    }
+  }
   return JoinJ(_mm_add_ps(x, y)) + arith::ToF32(px[16]) * w[16];
 }
 
@@ -614,8 +621,14 @@ void RowPass1ch(const T* srcRow, W* interRow, int32_t taps, int32_t cols, const 
                        xWeight + static_cast<ptrdiff_t>(c) * taps};
     const bool inBlock = c < blocked;
     if constexpr (kIntegerSample<T>) {
-      if (LaneTree1ch(taps))
-        interRow[c] = IntLanes1ch(p.px, p.w, taps, inBlock && block > 1);
+      if (LaneTree1ch(taps)) {
+        // As in the fixed counts: the last pair may load four where the
+        // row and the table continue.
+        const bool wide = c < cols - 1 && xIndex[static_cast<ptrdiff_t>(c) * taps] + 2 <=
+                                              xIndex[static_cast<ptrdiff_t>(cols - 1) * taps];
+        interRow[c] = wide ? IntLanes1ch(p.px, p.w, taps, inBlock && block > 1, true)
+                           : IntLanes1ch(p.px, p.w, taps, inBlock && block > 1, false);
+      }
       else
         interRow[c] = IntTree1ch(p, taps, inBlock && block > 1);
     }
