@@ -29,43 +29,12 @@
 namespace TZ_BUILD_NS {
 
 #if TZ_FILL_PROBING_BUILD
-const uint8_t CacheDescriptorTable[87] = {
-    0xEC, 0xC3,                                                                  // 24 MiB
-    0xEB, 0x93,                                                                  // 18 MiB
-    0x4D, 0x16,                                                                  // 16 MiB
-    0xEA, 0x34, 0x4C, 0x34,                                                      // 12 MiB
-    0xE4, 0x15, 0xDE, 0x15, 0x4B, 0x15, 0x47, 0x15,                              // 8 MiB
-    0x4E, 0x33, 0x4A, 0x33,                                                      // 6 MiB
-    0xE3, 0x14, 0xDD, 0x14, 0xD8, 0x14, 0x49, 0x14, 0x29, 0x14, 0x46, 0x14,      // 4 MiB
-    0x48, 0x32,                                                                  // 3 MiB
-    0xE2, 0x13, 0xDC, 0x13, 0xD7, 0x13, 0xD2, 0x13,                              // 2 MiB
-    0x25, 0x13, 0x7D, 0x13, 0x85, 0x13, 0x45, 0x13,                              //
-    0xD6, 0x12, 0xD1, 0x12, 0x23, 0x12, 0x87, 0x12,                              // 1 MiB
-    0x7C, 0x12, 0x78, 0x12, 0x84, 0x12, 0x44, 0x12,                              //
-    0xD0, 0x11, 0x22, 0x11, 0x7B, 0x11, 0x80, 0x11, 0x86, 0x11,                  // 512 KiB
-    0x3E, 0x11, 0x7F, 0x11, 0x83, 0x11, 0x43, 0x11,                              //
-    0x00,
-};
-
 // Asked anew on every call: nothing is remembered, so a fill never reads a
-// size another thread is writing.
+// size another thread is writing. The descriptors of caches of 512 KiB or
+// more, through the library's one leaf-2 table and vendor check.
 int32_t FillCacheProbe() {
   if (!IsGenuineIntel()) return -1;
-  uint32_t r[4];
-  CpuidQuery(r, 2, 0);
-  if ((r[0] & 0xFF) != 1) return -1;  // leaf 2 would have to be asked again
-  uint8_t bytes[15];
-  int count = 0;
-  for (int i = 0; i < 4; ++i) {
-    if (r[i] == 0 || (r[i] & 0x80000000u)) continue;  // no descriptors here
-    // The low byte of EAX is the iteration count, not a descriptor.
-    for (int k = i == 0 ? 1 : 0; k < 4; ++k) bytes[count++] = static_cast<uint8_t>(r[i] >> (8 * k));
-  }
-  // Stored largest first: the first match is the largest cache present.
-  for (const uint8_t* e = CacheDescriptorTable; e[0] != 0; e += 2)
-    for (int k = 0; k < count; ++k)
-      if (e[0] == bytes[k]) return (e[1] >> 4) << ((e[1] & 15) + 18);
-  return -1;
+  return QueryCacheSizeLeaf2From(CacheLeaf2SizeTable, kStreamingSmallestCache);
 }
 #endif
 

@@ -32,10 +32,8 @@ void* BlockFill16(const void* pattern, void* dst, int32_t n);
 
 // The SSE builds' 64-bit and 16-byte fills, which the AVX build runs as
 // they are. Their leaf-2 probe gives the largest cache of 512 KiB or more
-// in bytes, or -1: pairs {descriptor, size code} largest first, ended by a
-// zero descriptor; a code's size is (code >> 4) << ((code & 15) + 18).
+// in bytes, or -1 (another vendor, no such descriptor).
 TZ_IN_NAMESPACES((tz_base, tz_ssse3, tz_sse41, tz_avx),
-extern const uint8_t CacheDescriptorTable[87];
 int32_t FillCacheProbe();
 void* BlockFill64ByValue(uint64_t value, void* dst, int32_t n);
 void* BlockFill64(const void* pattern, void* dst, int32_t n);

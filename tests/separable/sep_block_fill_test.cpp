@@ -303,26 +303,21 @@ TEST_P(BlockFillsOnFakeCpu, StreamedFillsWriteHeadBlocksAndEveryTail) {
   }
 }
 
-// The probe's table: the published descriptors of 512 KiB and more, in
-// their order, each size code decoding to the published size; one copy
-// per build, all alike.
-TEST(FillCacheProbe, DescriptorTableIsThePublishedListFromHalfAMebibyte) {
-  const std::array<const uint8_t*, 4> tables = {tz_base::CacheDescriptorTable, tz_ssse3::CacheDescriptorTable,
-                                                tz_sse41::CacheDescriptorTable, tz_avx::CacheDescriptorTable};
-  for (const uint8_t* t : tables) {
-    size_t k = 0;
-    for (const tztest::PublishedDescriptor& d : tztest::kPublished) {
-      if (d.kilobytes < 512) continue;
-      ASSERT_LT(2 * k + 1, 87u);
-      EXPECT_EQ(t[2 * k], d.descriptor) << "entry " << k;
-      const uint8_t code = t[2 * k + 1];
-      EXPECT_EQ(int64_t{code >> 4} << ((code & 15) + 18), int64_t{d.kilobytes} * 1024) << "entry " << k;
-      ++k;
-    }
-    EXPECT_EQ(k, 43u);
-    EXPECT_EQ(t[86], 0);
-    EXPECT_EQ(std::memcmp(t, tables[0], 87), 0);
+// Every published descriptor alone on leaf 2: the probe knows each one of
+// 512 KiB and more by its published size, and none of the smaller ones.
+TEST_P(BlockFillsOnFakeCpu, ProbeKnowsEveryPublishedDescriptorOfHalfAMebibyteOrMore) {
+  using Probe = int32_t (*)();
+  const auto probes = TZ_TEST_BUILDS_OF(PROBING_BUILDS, FillCacheProbe);
+  const Probe probe = probes[static_cast<size_t>(build())];
+  if (!probe) GTEST_SKIP() << "this build has no leaf-2 probe";
+  int known = 0;
+  for (const tztest::PublishedDescriptor& d : tztest::kPublished) {
+    FakeCpu::leaf2[0] = 0x00000001u | (uint32_t{d.descriptor} << 8);
+    const int32_t want = d.kilobytes >= 512 ? d.kilobytes * 1024 : -1;
+    EXPECT_EQ(probe(), want) << std::hex << int(d.descriptor);
+    known += want > 0;
   }
+  EXPECT_EQ(known, 43);
 }
 
 // The largest listed cache among the descriptor bytes of the registers
