@@ -10,11 +10,12 @@
 // pixel: value = F x e + T, T the other products summed in the order each
 // zone states (the AVX2 build fuses, with its own grouping).
 //
-// Kernel: the ring of six filtered rows, primed from the first centre row,
-// refilled as the centre moves on. Every row it filters is clamped to the
+// Kernel: the ring of six filtered rows (replicate_ring.h), primed from the
+// first centre row with copies of the edge rows, refilled as the centre
+// moves on: in step-one mode one row per advancing destination row, else
+// every row the advance brings in. Every row it filters is clamped to the
 // image: above the first centre row by topAvail, below by bottomBound, so
-// a row outside the source is the nearest source row. A row that repeats
-// the one filtered just before is copied instead of filtered again.
+// a row outside the source is the nearest source row.
 #include "resize/alternative/replicate.h"
 
 #include "resize/alternative/plain/plain.h"
@@ -24,9 +25,9 @@
 #include <type_traits>
 
 #include "frame/checked_copy.h"
+#include "resize/alternative/replicate_ring.h"
 #include "resize/front/resize_tables.h"
 #include "resize/resize_arith.h"
-#include "resize/resize_ring.h"
 
 namespace TZ_BUILD_NS {
 namespace {
@@ -162,44 +163,26 @@ template <class P, class T>
 void Replicate(const void* srcV, void* dstV, int32_t srcStep, int32_t dstStep, int32_t width,
                int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const float* yW,
                const float* xW, float* const (&rows)[6], int32_t leftAvail, int32_t topAvail,
-               int32_t rightBound, int32_t bottomBound, int32_t pixelStride, int32_t channels) {
+               int32_t rightBound, int32_t bottomBound, int32_t stepOne, int32_t pixelStride,
+               int32_t channels) {
   if (width < 1) return;  // a count below 1 touches nothing
   const T* src = static_cast<const T*>(srcV);
   T* dst = static_cast<T*>(dstV);
   const int32_t values = channels == 1 ? 1 : (channels == 3 ? 3 : 4);
   const int32_t count = static_cast<int32_t>(static_cast<uint32_t>(width) * static_cast<uint32_t>(values));
-
-  // Every filtered row clamped to the rows that may be read: t rows above
-  // the first centre row, none from bottomBound on.
-  const int64_t s = srcStep;
-  const int64_t top = int64_t{rowOfs[0]} - (topAvail == 0 ? 0 : topAvail == 1 ? 1 : 2) * s;
-  const int64_t bottom = (int64_t{bottomBound} - 1) * s;
-  const auto clamp = [&](int64_t o) {
-    if (s > 0) return o < top ? top : o > bottom ? bottom : o;
-    if (s < 0) return o > top ? top : o < bottom ? bottom : o;
-    return o;
-  };
-  int64_t lastOfs = 0;
-  const float* lastRow = nullptr;
-  const auto row = [&](int64_t ofs, float* into) {
-    const int64_t o = clamp(ofs);
-    if (lastRow != nullptr && lastRow != into && o == lastOfs) {
-      // The row just filtered again, at the edge: a copy of it.
-      static_cast<void>(CheckedCopy32(lastRow, into, count));
-    } else {
-      const T* r = src + o;
-      if (channels == 1)
-        P::kRow1(r, colOfs, xW, into, width, leftAvail, rightBound);
-      else if (channels == 3)
-        P::kRow3(r, pixelStride, colOfs, xW, into, width, leftAvail, rightBound);
-      else
-        P::kRow4(r, colOfs, xW, into, width, leftAvail, rightBound);
-    }
-    lastOfs = o;
-    lastRow = into;
-  };
-  ring::Run<6, ring::Advance::AtLeastSteps>(
-      srcStep, height, rowOfs, rows, row, [&](int32_t y, float* const* o) {
+  replicate::Ring(
+      srcStep, height, rowOfs, rows, topAvail, bottomBound, stepOne,
+      [&](int64_t ofs, float* into) {
+        const T* r = src + static_cast<ptrdiff_t>(ofs);
+        if (channels == 1)
+          P::kRow1(r, colOfs, xW, into, width, leftAvail, rightBound);
+        else if (channels == 3)
+          P::kRow3(r, pixelStride, colOfs, xW, into, width, leftAvail, rightBound);
+        else
+          P::kRow4(r, colOfs, xW, into, width, leftAvail, rightBound);
+      },
+      [&](const float* from, float* to) { static_cast<void>(CheckedCopy32(from, to, count)); },
+      [&](int32_t y, float* const (&o)[6]) {
         T* d = dst + static_cast<ptrdiff_t>(y) * dstStep;
         const float* w = yW + 6 * ptrdiff_t{y};
         if (channels == 1 || pixelStride == channels)
@@ -263,21 +246,21 @@ TZ_REPLICATE_ROW_PASSES(F32, float)
       int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const float* yW,            \
       const float* xW, float* ring0, float* ring1, float* ring2, float* ring3, float* ring4,    \
       float* ring5, int32_t leftAvail, int32_t topAvail, int32_t rightBound,                    \
-      int32_t bottomBound, int32_t) {                                                           \
+      int32_t bottomBound, int32_t stepOne) {                                                   \
     float* const rows[6] = {ring0, ring1, ring2, ring3, ring4, ring5};                          \
     Replicate<Passes<T>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW,  \
-                            rows, leftAvail, topAvail, rightBound, bottomBound, 1, 1);          \
+                            rows, leftAvail, topAvail, rightBound, bottomBound, stepOne, 1, 1); \
   }                                                                                             \
   void ResizeLanczosReplicate_##Tn##_3or4ch(                                                    \
       const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,              \
       int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const float* yW,            \
       const float* xW, float* ring0, float* ring1, float* ring2, float* ring3, float* ring4,    \
       float* ring5, int32_t leftAvail, int32_t topAvail, int32_t rightBound,                    \
-      int32_t bottomBound, int32_t, int32_t pixelStride, int32_t channels) {                    \
+      int32_t bottomBound, int32_t stepOne, int32_t pixelStride, int32_t channels) {            \
     float* const rows[6] = {ring0, ring1, ring2, ring3, ring4, ring5};                          \
     Replicate<Passes<T>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW,  \
-                            rows, leftAvail, topAvail, rightBound, bottomBound, pixelStride,    \
-                            channels == 3 ? 3 : 4);                                             \
+                            rows, leftAvail, topAvail, rightBound, bottomBound, stepOne,        \
+                            pixelStride, channels == 3 ? 3 : 4);                                \
   }
 TZ_REPLICATE_KERNELS(U8, uint8_t)
 TZ_REPLICATE_KERNELS(U16, uint16_t)
@@ -348,21 +331,22 @@ TZ_REPLICATE_PLAIN_PASSES(F32, float)
       int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const float* yW,            \
       const float* xW, float* ring0, float* ring1, float* ring2, float* ring3, float* ring4,    \
       float* ring5, int32_t leftAvail, int32_t topAvail, int32_t rightBound,                    \
-      int32_t bottomBound, int32_t) {                                                           \
+      int32_t bottomBound, int32_t stepOne) {                                                   \
     float* const rows[6] = {ring0, ring1, ring2, ring3, ring4, ring5};                          \
     Replicate<PlainPasses<T>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, \
-                                 xW, rows, leftAvail, topAvail, rightBound, bottomBound, 1, 1); \
+                                 xW, rows, leftAvail, topAvail, rightBound, bottomBound,        \
+                                 stepOne, 1, 1);                                                \
   }                                                                                             \
   void ResizeLanczosReplicatePlain_##Tn##_3or4ch(                                               \
       const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,              \
       int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const float* yW,            \
       const float* xW, float* ring0, float* ring1, float* ring2, float* ring3, float* ring4,    \
       float* ring5, int32_t leftAvail, int32_t topAvail, int32_t rightBound,                    \
-      int32_t bottomBound, int32_t, int32_t pixelStride, int32_t channels) {                    \
+      int32_t bottomBound, int32_t stepOne, int32_t pixelStride, int32_t channels) {            \
     float* const rows[6] = {ring0, ring1, ring2, ring3, ring4, ring5};                          \
     Replicate<PlainPasses<T>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, \
                                  xW, rows, leftAvail, topAvail, rightBound, bottomBound,        \
-                                 pixelStride, channels == 3 ? 3 : 4);                           \
+                                 stepOne, pixelStride, channels == 3 ? 3 : 4);                  \
   }
 TZ_REPLICATE_PLAIN(U8, uint8_t)
 TZ_REPLICATE_PLAIN(U16, uint16_t)
