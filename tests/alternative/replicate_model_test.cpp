@@ -321,6 +321,39 @@ TEST(ReplicateRowPass, CentreWeightReproducesTheCentrePixel) {
   }
 }
 
+// Rows the callers' guarantees exclude (too narrow for the edge zones,
+// entries below 0, past the row, off the pixel grid or going back) read
+// nothing outside pixels -L .. rightBound - 1: the guard page follows the
+// last readable sample, the two pixels before pixel -L and every unused
+// fourth sample hold NaN, so any such read that reached a value shows (off
+// the grid only where every sample of a pixel counts: there a fourth
+// sample is one of the row's).
+TEST(ReplicateRowPass, EntriesOutsideTheGuaranteesReadOnlyTheRow) {
+  Rng rng{17};
+  for (int b = 0; b < kBuilds; ++b) {
+    if (!BuildSupported(b)) continue;
+    for (const Layout& L : kLayouts)
+      for (int32_t leftAvail : {0, 1, 2})
+        for (int32_t R = 1; R <= 9; ++R)
+          for (int trial = 0; trial < 12; ++trial) {
+            const int32_t left = Avail(leftAvail), width = 1 + rng.Below(24);
+            SourceRow<float> src(L, left, R, rng);
+            Fenced<int32_t> colOfs(static_cast<size_t>(width));
+            for (int32_t x = 0; x < width; ++x)
+              colOfs[size_t(x)] = (rng.Below(R + 6) - 3) * L.ps + (rng.Below(4) == 0 && L.ps == L.n ? rng.Below(L.ps) : 0);
+            Fenced<float> xW(6 * size_t(width));
+            for (size_t i = 0; i < xW.size(); ++i) xW[i] = RandomWeight(rng);
+            Fenced<float> out(size_t(L.n) * width);
+            for (size_t i = 0; i < out.size(); ++i) out[i] = kStale;
+            RowPass<float>(b, L, src.row, colOfs.data(), xW.data(), out.data(), width, leftAvail, R);
+            for (size_t i = 0; i < out.size(); ++i)
+              ASSERT_FALSE(std::isnan(out[i])) << tztest::BuildName(b) << " " << L.name << " leftAvail " << leftAvail
+                                               << " R " << R << " value " << i;
+            ASSERT_TRUE(src.mem.Intact() && colOfs.Intact() && xW.Intact() && out.Intact());
+          }
+  }
+}
+
 // A width below 1 writes nothing and reads nothing.
 TEST(ReplicateRowPass, EmptyWidthTouchesNothing) {
   for (int b = 0; b < kBuilds; ++b) {

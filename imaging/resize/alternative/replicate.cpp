@@ -98,14 +98,28 @@ inline float EdgeValue(Zone zone, bool leftNone, const P& p, const float* w) {
   }
 }
 
+// The taps each zone reads, from its centre.
+constexpr int FirstTap(Zone z) { return z == Zone::L0 ? 0 : z == Zone::L1 ? -1 : -2; }
+constexpr int LastTap(Zone z) { return z == Zone::R1 ? 0 : z == Zone::R2 ? 1 : z == Zone::R3 ? 2 : 3; }
+
 // The walk over one row: n samples per pixel, pixels S samples apart;
 // interior(x0, m) filters the interior run of m columns from x0.
+//
+// Whatever the entries, nothing outside pixels -L .. rightBound - 1 is
+// read: a zone whose taps a row too narrow cannot hold takes no column, and
+// the interior run also ends at a column whose six taps leave those pixels
+// (an entry below 2 - L or above rightBound - 4 pixels, which on the pixel
+// grid and after the left zones only a decreasing entry can be). Within the
+// callers' guarantees neither ever applies.
 template <int n, class T, class Interior>
 void RowPass(const T* srcRow, int32_t S, const int32_t* colOfs, const float* xW, float* ringRow,
              int32_t width, int32_t leftAvail, int32_t rightBound, Interior interior) {
   int32_t x = 0;
   const bool leftNone = leftAvail == 0;
+  const int64_t left = leftAvail == 0 || leftAvail == 1 ? leftAvail : 2;
+  const int64_t last = int64_t{rightBound} - 1;
   auto zone = [&](Zone z, int32_t centre) {
+    if (centre + FirstTap(z) < -left || centre + LastTap(z) > last) return;
     const int32_t value = centre * S;  // the 32-bit product
     for (; x < width && colOfs[x] == value; ++x) {
       const float* w = xW + 6 * ptrdiff_t{x};
@@ -123,8 +137,9 @@ void RowPass(const T* srcRow, int32_t S, const int32_t* colOfs, const float* xW,
     zone(Zone::L1, 0);  // L1': the edge pixel is pixel -1
   }
   const int32_t interiorEnd = (rightBound - 3) * S;
+  const int64_t lowest = (2 - left) * S, highest = (last - 3) * S;
   const int32_t x0 = x;
-  while (x < width && colOfs[x] < interiorEnd) ++x;
+  while (x < width && colOfs[x] < interiorEnd && colOfs[x] >= lowest && colOfs[x] <= highest) ++x;
   if (x > x0) interior(x0, x - x0);
   zone(Zone::R3, rightBound - 3);
   zone(Zone::R2, rightBound - 2);
