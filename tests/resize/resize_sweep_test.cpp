@@ -183,8 +183,15 @@ int32_t RandomExtent(Rng& rng, int32_t most) {
 }
 
 // A factor from 1/64 to 8 (to 1 for super-sampling), log-uniform, sometimes
-// a whole ratio or exactly 1.
+// a whole ratio or exactly 1, now and then an extreme one or one a hair off
+// a whole ratio.
 double RandomFactor(Rng& rng, bool reduceOnly) {
+  if (rng.Chance(0.1)) {
+    const double e[] = {1e-3,         1.0 / 1000.0, 1.0 / 3.0, 2.0 / 3.0, 0.999999999,
+                        1.0000000001, 64.0,         100.0,     7.9999999};
+    const double f = e[rng.Next() % 9];
+    return reduceOnly ? std::min(f, 1.0) : f;
+  }
   const uint64_t k = rng.Next() % 8;
   if (k == 0) return 1.0;
   if (k == 1) return 1.0 / rng.Int(2, 8);
@@ -357,6 +364,26 @@ EntryCase RandomEntryCase(Rng& rng, int index) {
     if (k == 2) return 0.0;
     double s = dstPos - srcPos * f + (rng.Unit() - 0.7) * std::min<double>(dstLen, 0.5 * mapped);
     if (rng.Chance(0.3)) s = std::round(s);  // whole bounds
+    // Now and then a bound a hair from the rectangle rules' tolerances.
+    if (rng.Chance(0.3)) {
+      const double d[] = {1e-10,
+                          -1e-10,
+                          1e-10 + 1e-16,
+                          1e-10 - 1e-16,
+                          1e-11,
+                          0.5,
+                          0.5 + 1e-10,
+                          0.5 - 1e-10,
+                          1 - 1e-10,
+                          1 - 1e-10 + 1e-16,
+                          1 - 1e-10 - 1e-16,
+                          0.4999999999,
+                          0.5000000001};
+      const double delta = d[rng.Next() % 13];
+      const double edge = rng.Chance(0.5) ? srcPos * f : srcPos * f + mapped;
+      const double target = std::round(edge + s);
+      s = target + delta - edge;
+    }
     return s;
   };
   c.xShift = shift(fx, c.srcRoi.x, c.dstRoi.x, c.dstRoi.width, roiW * fx);
@@ -457,6 +484,14 @@ int MaxDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, 
   return most;
 }
 
+// Whether destination column (row) d of a nearest resize samples within a
+// hair of a source pixel edge, where the builds' groupings of the
+// coordinate's terms may round to either neighbour.
+bool NearEdge(double ratio, double offset, int32_t d) {
+  const double c = (d + 0.5) * ratio + offset;
+  return std::fabs(c - std::round(c)) < 1e-6 * std::max(1.0, std::fabs(c));
+}
+
 // Runs a case through every build the processor has and compares them.
 void CheckEntryCase(const EntryCase& c, uint64_t seed) {
   SCOPED_TRACE(Describe(c));
@@ -475,12 +510,29 @@ void CheckEntryCase(const EntryCase& c, uint64_t seed) {
     ASSERT_EQ(o.querySize, f.querySize) << tztest::BuildName(b) << " answers another work size";
     ASSERT_EQ(o.status, f.status) << tztest::BuildName(b) << " returns another status";
     size_t where = 0;
-    const int diff = MaxDifference(o.dst, f.dst, &where);
+    int diff = 0;
     const uint32_t mode = c.interpolation & InterpModeMask;
-    // Nearest picks a whole source pixel: a last-bit coordinate difference
-    // (the AVX2 build fuses) can pick the neighbour, so only the fused build
-    // may differ, and only where a coordinate lies on a pixel edge.
-    const int tolerance = mode == InterpNearest ? (b == tztest::kAvx2 ? 255 : 0) : 1;
+    if (mode == InterpNearest) {
+      // Nearest copies whole source pixels, the same in every build but where
+      // a coordinate lies on a pixel edge (there the grouping of its terms
+      // decides); the edge frame blends them within one.
+      const Allowed a = AllowedRect(c);
+      const double xr = 1.0 / c.xFactor, xo = 0.0 - c.xShift / c.xFactor;
+      const double yr = 1.0 / c.yFactor, yo = 0.0 - c.yShift / c.yFactor;
+      for (int32_t y = a.y0; y < a.y1; ++y)
+        for (int32_t x = a.x0; x < a.x1; ++x) {
+          if (NearEdge(xr, xo, x) || NearEdge(yr, yo, y) || NearEdge(xr, xo, x + 1) ||
+              NearEdge(xr, xo, x - 1) || NearEdge(yr, yo, y + 1) || NearEdge(yr, yo, y - 1))
+            continue;
+          const size_t i = static_cast<size_t>(y) * c.dstSize.width + x;
+          const bool frame = x == a.x0 || y == a.y0 || x == a.x1 - 1 || y == a.y1 - 1;
+          const int d = std::abs(int(o.dst[i]) - int(f.dst[i])) - (frame ? 1 : 0);
+          if (d > diff) diff = d, where = i;
+        }
+    } else {
+      diff = MaxDifference(o.dst, f.dst, &where);
+    }
+    const int tolerance = mode == InterpNearest ? 0 : 1;
     EXPECT_LE(diff, tolerance) << tztest::BuildName(b) << " against " << tztest::BuildName(first)
                                << " at pixel (" << where % c.dstSize.width << ","
                                << where / c.dstSize.width << ")";
@@ -787,17 +839,29 @@ void CheckDriverCase(const DriverCase& c, uint64_t seed) {
     double magnitude = 1.0;
     for (double x : f) magnitude = std::max(magnitude, std::fabs(x));
     // Integers within one (rounding boundaries, fused builds); floats within
-    // a relative 1e-4 of the image's magnitude; nearest copies exactly, but
-    // the fused build may pick the neighbour of a coordinate on an edge.
+    // a relative 1e-4 of the image's magnitude; nearest copies exactly but
+    // where a coordinate lies on a pixel edge.
     double tolerance = IsFloat(c.type) ? 1e-4 * magnitude : 1.0;
-    if (c.params.mode == 1) tolerance = b == tztest::kAvx2 ? 1e300 : 0.0;
+    const ResizeParams& p = c.params;
+    const bool nearest = p.mode == 1;
+    if (nearest) tolerance = 0.0;
+    const size_t perPixel =
+        static_cast<size_t>(c.layout.layout.planar ? 1 : c.layout.layout.channels);
     double most = 0.0;
     size_t where = 0;
-    for (size_t i = 0; i < v.size(); ++i)
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (nearest) {
+        // Samples in plane, row, column, channel order (see above).
+        const size_t pixel = i / perPixel % (static_cast<size_t>(p.dstWidth) * p.dstHeight);
+        const int32_t x = p.dstX + static_cast<int32_t>(pixel % p.dstWidth);
+        const int32_t y = p.dstY + static_cast<int32_t>(pixel / p.dstWidth);
+        if (NearEdge(p.xRatio, p.xOffset, x) || NearEdge(p.yRatio, p.yOffset, y)) continue;
+      }
       if (std::fabs(v[i] - f[i]) > most) {
         most = std::fabs(v[i] - f[i]);
         where = i;
       }
+    }
     EXPECT_LE(most, tolerance) << tztest::BuildName(b) << " against " << tztest::BuildName(first)
                                << " at sample " << where << ": " << v[where] << " vs " << f[where];
   }
@@ -820,6 +884,9 @@ bool PreparedCase(Rng& rng, int index, bool separable, DriverCase* out) {
     if (kPrepares[0](&dummy, g.srcSize, &roi, &dummy, g.dstRoi, g.xFactor, g.yFactor, g.xShift,
                      g.yShift, g.interpolation, &dummy, &p) != StatusOk)
       continue;
+    // Now and then the requested mode, not the fallen-back one: the drivers
+    // must fall back by themselves.
+    if (rng.Chance(0.3)) p.mode = static_cast<int32_t>(mode);
     out->geometry = g;
     out->params = p;
     out->separable = separable;
@@ -1019,6 +1086,92 @@ TEST(ResizeSweep, ConstantSourceStaysConstantInEveryMode) {
 
 TEST(ResizeSweep, IdentityCopiesTheSourceInTheInterpolatingModes) {
   SweepValues(true, SweepSeed(0x5EED0005u), SweepCount(600 * kScale));
+}
+
+// ---- Reduced cases of faults the sweep found. ----
+
+// A direct call of the main driver with a cubic mode on a source narrower or
+// lower than four pixels read up to two pixels past it (the border pass's
+// clamped taps assume four); the driver now falls back to linear like the
+// entry. Each case runs with the source at both ends of its guarded span
+// and must equal the linear result.
+struct SmallSourceCase {
+  const char* name;
+  ImageSize srcSize;
+  int32_t mode;
+  SweepLayout layout;
+  SampleType type;
+  int32_t dstWidth, dstHeight;
+};
+constexpr SmallSourceCase kSmallSourceCases[] = {
+    {"CatmullRomOneRowHigh", {243, 1}, 6, {"1ch", LayoutOneChannel}, SampleU8, 31, 8},
+    {"LagrangeOneByOne", {1, 1}, 4, {"1ch", LayoutOneChannel}, SampleU8, 5, 5},
+    {"BSplineThreeWide", {3, 40}, 5, {"4ch", LayoutFour}, SampleU16, 9, 20},
+    {"MitchellTwoHighPlanes", {30, 2}, 7, {"planar3", LayoutPlanar}, SampleF32, 17, 6},
+    {"CatmullRomThreeOfFour", {2, 3}, 6, {"3of4", LayoutThreeOfFour}, SampleS16, 7, 7},
+    {"LanczosThreeWide", {3, 9}, 16, {"3ch", LayoutThree}, SampleU8, 8, 12},
+};
+
+TEST(ResizeSweep, DirectCubicCallsOnSmallSourcesFallBackToLinear) {
+  for (const SmallSourceCase& k : kSmallSourceCases) {
+    SCOPED_TRACE(k.name);
+    for (int b = 0; b < tz::kBuildCount; ++b) {
+      if (!tztest::BuildSupported(b)) continue;
+      SCOPED_TRACE(tztest::BuildName(b));
+      for (GuardedSpan::Place place : {GuardedSpan::Place::Start, GuardedSpan::Place::End}) {
+        std::vector<double> results[2];
+        for (int run = 0; run < 2; ++run) {
+          Rng rng{0x5A11u};
+          const ResizeLayout& l = k.layout.layout;
+          const int32_t bps = BytesPerSample(k.type), spp = SamplesPerPixel(l);
+          Planes src(rng, l, k.type, k.srcSize.width, k.srcSize.height,
+                     k.srcSize.width * spp * bps);
+          for (auto& g : src.planes) {
+            // The same samples at the chosen end of a span of their own.
+            auto moved =
+                std::make_unique<GuardedImage>(k.srcSize.width * spp * bps, k.srcSize.height,
+                                               k.srcSize.width * spp * bps, place, 0);
+            std::memcpy(moved->bytes(), g->bytes(), g->size());
+            g = std::move(moved);
+          }
+          for (size_t p = 0; p < src.planes.size(); ++p) src.pointers[p] = src.planes[p]->origin();
+          const int32_t dstStep = k.dstWidth * spp * bps;
+          Planes dst(rng, l, k.type, k.dstWidth, k.dstHeight, dstStep);
+          const ResizeMode mode = run == 0 ? static_cast<ResizeMode>(k.mode) : ResizeMode::Linear;
+          int32_t size = 0;
+          ASSERT_EQ(
+              kSizes[b]({0, 0, k.srcSize.width, k.srcSize.height}, {0, 0, k.dstWidth, k.dstHeight},
+                        l.channels, static_cast<uint32_t>(k.mode), &size),
+              StatusOk);
+          GuardedSpan work(static_cast<size_t>(size), GuardedSpan::Place::End);
+          const ResizeDriverArgs args{.src = src.SrcArg(l),
+                                      .srcSize = k.srcSize,
+                                      .srcStep = k.srcSize.width * spp * bps,
+                                      .dst = dst.DstArg(l),
+                                      .dstStep = dstStep,
+                                      .dstX = 0,
+                                      .dstY = 0,
+                                      .dstWidth = k.dstWidth,
+                                      .dstHeight = k.dstHeight,
+                                      .xRatio = double(k.srcSize.width) / k.dstWidth,
+                                      .yRatio = double(k.srcSize.height) / k.dstHeight,
+                                      .xOffset = 0.0,
+                                      .yOffset = 0.0,
+                                      .norm = 0.0,
+                                      .mode = mode,
+                                      .buffer = work.data(),
+                                      .layout = l,
+                                      .sampleType = k.type};
+          ASSERT_EQ(kDrivers[b](args), StatusOk);
+          ASSERT_TRUE(work.Intact());
+          for (auto& g : dst.planes)
+            for (size_t i = 0; i + bps <= g->size(); i += bps)
+              results[run].push_back(SampleValue(k.type, g->bytes() + i));
+        }
+        EXPECT_EQ(results[0], results[1]);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -20,14 +20,16 @@ uint8_t* ResizeInteriorStart(const ResizeBranchCall& c, int32_t plane, int32_t l
 
 namespace {
 
-// The entry's fall-back for sources too small for six taps, applied by the
-// driver too: a direct call would otherwise read outside such a source.
+// The entry's fall-backs for sources too small for six or four taps,
+// applied by the driver too: a direct call would otherwise read outside such
+// a source (the cubic border taps of a 1-high source reach rows 1 and 2).
 ResizeDriverArgs WithSmallSourceFallBack(const ResizeDriverArgs& requested) {
   ResizeDriverArgs a = requested;
   const ImageSize s = a.srcSize;
   if (a.mode == ResizeMode::Lanczos3 && (s.width < LanczosMinSourceSize || s.height < LanczosMinSourceSize))
-    a.mode = s.width < CubicMinSourceSize || s.height < CubicMinSourceSize ? ResizeMode::Linear
-                                                                            : ResizeMode::CubicLagrange;
+    a.mode = ResizeMode::CubicLagrange;
+  if (IsCubicMode(a.mode) && (s.width < CubicMinSourceSize || s.height < CubicMinSourceSize))
+    a.mode = ResizeMode::Linear;
   return a;
 }
 
