@@ -302,6 +302,7 @@ EntryCase RandomEntryCase(Rng& rng, int index) {
     *pos = k == 0 ? 0 : rng.Int(0, size - 1);
     const int32_t room = size - *pos;
     *len = k == 1 ? room : k == 2 ? room + rng.Int(1, 50) : rng.Int(1, room);
+    if (k == 2 && rng.Chance(0.2)) *len = INT32_MAX - *pos;  // clipped to the image
     if (k == 0 && rng.Chance(0.5)) *len = size;
   };
   roiAxis(c.srcSize.width, &c.srcRoi.x, &c.srcRoi.width);
