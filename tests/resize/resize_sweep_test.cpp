@@ -1029,7 +1029,11 @@ void CheckValues(int build, const DriverCase& c, uint64_t seed, bool identity) {
             const size_t from = (static_cast<size_t>(x - shiftX) * spp + s) * bps;
             want = SampleValue(c.type, src.planes[plane]->Row(y - shiftY) + from);
           }
-          const double tolerance = IsFloat(c.type) ? 1e-6 * std::max(1.0, std::fabs(want)) : 0.0;
+          // Float area averages sum a footprint's rows and columns in f32:
+          // their error grows with the footprint (1e-3 gives 1000 rows).
+          const double spread = p.mode == 8 ? 1.2e-7 * (p.xRatio + p.yRatio) : 0.0;
+          const double tolerance =
+              IsFloat(c.type) ? (1e-6 + spread) * std::max(1.0, std::fabs(want)) : 0.0;
           if (!(std::fabs(got - want) <= tolerance) && bad++ < 3)
             ADD_FAILURE() << "plane " << plane << " pixel (" << x << "," << y << ") sample " << s
                           << ": " << got << ", want " << want;
