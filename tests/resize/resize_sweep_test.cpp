@@ -773,32 +773,25 @@ bool RunDriver(int build, const DriverCase& c, uint64_t seed, PrimStatus* status
   GuardedSpan& work = *workSpan;
   std::memset(work.data(), 0x5A, work.size());
   const ResizeParams& p = c.params;
-  if (c.separable) {
-    *status = kSepDrivers[build](src.SrcArg(l), g.srcSize, srcStep, dst.DstArg(l), dstStep, p.dstX,
-                                 p.dstY, p.dstWidth, p.dstHeight, p.xRatio, p.yRatio, p.xOffset,
-                                 p.yOffset, p.mode, work.data(), l.pixelStride, l.channels,
-                                 SampleCode(c.type), l.planar);
-  } else {
-    const ResizeDriverArgs args{.src = src.SrcArg(l),
-                                .srcSize = g.srcSize,
-                                .srcStep = srcStep,
-                                .dst = dst.DstArg(l),
-                                .dstStep = dstStep,
-                                .dstX = p.dstX,
-                                .dstY = p.dstY,
-                                .dstWidth = p.dstWidth,
-                                .dstHeight = p.dstHeight,
-                                .xRatio = p.xRatio,
-                                .yRatio = p.yRatio,
-                                .xOffset = p.xOffset,
-                                .yOffset = p.yOffset,
-                                .norm = p.norm,
-                                .mode = static_cast<ResizeMode>(p.mode),
-                                .buffer = work.data(),
-                                .layout = l,
-                                .sampleType = c.type};
-    *status = kDrivers[build](args);
-  }
+  const ResizeDriverArgs args{.src = src.SrcArg(l),
+                              .srcSize = g.srcSize,
+                              .srcStep = srcStep,
+                              .dst = dst.DstArg(l),
+                              .dstStep = dstStep,
+                              .dstX = p.dstX,
+                              .dstY = p.dstY,
+                              .dstWidth = p.dstWidth,
+                              .dstHeight = p.dstHeight,
+                              .xRatio = p.xRatio,
+                              .yRatio = p.yRatio,
+                              .xOffset = p.xOffset,
+                              .yOffset = p.yOffset,
+                              .norm = p.norm,
+                              .mode = static_cast<ResizeMode>(p.mode),
+                              .buffer = work.data(),
+                              .layout = l,
+                              .sampleType = c.type};
+  *status = c.separable ? kSepDrivers[build](args) : kDrivers[build](args);
   bool ok = true;
   if (*status != StatusOk) {
     ADD_FAILURE() << "driver status " << *status;
@@ -987,32 +980,25 @@ void CheckValues(int build, const DriverCase& c, uint64_t seed, bool identity) {
   GuardedSpan& work = *workSpan;
   const ResizeParams& p = c.params;
   PrimStatus st;
-  if (c.separable) {
-    st = kSepDrivers[build](src.SrcArg(l), g.srcSize, srcStep, dst.DstArg(l), dstStep, p.dstX,
-                            p.dstY, p.dstWidth, p.dstHeight, p.xRatio, p.yRatio, p.xOffset,
-                            p.yOffset, p.mode, work.data(), l.pixelStride, l.channels,
-                            SampleCode(c.type), l.planar);
-  } else {
-    const ResizeDriverArgs args{.src = src.SrcArg(l),
-                                .srcSize = g.srcSize,
-                                .srcStep = srcStep,
-                                .dst = dst.DstArg(l),
-                                .dstStep = dstStep,
-                                .dstX = p.dstX,
-                                .dstY = p.dstY,
-                                .dstWidth = p.dstWidth,
-                                .dstHeight = p.dstHeight,
-                                .xRatio = p.xRatio,
-                                .yRatio = p.yRatio,
-                                .xOffset = p.xOffset,
-                                .yOffset = p.yOffset,
-                                .norm = p.norm,
-                                .mode = static_cast<ResizeMode>(p.mode),
-                                .buffer = work.data(),
-                                .layout = l,
-                                .sampleType = c.type};
-    st = kDrivers[build](args);
-  }
+  const ResizeDriverArgs args{.src = src.SrcArg(l),
+                              .srcSize = g.srcSize,
+                              .srcStep = srcStep,
+                              .dst = dst.DstArg(l),
+                              .dstStep = dstStep,
+                              .dstX = p.dstX,
+                              .dstY = p.dstY,
+                              .dstWidth = p.dstWidth,
+                              .dstHeight = p.dstHeight,
+                              .xRatio = p.xRatio,
+                              .yRatio = p.yRatio,
+                              .xOffset = p.xOffset,
+                              .yOffset = p.yOffset,
+                              .norm = p.norm,
+                              .mode = static_cast<ResizeMode>(p.mode),
+                              .buffer = work.data(),
+                              .layout = l,
+                              .sampleType = c.type};
+  st = c.separable ? kSepDrivers[build](args) : kDrivers[build](args);
   ASSERT_EQ(st, StatusOk);
   ASSERT_TRUE(work.Intact());
   const int32_t shiftX = static_cast<int32_t>(std::lround(-p.xOffset)),

@@ -115,8 +115,24 @@ void RunDriver(DriverFn driver, Image<T>& src, Image<T>& dst, const Layout& l, i
   auto dp = dst.pointers();
   const void* s = l.planar ? static_cast<const void*>(sp.data()) : sp[0];
   void* d = l.planar ? static_cast<void*>(dp.data()) : dp[0];
-  *status = driver(s, {src.width, src.height}, src.step, d, dst.step, dstX, dstY, w, h, xr, yr, xo,
-                   yo, mode, buffer.data(), l.pixelStride, l.channels, kSampleType<T>, l.planar);
+  *status = driver({.src = s,
+                    .srcSize = {src.width, src.height},
+                    .srcStep = src.step,
+                    .dst = d,
+                    .dstStep = dst.step,
+                    .dstX = dstX,
+                    .dstY = dstY,
+                    .dstWidth = w,
+                    .dstHeight = h,
+                    .xRatio = xr,
+                    .yRatio = yr,
+                    .xOffset = xo,
+                    .yOffset = yo,
+                    .norm = 0.0,
+                    .mode = static_cast<ResizeMode>(mode),
+                    .buffer = buffer.data(),
+                    .layout = {l.pixelStride, l.channels, l.planar},
+                    .sampleType = static_cast<SampleType>(kSampleType<T>)});
 }
 
 struct Geometry {
@@ -249,6 +265,30 @@ TEST_P(SepDriver, IdentityIsExactAndConstantStaysConstant) {
   CheckIdentityAndConstant<double>(driver());
 }
 
+// A linear halving of 8 x 8 samples into 4 x 4, steps of 8 bytes, in the
+// given layout and raw sample code (refused codes reach the driver as well).
+ResizeDriverArgs Halving(const void* src, void* dst, void* buffer, int32_t pixelStride,
+                         int32_t channels, int32_t sampleType, int32_t planar) {
+  return {.src = src,
+          .srcSize = {8, 8},
+          .srcStep = 8,
+          .dst = dst,
+          .dstStep = 8,
+          .dstX = 0,
+          .dstY = 0,
+          .dstWidth = 4,
+          .dstHeight = 4,
+          .xRatio = 2.0,
+          .yRatio = 2.0,
+          .xOffset = 0.0,
+          .yOffset = 0.0,
+          .norm = 0.0,
+          .mode = ResizeMode::Linear,
+          .buffer = buffer,
+          .layout = {pixelStride, channels, planar},
+          .sampleType = static_cast<SampleType>(sampleType)};
+}
+
 TEST_P(SepDriver, RefusalsLeaveEverythingUntouched) {
   std::vector<uint8_t> src(64, 9), dst(64, 0xEE), buffer(4096, 0xBB);
   struct Case {
@@ -268,9 +308,8 @@ TEST_P(SepDriver, RefusalsLeaveEverythingUntouched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::fill(buffer.begin(), buffer.end(), 0xBB);
-    EXPECT_EQ(driver()(src.data(), {8, 8}, 8, dst.data(), 8, 0, 0, 4, 4, 2.0, 2.0, 0.0, 0.0, 2,
-                       c.nullBuffer ? nullptr : buffer.data(), c.pixelStride, c.channels,
-                       c.sampleType, c.planar),
+    EXPECT_EQ(driver()(Halving(src.data(), dst.data(), c.nullBuffer ? nullptr : buffer.data(),
+                               c.pixelStride, c.channels, c.sampleType, c.planar)),
               c.status);
     EXPECT_EQ(dst, std::vector<uint8_t>(64, 0xEE));
     EXPECT_EQ(buffer, std::vector<uint8_t>(4096, 0xBB));
@@ -279,9 +318,7 @@ TEST_P(SepDriver, RefusalsLeaveEverythingUntouched) {
   // clearing: the tables were cleared, nothing was written to the planes.
   const void* planes[3] = {src.data(), src.data(), src.data()};
   void* outs[3] = {dst.data(), dst.data(), dst.data()};
-  EXPECT_EQ(driver()(planes, {8, 8}, 8, outs, 8, 0, 0, 4, 4, 2.0, 2.0, 0.0, 0.0, 2, buffer.data(),
-                     0, 3, 0, 1),
-            StatusBadSize);
+  EXPECT_EQ(driver()(Halving(planes, outs, buffer.data(), 0, 3, 0, 1)), StatusBadSize);
   EXPECT_EQ(dst, std::vector<uint8_t>(64, 0xEE));
 }
 
@@ -293,9 +330,25 @@ TEST_P(SepDriver, LayoutFitsItsDocumentedSize) {
     const size_t bytes = sampleType == 4 ? 352 : 224;
     tztest::GuardPageBlock block(bytes);
     std::vector<double> src(4 * 3, 1.0), dst(8 * 2, 0.0);
-    ASSERT_EQ(driver()(src.data(), {4, 3}, 4 * (sampleType == 4 ? 8 : 1), dst.data(),
-                       4 * (sampleType == 4 ? 8 : 1), 0, 0, 4, 2, 0.9, 0.9, 0.0, 0.0, 2,
-                       block.data(), 1, 1, sampleType, 0),
+    const int32_t step = 4 * (sampleType == 4 ? 8 : 1);
+    ASSERT_EQ(driver()({.src = src.data(),
+                        .srcSize = {4, 3},
+                        .srcStep = step,
+                        .dst = dst.data(),
+                        .dstStep = step,
+                        .dstX = 0,
+                        .dstY = 0,
+                        .dstWidth = 4,
+                        .dstHeight = 2,
+                        .xRatio = 0.9,
+                        .yRatio = 0.9,
+                        .xOffset = 0.0,
+                        .yOffset = 0.0,
+                        .norm = 0.0,
+                        .mode = ResizeMode::Linear,
+                        .buffer = block.data(),
+                        .layout = LayoutOneChannel,
+                        .sampleType = static_cast<SampleType>(sampleType)}),
               StatusOk);
   }
 }

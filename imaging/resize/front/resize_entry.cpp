@@ -162,29 +162,27 @@ PrimStatus Resize_U8(const uint8_t* pSrc, ImageSize srcSize, int32_t srcStep, Im
   if (status != StatusOk) return status;
   if (!RouteBuilt(p)) return StatusBadInterpolation;
 
+  const ResizeDriverArgs args{.src = pSrc,
+                              .srcSize = srcSize,
+                              .srcStep = srcStep,
+                              .dst = pDst,
+                              .dstStep = dstStep,
+                              .dstX = p.dstX,
+                              .dstY = p.dstY,
+                              .dstWidth = p.dstWidth,
+                              .dstHeight = p.dstHeight,
+                              .xRatio = p.xRatio,
+                              .yRatio = p.yRatio,
+                              .xOffset = p.xOffset,
+                              .yOffset = p.yOffset,
+                              .norm = p.norm,
+                              .mode = static_cast<ResizeMode>(p.mode),
+                              .buffer = pBuffer,
+                              .layout = LayoutOneChannel,
+                              .sampleType = SampleU8};
   if (SeparableRoute(p)) {
-    status = ResizeSepDriver(pSrc, srcSize, srcStep, pDst, dstStep, p.dstX, p.dstY, p.dstWidth,
-                             p.dstHeight, p.xRatio, p.yRatio, p.xOffset, p.yOffset, p.mode,
-                             pBuffer, 1, 1, SampleCode(SampleU8), 0);
+    status = ResizeSepDriver(args);
   } else {
-    const ResizeDriverArgs args{.src = pSrc,
-                                .srcSize = srcSize,
-                                .srcStep = srcStep,
-                                .dst = pDst,
-                                .dstStep = dstStep,
-                                .dstX = p.dstX,
-                                .dstY = p.dstY,
-                                .dstWidth = p.dstWidth,
-                                .dstHeight = p.dstHeight,
-                                .xRatio = p.xRatio,
-                                .yRatio = p.yRatio,
-                                .xOffset = p.xOffset,
-                                .yOffset = p.yOffset,
-                                .norm = p.norm,
-                                .mode = static_cast<ResizeMode>(p.mode),
-                                .buffer = pBuffer,
-                                .layout = LayoutOneChannel,
-                                .sampleType = SampleU8};
     // A source the main driver's int32 offsets cannot address is refused
     // before anything, the edge frame included, is written. (The separable
     // path forms its row offsets at pointer width.)

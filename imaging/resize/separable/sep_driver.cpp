@@ -117,10 +117,18 @@ void RunKernel(const void* src, void* dst, const Geometry& g, const int32_t* xIn
 
 // Carve, clear, build, rebase and run, with the weight element W.
 template <typename W>
-PrimStatus Drive(const void* src, ImageSize srcSize, int32_t srcStep, void* dst, int32_t dstStep,
-                 int32_t dstX, int32_t dstY, int32_t dstWidth, int32_t dstHeight, double xRatio,
-                 double yRatio, double xOffset, double yOffset, int32_t mode, void* buffer,
-                 int32_t pixelStride, int32_t channels, int32_t sampleType, int32_t planar) {
+PrimStatus Drive(const ResizeDriverArgs& a) {
+  const void* src = a.src;
+  void* dst = a.dst;
+  void* buffer = a.buffer;
+  const ImageSize srcSize = a.srcSize;
+  const int32_t srcStep = a.srcStep, dstStep = a.dstStep;
+  const int32_t dstX = a.dstX, dstY = a.dstY, dstWidth = a.dstWidth, dstHeight = a.dstHeight;
+  const double xRatio = a.xRatio, yRatio = a.yRatio, xOffset = a.xOffset, yOffset = a.yOffset;
+  const int32_t mode = static_cast<int32_t>(a.mode);
+  const int32_t pixelStride = a.layout.pixelStride, channels = a.layout.channels,
+                planar = a.layout.planar;
+  const SampleType sampleType = a.sampleType;
   int32_t leftCols = 0, rightCols = 0, topRows = 0, bottomRows = 0;
   const double base = ResizeSepBaseRadius(mode);
   const ResizeSepAxis ax = ResizeSepAxisOf(base, xRatio);
@@ -141,8 +149,7 @@ PrimStatus Drive(const void* src, ImageSize srcSize, int32_t srcStep, void* dst,
   WorkPlacement at{};
   if (buffer) {
     at.end = static_cast<uint8_t*>(buffer);
-    PlaceWorkRegions(&at, WorkPath::Separable, WorkStage::Tables, q,
-                     static_cast<SampleType>(sampleType), false);
+    PlaceWorkRegions(&at, WorkPath::Separable, WorkStage::Tables, q, sampleType, false);
   }
   auto* xIndex = static_cast<int32_t*>(at.at[static_cast<int32_t>(WorkPiece::SepXIndex)]);
   auto* yIndex = static_cast<int32_t*>(at.at[static_cast<int32_t>(WorkPiece::SepYIndex)]);
@@ -198,10 +205,10 @@ PrimStatus Drive(const void* src, ImageSize srcSize, int32_t srcStep, void* dst,
     TZ_SEP_RUN(F64, double);
   } else {
     switch (sampleType) {
-      case 0: TZ_SEP_RUN(U8, uint8_t); break;
-      case 1: TZ_SEP_RUN(U16, uint16_t); break;
-      case 2: TZ_SEP_RUN(F32, float); break;
-      case 3: TZ_SEP_RUN(S16, int16_t); break;
+      case SampleU8: TZ_SEP_RUN(U8, uint8_t); break;
+      case SampleU16: TZ_SEP_RUN(U16, uint16_t); break;
+      case SampleF32: TZ_SEP_RUN(F32, float); break;
+      case SampleS16: TZ_SEP_RUN(S16, int16_t); break;
       default: break;
     }
   }
@@ -211,23 +218,16 @@ PrimStatus Drive(const void* src, ImageSize srcSize, int32_t srcStep, void* dst,
 
 }  // namespace
 
-PrimStatus ResizeSepDriver(const void* src, ImageSize srcSize, int32_t srcStep, void* dst,
-                           int32_t dstStep, int32_t dstX, int32_t dstY, int32_t dstWidth,
-                           int32_t dstHeight, double xRatio, double yRatio, double xOffset,
-                           double yOffset, int32_t mode, void* buffer, int32_t pixelStride,
-                           int32_t channels, int32_t sampleType, int32_t planar) {
+PrimStatus ResizeSepDriver(const ResizeDriverArgs& args) {
   // A sample type the path has no kernel for, or a layout outside the five
   // (whose kernel would size its accumulators for another pixel), is
   // refused before the buffer is touched.
-  if (sampleType < 0 || sampleType > SampleCode(SampleF64)) return StatusBadOp;
-  if (!LayoutServed(pixelStride, channels, planar)) return StatusBadChannels;
-  if (sampleType == SampleCode(SampleF64))
-    return Drive<double>(src, srcSize, srcStep, dst, dstStep, dstX, dstY, dstWidth, dstHeight,
-                         xRatio, yRatio, xOffset, yOffset, mode, buffer, pixelStride, channels,
-                         sampleType, planar);
-  return Drive<float>(src, srcSize, srcStep, dst, dstStep, dstX, dstY, dstWidth, dstHeight, xRatio,
-                      yRatio, xOffset, yOffset, mode, buffer, pixelStride, channels, sampleType,
-                      planar);
+  const int32_t code = SampleCode(args.sampleType);
+  if (code < SampleCode(SampleU8) || code > SampleCode(SampleF64)) return StatusBadOp;
+  if (!LayoutServed(args.layout.pixelStride, args.layout.channels, args.layout.planar))
+    return StatusBadChannels;
+  if (args.sampleType == SampleF64) return Drive<double>(args);
+  return Drive<float>(args);
 }
 
 }  // namespace TZ_BUILD_NS

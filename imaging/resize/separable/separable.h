@@ -11,6 +11,7 @@
 
 #include "frame/build.h"
 #include "frame/primitives.h"
+#include "resize/front/resize_driver.h"
 #include "resize/front/resize_types.h"
 
 // The family's members, once: (type name, sample type, weight type).
@@ -92,14 +93,11 @@ void ResizeSepTablesLanczos_F64(TZ_SEP_TABLE_ARGS(double));
 
 TZ_SEP_TYPES(TZ_SEP_DECLARE_TYPE)
 
-// One resize on the separable path. src and dst are the whole images' first
-// samples (arrays of three or four plane pointers when planar is 1), steps
-// in bytes; the rectangle, ratios and offsets are those of ResizeParams.
-PrimStatus ResizeSepDriver(const void* src, ImageSize srcSize, int32_t srcStep, void* dst,
-                           int32_t dstStep, int32_t dstX, int32_t dstY, int32_t dstWidth,
-                           int32_t dstHeight, double xRatio, double yRatio, double xOffset,
-                           double yOffset, int32_t mode, void* buffer, int32_t pixelStride,
-                           int32_t channels, int32_t sampleType, int32_t planar);
+// One resize on the separable path, from the drivers' record (norm is not
+// read). A sample type other than the five codes is refused with
+// StatusBadOp, a layout outside the five the kernels serve with
+// StatusBadChannels, before the buffer is touched.
+PrimStatus ResizeSepDriver(const ResizeDriverArgs& args);
 )
 
 TZ_IN_EACH_BUILD(
