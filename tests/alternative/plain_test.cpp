@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -404,6 +406,46 @@ TEST(PlainStores, RoundByValueInEveryPass) {
   uint8_t out = 0;
   tz_base::ResizeLinearPlainColumnPass_U8(&out, 1, 0, &ringValue, &ringValue);
   EXPECT_EQ(out, 101);
+}
+
+// Each plain table is its mode's shared table, slot for slot from the
+// table's first byte, followed by null entries up to a multiple of four:
+// 15 + 1 nearest, 18 + 2 linear, 10 + 2 cubic, 22 + 2 six-tap.
+template <class Plain, class Shared>
+void CheckPadded(const Plain& t, const Shared&, int32_t slots, int32_t nulls) {
+  const size_t entry = sizeof(void (*)());
+  EXPECT_EQ(sizeof(Shared), slots * entry);
+  EXPECT_EQ(sizeof(Plain), (slots + nulls) * entry);
+  EXPECT_EQ(sizeof(Plain) % 32, 0u);
+  EXPECT_EQ(static_cast<const void*>(&static_cast<const Shared&>(t)), static_cast<const void*>(&t));
+  ASSERT_EQ(std::size(t.pad), static_cast<size_t>(nulls));
+  const auto* base = reinterpret_cast<const unsigned char*>(&t);
+  for (int32_t i = 0; i < nulls; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(reinterpret_cast<const unsigned char*>(&t.pad[i]) - base,
+              static_cast<ptrdiff_t>((slots + i) * entry));
+    EXPECT_EQ(t.pad[i], nullptr);
+  }
+  // The slots before the padding: every one holds an entry, in the
+  // shared table's places (the shared table starts at the same byte).
+  for (int32_t k = 0; k < slots; ++k) {
+    SCOPED_TRACE(k);
+    void (*fn)() = nullptr;
+    std::memcpy(&fn, base + k * entry, entry);
+    EXPECT_NE(fn, nullptr);
+  }
+}
+
+TEST(PlainTables, EndInNullEntriesUpToAMultipleOfFour) {
+  CheckPadded(tz_base::ResizeNearestPlainTable, tz_base::ResizeNearestTable, 15, 1);
+  CheckPadded(tz_base::ResizeLinearPlainTable, tz_base::ResizeLinearTable, 18, 2);
+  CheckPadded(tz_base::ResizeCubicPlainTable, tz_base::ResizeCubicTable, 10, 2);
+  CheckPadded(tz_base::ResizeLanczosPlainTable, tz_base::ResizeLanczosTable, 22, 2);
+  // The named slots read through the padded tables as before.
+  EXPECT_EQ(tz_base::ResizeLanczosPlainTable.replicate1[2], &tz_base::ResizeLanczosReplicatePlain_F32_1ch);
+  EXPECT_EQ(tz_base::ResizeCubicPlainTable.slot[0], &tz_base::ResizeCubicPlainInterior_U8_3or4ch);
+  EXPECT_EQ(tz_base::ResizeLinearPlainTable.slot[16], &tz_base::ResizeLinearPlainInterior_F64_1ch);
+  EXPECT_EQ(tz_base::ResizeNearestPlainTable.slot[14], tz_base::ResizeNearestTable.slot[14]);
 }
 
 TEST(PlainTables, HoldTheirEntriesAtTheSharedSlots) {

@@ -167,6 +167,29 @@
                                                      int32_t width, int32_t leftAvail,        \
                                                      int32_t rightBound);
 
+// A plain table: the shared table of its mode, slot for slot, then null
+// entries up to a multiple of four (32 bytes), so that each plain table
+// ends on a four-slot boundary. The padding is never an entry.
+template <class Table>
+inline constexpr int32_t kPlainTableSlots =
+    static_cast<int32_t>(sizeof(Table) / sizeof(void (*)()));
+template <class Table>
+inline constexpr int32_t kPlainTablePadding = (4 - kPlainTableSlots<Table> % 4) % 4;
+
+template <class Table>
+struct ResizePlainTable : Table {
+  std::remove_extent_t<decltype(Table::slot)> pad[kPlainTablePadding<Table>];
+};
+
+using ResizeNearestPlainKernels = ResizePlainTable<ResizeNearestKernels>;
+using ResizeLinearPlainKernels = ResizePlainTable<ResizeLinearKernels>;
+using ResizeCubicPlainKernels = ResizePlainTable<ResizeCubicKernels>;
+using ResizeLanczosPlainKernels = ResizePlainTable<ResizeLanczosKernels>;
+static_assert(sizeof(ResizeNearestPlainKernels) % 32 == 0 &&
+              sizeof(ResizeLinearPlainKernels) % 32 == 0 &&
+              sizeof(ResizeCubicPlainKernels) % 32 == 0 &&
+              sizeof(ResizeLanczosPlainKernels) % 32 == 0);
+
 TZ_IN_NAMESPACES((tz_base),
 TZ_PLAIN_REPLICATE_DECLS(U8, uint8_t)
 TZ_PLAIN_REPLICATE_DECLS(U16, uint16_t)
@@ -179,10 +202,10 @@ TZ_PLAIN_LAGRANGE_PASS_DECLS(U8, uint8_t)
 TZ_PLAIN_LAGRANGE_PASS_DECLS(U16, uint16_t)
 TZ_PLAIN_LAGRANGE_PASS_DECLS(F32, float)
 
-extern const ResizeNearestKernels ResizeNearestPlainTable;
-extern const ResizeLinearKernels ResizeLinearPlainTable;
-extern const ResizeCubicKernels ResizeCubicPlainTable;
-extern const ResizeLanczosKernels ResizeLanczosPlainTable;
+extern const ResizeNearestPlainKernels ResizeNearestPlainTable;
+extern const ResizeLinearPlainKernels ResizeLinearPlainTable;
+extern const ResizeCubicPlainKernels ResizeCubicPlainTable;
+extern const ResizeLanczosPlainKernels ResizeLanczosPlainTable;
 
 TZ_RESIZE_LINEAR_PLAIN_MEMBERS(TZ_PLAIN_LINEAR_DECL)
 TZ_RESIZE_CUBIC_PLAIN_MEMBERS(TZ_PLAIN_CUBIC_DECL)

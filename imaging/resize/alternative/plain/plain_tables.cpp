@@ -1,6 +1,6 @@
 // The baseline's plain kernel tables, filled from the plain member lists at
-// the slots the shared slot functions give. The nearest table holds the
-// baseline's nearest copies themselves.
+// the slots the shared slot functions give; their padding stays null. The
+// nearest table holds the baseline's nearest copies themselves.
 #include "resize/alternative/plain/plain.h"
 
 #if TZ_BUILD_IS(Base)
@@ -19,23 +19,23 @@ namespace {
 #define TZ_PLAIN_CUBIC(...) TZ_PLAIN_FILL(CubicSlot, __VA_ARGS__)
 #define TZ_PLAIN_LANCZOS(...) TZ_PLAIN_FILL(LanczosSlot, __VA_ARGS__)
 
-consteval ResizeNearestKernels NearestKernels() {
-  ResizeNearestKernels t{};
+consteval ResizeNearestPlainKernels NearestKernels() {
+  ResizeNearestPlainKernels t{};
   TZ_RESIZE_NEAREST_MEMBERS(TZ_PLAIN_NEAREST)
   return t;
 }
-consteval ResizeLinearKernels LinearKernels() {
-  ResizeLinearKernels t{};
+consteval ResizeLinearPlainKernels LinearKernels() {
+  ResizeLinearPlainKernels t{};
   TZ_RESIZE_LINEAR_PLAIN_MEMBERS(TZ_PLAIN_LINEAR)
   return t;
 }
-consteval ResizeCubicKernels CubicKernels() {
-  ResizeCubicKernels t{};
+consteval ResizeCubicPlainKernels CubicKernels() {
+  ResizeCubicPlainKernels t{};
   TZ_RESIZE_CUBIC_PLAIN_MEMBERS(TZ_PLAIN_CUBIC)
   return t;
 }
-consteval ResizeLanczosKernels LanczosKernels() {
-  ResizeLanczosKernels t{};
+consteval ResizeLanczosPlainKernels LanczosKernels() {
+  ResizeLanczosPlainKernels t{};
   TZ_RESIZE_LANCZOS_PLAIN_MEMBERS(TZ_PLAIN_LANCZOS)
   return t;
 }
@@ -48,10 +48,10 @@ consteval ResizeLanczosKernels LanczosKernels() {
 
 }  // namespace
 
-constinit const ResizeNearestKernels ResizeNearestPlainTable = NearestKernels();
-constinit const ResizeLinearKernels ResizeLinearPlainTable = LinearKernels();
-constinit const ResizeCubicKernels ResizeCubicPlainTable = CubicKernels();
-constinit const ResizeLanczosKernels ResizeLanczosPlainTable = LanczosKernels();
+constinit const ResizeNearestPlainKernels ResizeNearestPlainTable = NearestKernels();
+constinit const ResizeLinearPlainKernels ResizeLinearPlainTable = LinearKernels();
+constinit const ResizeCubicPlainKernels ResizeCubicPlainTable = CubicKernels();
+constinit const ResizeLanczosPlainKernels ResizeLanczosPlainTable = LanczosKernels();
 
 }  // namespace TZ_BUILD_NS
 
