@@ -355,7 +355,7 @@ TEST(LanczosResize, ResizeU8RunsModeSixteenAndFallsBack) {
       ASSERT_EQ(StatusOk, kEntries[b](src.data(), {c.sw, c.sh}, c.sw, {0, 0, c.sw, c.sh}, want.data(), c.dw,
                                       {0, 0, c.dw, c.dh}, fx, fy, 0, 0, c.same, work.data()));
       EXPECT_EQ(0, std::memcmp(dst.data(), want.data(), dst.size())) << tztest::BuildName(b) << " " << c.sw << "x" << c.sh;
-      if (b == 0) {
+      if (b == tztest::kBase) {
         EXPECT_EQ(0, std::memcmp(dst.data(), viaDispatch.data(), dst.size()));
       }
       // The driver called directly, the source in a block that ends at a

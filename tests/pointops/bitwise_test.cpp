@@ -298,7 +298,7 @@ TEST(BitwiseConstants, WorkedCases) {
     EXPECT_EQ(img, std::vector<uint8_t>(img.size(), 0));
     or1[b](255, orig.data(), 50, img.data(), 50, 50, 3);
     EXPECT_EQ(img, std::vector<uint8_t>(img.size(), 255));
-    if (b != 4) {
+    if (b != tztest::kAvx2) {
       const std::array<decltype(&tz_base::XorConst_U8_1ch), 4> xor1 = {
           &tz_base::XorConst_U8_1ch, &tz_ssse3::XorConst_U8_1ch, &tz_sse41::XorConst_U8_1ch,
           &tz_avx::XorConst_U8_1ch};

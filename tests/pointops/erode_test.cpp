@@ -370,7 +370,7 @@ TEST(Erode, PipelineCrossKeepsPixelsWhoseFourNeighboursAreSet) {
   for (int b : tztest::SupportedBuilds()) {
     std::vector<uint8_t> out(map.size(), 0x11);
     ASSERT_EQ(PipelineErode(b, map, out, w, h), StatusOk);
-    if (b == 0) {
+    if (b == tztest::kBase) {
       // The public dispatcher runs the baseline build.
       const Mask cross = Cross3();
       std::vector<uint8_t> viaDispatcher(map.size(), 0x11);

@@ -96,7 +96,7 @@ TEST_P(EdgeBlend, FrameFollowsTheBounds) {
       {0.6, 63.2, 0.1, 47.9},                // frame on the canvas edge
   };
   const int W = 64, H = 48;
-  const bool fused = build() == 4;
+  const bool fused = build() == tztest::kAvx2;
   for (bool toZero : {false, true})
     for (const Bounds& b : cases) {
       const StageFn stage = toZero ? kToZero[build()] : kToDst[build()];
@@ -140,7 +140,7 @@ TEST_P(EdgeBlend, LongLinesAndOverlappingRowsMatchTheModel) {
       const int origin = sh.step > 0 ? sh.offset + sh.step + 1 : sh.offset + std::abs(sh.step) * (rows - 2) + 1;
       std::vector<uint8_t> want = canvas;
       const Bounds b = {1.3, 1.0 + sh.width + 0.6, 0.45, 1.0 + sh.height + 0.7};
-      Model(want, sh.step, origin, 0, sh.width, sh.height, b, toZero, build() == 4);
+      Model(want, sh.step, origin, 0, sh.width, sh.height, b, toZero, build() == tztest::kAvx2);
       const StageFn stage = toZero ? kToZero[build()] : kToDst[build()];
       stage(canvas.data() + origin, sh.step, sh.width, sh.height, b.left, b.right, b.top, b.bottom);
       EXPECT_EQ(canvas, want);
@@ -162,7 +162,7 @@ TEST_P(EdgeBlend, BlendRounding) {
   EXPECT_EQ(TopLine(toZero, 123, 200, 0.25), 50);
   EXPECT_EQ(TopLine(toZero, 0, 255, 0.999), 255);
   // Two roundings land on 1.5, the fused one just below it.
-  EXPECT_EQ(TopLine(toDst, 10, 0, 0.85), build() == 4 ? 1 : 2);
+  EXPECT_EQ(TopLine(toDst, 10, 0, 0.85), build() == tztest::kAvx2 ? 1 : 2);
 }
 
 TEST_P(EdgeBlend, CornerCoverageIsTheProductOfItsSides) {

@@ -366,7 +366,7 @@ TEST(LinearInterior, U16StoreBiasOfTheEarlyBuildsOnly) {
       std::vector<float> ring(9, t.v);
       std::vector<uint16_t> out(9);
       col[b](out.data(), 9, 0.0f, ring.data(), ring.data());
-      for (uint16_t o : out) EXPECT_EQ(o, b <= 1 ? t.early : t.late) << tztest::BuildName(b) << " v " << t.v;
+      for (uint16_t o : out) EXPECT_EQ(o, b <= tztest::kSsse3 ? t.early : t.late) << tztest::BuildName(b) << " v " << t.v;
     }
     // Every exact half of the unsigned range: up in the early builds, down
     // (truncated) in the later ones.
@@ -375,7 +375,7 @@ TEST(LinearInterior, U16StoreBiasOfTheEarlyBuildsOnly) {
       for (int k = 0; k < 65535; ++k) halves[k] = static_cast<float>(k) + 0.5f;
       std::vector<uint16_t> out(65535);
       col[b](out.data(), 65535, 0.0f, halves.data(), halves.data());
-      for (int k = 0; k < 65535; ++k) ASSERT_EQ(out[k], b <= 1 ? k + 1 : k) << tztest::BuildName(b) << " k " << k;
+      for (int k = 0; k < 65535; ++k) ASSERT_EQ(out[k], b <= tztest::kSsse3 ? k + 1 : k) << tztest::BuildName(b) << " k " << k;
     }
     for (const auto& t : s16) {
       std::vector<float> ring(9, t.v);

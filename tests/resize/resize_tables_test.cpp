@@ -171,7 +171,7 @@ TEST_P(ResizeTables, InterleavedColumnsScaleByThePixelStrideAndStepsKeepTheirSig
 // The tables of every build agree with the coordinate formula (BuildAvx2's
 // with its fused multiply-add), entry by entry, for awkward ratios.
 TEST_P(ResizeTables, EntriesFollowTheCoordinateFormula) {
-  const bool fused = build() == 4;
+  const bool fused = build() == tztest::kAvx2;
   const struct {
     int32_t srcSize, first, count;
     double ratio, offset;

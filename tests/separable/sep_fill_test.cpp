@@ -105,7 +105,7 @@ void FakeIntel(uint32_t r[4], int32_t leaf, int32_t) {
 TEST_P(SepFill, CacheIsProbedOnlyForLargeFills) {
   const CpuidHook old = SetCpuidHookForTesting(&FakeIntel);
   ResetCacheSizeForTesting();
-  const bool avx = build() >= 3;
+  const bool avx = build() >= tztest::kAvx;
   std::vector<int32_t> dst(0x80001 + 8);
   g_queries = 0;
   ASSERT_EQ(kFill32[build()](9, dst.data(), 0x40000), StatusOk);

@@ -59,7 +59,7 @@ class SepKernels : public ::testing::TestWithParam<int> {
     if (!tztest::BuildSupported(GetParam())) GTEST_SKIP() << "build not supported here";
   }
   int build() const { return GetParam(); }
-  bool baseline() const { return GetParam() == 0; }
+  bool baseline() const { return GetParam() == tztest::kBase; }
 };
 
 INSTANTIATE_TEST_SUITE_P(AllBuilds, SepKernels, ::testing::Range(0, 5),
@@ -122,7 +122,7 @@ TEST_P(SepKernels, StoresRoundTheirWay) {
 // Two sums that land a hair either side of a half once the AVX2 build fuses
 // them, and exactly on it otherwise.
 TEST_P(SepKernels, ColumnPassFusesWhereTheAvx2BuildDoes) {
-  const bool avx2 = build() == 4;
+  const bool avx2 = build() == tztest::kAvx2;
   if (baseline()) GTEST_SKIP() << "the baseline has no column pass";
   {
     // Three taps: 0.1 * 0 + 0.3 * 25 + 0.6 * 5 = 10.5.
@@ -460,7 +460,7 @@ float TreeModel(const std::vector<float>& s, const std::vector<float>& w, int n,
 class SepRowPass : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (GetParam() == 0) GTEST_SKIP() << "the baseline has no row pass";
+    if (GetParam() == tztest::kBase) GTEST_SKIP() << "the baseline has no row pass";
     if (!tztest::BuildSupported(GetParam())) GTEST_SKIP() << "build not supported here";
   }
 };

@@ -24,11 +24,11 @@ struct Rng {
 class SepModels : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (GetParam() == 0) GTEST_SKIP() << "the baseline has no passes";
+    if (GetParam() == tztest::kBase) GTEST_SKIP() << "the baseline has no passes";
     if (!tztest::BuildSupported(GetParam())) GTEST_SKIP() << "build not supported here";
   }
   int build() const { return GetParam(); }
-  bool fused() const { return GetParam() == 4; }
+  bool fused() const { return GetParam() == tztest::kAvx2; }
 };
 INSTANTIATE_TEST_SUITE_P(VectorBuilds, SepModels, ::testing::Range(0, 5),
                          [](const auto& info) { return tztest::BuildName(info.param); });
@@ -332,12 +332,12 @@ TEST_P(SepModels, SixteenBitEdgeColumnsFollowTheirBuildsOrder) {
       double t = 0.0;
       const int b = build();
       const int a = static_cast<int>(((32 - reinterpret_cast<uintptr_t>(w) % 32) % 32) / 4);
-      if (b == 1) {
+      if (b == tztest::kSsse3) {
         double e = 0, o = 0;
         for (int j = 0; j < n / 2; ++j) e = e + p(2 * j), o = o + p(2 * j + 1);
         t = e + o;
         if (n & 1) t = t + p(n - 1);
-      } else if (b == 2) {
+      } else if (b == tztest::kSse41) {
         if (n < 8) {
           for (int k = 0; k < n; ++k) t = t + p(k);
         } else {
@@ -354,7 +354,7 @@ TEST_P(SepModels, SixteenBitEdgeColumnsFollowTheirBuildsOrder) {
         double h = 0;
         for (int k = 0; k < a; ++k) h = h + p(k);
         double P[8] = {h, 0, 0, 0, 0, 0, 0, 0};
-        if (b == 3) {
+        if (b == tztest::kAvx) {
           for (int k = a; k < E; ++k) P[(k - a) % 8] = P[(k - a) % 8] + p(k);
         } else {
           for (int bb = a; bb < E; bb += 16)
@@ -365,7 +365,7 @@ TEST_P(SepModels, SixteenBitEdgeColumnsFollowTheirBuildsOrder) {
         }
         t = ((P[0] + P[4]) + (P[2] + P[6])) + ((P[1] + P[5]) + (P[3] + P[7]));
         int k = E;
-        if (b == 4 && n - E >= 4) {
+        if (b == tztest::kAvx2 && n - E >= 4) {
           double Q[4] = {t, 0, 0, 0};
           const int end = E + (n - E) / 4 * 4;
           for (; k < end; ++k) Q[(k - E) % 4] = Q[(k - E) % 4] + p(k);

@@ -22,7 +22,7 @@ class SepTables : public ::testing::TestWithParam<int> {
   void SetUp() override {
     if (!tztest::BuildSupported(GetParam())) GTEST_SKIP() << "build not supported here";
   }
-  bool fused() const { return GetParam() == 4; }
+  bool fused() const { return GetParam() == tztest::kAvx2; }
 };
 
 INSTANTIATE_TEST_SUITE_P(AllBuilds, SepTables, ::testing::Range(0, 5),

@@ -254,11 +254,11 @@ TEST_P(SuperKernel, BlockAverageWindows) {
   std::vector<float> b8(64, 0.0f);
   b8[0] = 16777216.0f;
   for (int r = 1; r < 8; ++r) b8[static_cast<size_t>(r) * 8] = 1.0f;
-  EXPECT_EQ(block(8, 8, b8, 0.0), build() == 4 ? 262144.09375f : 262144.0f);
+  EXPECT_EQ(block(8, 8, b8, 0.0), build() == tztest::kAvx2 ? 262144.09375f : 262144.0f);
   std::vector<float> b16(256, 0.0f);
   b16[0] = 16777216.0f;
   for (int r = 1; r < 16; ++r) b16[static_cast<size_t>(r) * 16] = 1.0f;
-  EXPECT_EQ(block(16, 16, b16, 0.0), build() == 4 ? 65536.0546875f : 65536.0f);
+  EXPECT_EQ(block(16, 16, b16, 0.0), build() == tztest::kAvx2 ? 65536.0546875f : 65536.0f);
   // 8 x 2 with 1e8 over 0 in the first column and 3 over 0 in the others:
   // every 3 is lost left to right.
   std::vector<float> r8(16, 0.0f);
@@ -309,11 +309,11 @@ TEST_P(SuperKernel, PixelBlockOrders) {
     EXPECT_EQ(out[3], 9.0f);  // the fourth sample is not written
     return out[0];
   };
-  const bool fromRight = build() <= 1;
+  const bool fromRight = build() <= tztest::kSsse3;
   EXPECT_EQ(four({1.0f, t24, -t24}), fromRight ? 1.0f : 0.0f);
-  const bool evenOdd = build() <= 1;
+  const bool evenOdd = build() <= tztest::kSsse3;
   EXPECT_EQ(three({e, e, 1.0f, 0.0f}, 0.25), evenOdd ? 0.25f : 0.25f + e / 2);
-  EXPECT_EQ(three({e, 0, e, 0, 1.0f, 0, 0, 0}, 0.125), build() == 2 ? 0.125f : 0.125f + e / 4);
+  EXPECT_EQ(three({e, 0, e, 0, 1.0f, 0, 0, 0}, 0.125), build() == tztest::kSse41 ? 0.125f : 0.125f + e / 4);
 }
 
 // The AVX2 build forms sum * norm + 0.5 of 8- and 16-bit unsigned samples
@@ -325,7 +325,7 @@ template <class T>
 void CheckFusedWindow(int b) {
   const double below = std::nextafter(0.005, 0.0);
   for (double norm : {below, 0.005}) {
-    const T expected = b == 4 && norm == below ? 0 : 1;
+    const T expected = b == tztest::kAvx2 && norm == below ? 0 : 1;
     std::vector<T> px(4, T(100)), out(4, T(0));
     WorkRow work(64, 0);
     Kernels<T>::frac[b](px.data(), out.data(), 0, 0, 1, 1, 1, 0, 0, 0, 0, 0.0, 0.0, 1.0, 1.0, norm,
@@ -387,8 +387,8 @@ TEST_P(SuperKernel, FourChannelWorkedValues) {
     return o[0];
   };
   const float pairwise = 1.0f + 4 * e, lanes = 1.0f + 6 * e;
-  EXPECT_EQ(grouped(8.5, 9), build() <= 1 ? pairwise : lanes);
-  EXPECT_EQ(grouped(7.5, 8), build() <= 2 ? pairwise : 1.0f);
+  EXPECT_EQ(grouped(8.5, 9), build() <= tztest::kSsse3 ? pairwise : lanes);
+  EXPECT_EQ(grouped(7.5, 8), build() <= tztest::kSse41 ? pairwise : 1.0f);
 }
 
 // Three channels of four-sample pixels: the fourth sample, even a NaN, has

@@ -12,16 +12,18 @@
 #include <vector>
 
 #include "tz_fma.h"
+#include "tz_test_builds.h"
 
 namespace supermodel {
 
 inline float R32(double v) { return static_cast<float>(v); }
 
-// Long runs of f32 values added to s, in the grouping of build b (0 base ...
-// 4 AVX2); address is where v[0] would lie in the padded work row.
+// Long runs of f32 values added to s, in the grouping of build b (an index
+// of tztest's build list); address is where v[0] would lie in the padded
+// work row.
 inline float RunSum(float s, const float* v, int64_t n, uintptr_t address, int b) {
-  const int64_t limit = b == 4 ? 64 : b == 3 ? 16 : 32;
-  const uintptr_t boundary = b >= 3 ? 32 : 16;
+  const int64_t limit = b == tztest::kAvx2 ? 64 : b == tztest::kAvx ? 16 : 32;
+  const uintptr_t boundary = b >= tztest::kAvx ? 32 : 16;
   int64_t i = 0;
   if (n < limit) {
     for (; i < n; ++i) s = s + v[i];
@@ -40,7 +42,7 @@ inline float RunSum(float s, const float* v, int64_t n, uintptr_t address, int b
     for (int l = 0; l < 4; ++l) d[l] = c[l] + c[l + 4];
     return comb4(d);
   };
-  if (b <= 2) {
+  if (b <= tztest::kSse41) {
     float P[8][4] = {};
     P[0][0] = s;
     while (n - i >= 32) {
@@ -60,7 +62,7 @@ inline float RunSum(float s, const float* v, int64_t n, uintptr_t address, int b
       }
       s = comb4(e);
     }
-  } else if (b == 3) {
+  } else if (b == tztest::kAvx) {
     float A[8] = {s}, B[8] = {};
     while (n - i >= 16) {
       for (int l = 0; l < 8; ++l) {
@@ -102,7 +104,7 @@ inline float RunSum(float s, const float* v, int64_t n, uintptr_t address, int b
 inline float PixelRun(float s, const std::vector<float>& q, int K, int b) {
   const int64_t n = static_cast<int64_t>(q.size());
   int64_t i = 0;
-  if (b <= 1) {
+  if (b <= tztest::kSsse3) {
     float t = 0.0f;
     for (int64_t k = 1; k <= n / 2; ++k) {
       s = s + q[2 * k - 2];
@@ -112,14 +114,14 @@ inline float PixelRun(float s, const std::vector<float>& q, int K, int b) {
     if (n % 2) s = s + q[n - 1];
     return s;
   }
-  if (b == 2) {
+  if (b == tztest::kSse41) {
     const int64_t block = K == 4 ? 4 : 8;
     if (n >= block) {
       float L[4] = {s, 0, 0, 0};
       for (; i < n / block * block; ++i) L[i % 4] = L[i % 4] + q[i];
       s = (L[0] + L[2]) + (L[1] + L[3]);
     }
-  } else if (b == 3 || K == 4) {
+  } else if (b == tztest::kAvx || K == 4) {
     const int64_t block = K == 4 ? 8 : 16;
     if (n >= block) {
       float L[8] = {s};
@@ -165,7 +167,7 @@ T Output(double sum, double norm, int b) {
       const double v = sum * norm;
       r = v > 0 ? v + 0.5 : v - 0.5;
     } else {
-      r = b == 4 ? tztest::Fma(sum, norm, 0.5) : sum * norm + 0.5;
+      r = b == tztest::kAvx2 ? tztest::Fma(sum, norm, 0.5) : sum * norm + 0.5;
     }
     const double lo = std::is_same_v<T, int16_t> ? -32768.0 : 0.0;
     const double hi = std::is_same_v<T, uint8_t> ? 255.0 : std::is_same_v<T, uint16_t> ? 65535.0 : 32767.0;
@@ -322,7 +324,7 @@ std::vector<T> Int(const std::vector<T>& src, int32_t srcStride, int32_t srcRows
           const int N = static_cast<int>(fy);
           float vals[16];
           for (int r = 0; r < N; ++r) vals[r] = static_cast<float>(at(r0 + r, c0 + k));
-          if (b == 4 && N >= 8) {
+          if (b == tztest::kAvx2 && N >= 8) {
             for (int w = 1; w < N; w *= 2)
               for (int r = 0; r < N; r += 2 * w) vals[r] = vals[r] + vals[r + w];
             return vals[0];
@@ -407,7 +409,7 @@ inline float FloatBlock(const std::vector<float>& p, int K, int b) {
   const int64_t n = static_cast<int64_t>(p.size());
   float S = 0.0f;
   int64_t i = 0;
-  if (b <= 1 && K == 3) {  // even-odd
+  if (b <= tztest::kSsse3 && K == 3) {  // even-odd
     float A = 0.0f, B = 0.0f;
     for (int64_t k = 0; k + 1 < n; k += 2) {
       A = A + p[k];
@@ -417,12 +419,12 @@ inline float FloatBlock(const std::vector<float>& p, int K, int b) {
     if (n % 2) S = S + p[n - 1];
     return S;
   }
-  if (b <= 1) {  // eight partials, the rest from the right
+  if (b <= tztest::kSsse3) {  // eight partials, the rest from the right
     const int64_t G = n / 8 * 8;
     if (G > 0) {
       float A[8] = {};
       for (int64_t k = 0; k < G; ++k) A[k % 8] = A[k % 8] + p[k];
-      if (b == 0) {
+      if (b == tztest::kBase) {
         S = A[0];
         for (int j = 1; j < 8; ++j) S = S + A[j];
       } else {
@@ -432,11 +434,11 @@ inline float FloatBlock(const std::vector<float>& p, int K, int b) {
     for (int64_t k = n - 1; k >= G; --k) S = S + p[k];
     return S;
   }
-  if (b == 2 && n >= 8) {
+  if (b == tztest::kSse41 && n >= 8) {
     float L[4] = {};
     for (; i < n / 8 * 8; ++i) L[i % 4] = L[i % 4] + p[i];
     S = (L[0] + L[2]) + (L[1] + L[3]);
-  } else if (b >= 3 && n >= 16) {
+  } else if (b >= tztest::kAvx && n >= 16) {
     float L[8] = {};
     for (; i < n / 16 * 16; ++i) L[i % 8] = L[i % 8] + p[i];
     S = ((L[0] + L[4]) + (L[2] + L[6])) + ((L[1] + L[5]) + (L[3] + L[7]));
