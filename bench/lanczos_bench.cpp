@@ -18,36 +18,15 @@
 
 namespace {
 
-using EntryFn = decltype(&Resize_U8);
-
-void RunResize(benchmark::State& state, EntryFn entry) {
-  const int sw = static_cast<int>(state.range(0)), sh = static_cast<int>(state.range(1));
-  const int dw = static_cast<int>(state.range(2)), dh = static_cast<int>(state.range(3));
-  const std::vector<uint8_t> src = tzbench::NoiseImage(sw, sh);
-  std::vector<uint8_t> dst(static_cast<size_t>(dw) * dh);
-  int32_t size = 0;
-  ResizeWorkSize({0, 0, sw, sh}, {0, 0, dw, dh}, 1, InterpLanczos3, &size);
-  uint8_t* work = static_cast<uint8_t*>(AlignedAlloc(size));
-  const double fx = static_cast<double>(dw) / sw, fy = static_cast<double>(dh) / sh;
-  for (auto _ : state) {
-    const PrimStatus s = entry(src.data(), {sw, sh}, sw, {0, 0, sw, sh}, dst.data(), dw, {0, 0, dw, dh}, fx, fy,
-                               0.0, 0.0, InterpLanczos3, work);
-    if (!tzbench::Succeeded(state, s)) break;
-    benchmark::ClobberMemory();
-  }
-  AlignedFree(work);
-  state.SetItemsProcessed(state.iterations() * int64_t{dw} * dh);
-}
-
 // Through the dispatcher, which runs the baseline build.
-void BM_Resize_U8_Lanczos(benchmark::State& state) { RunResize(state, &Resize_U8); }
+void BM_Resize_U8_Lanczos(benchmark::State& state) { tzbench::RunResize(state, &Resize_U8, InterpLanczos3); }
 void BM_Resize_U8_Lanczos_Avx2(benchmark::State& state) {
   __builtin_cpu_init();
   if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) {
     state.SkipWithError("no AVX2");
     return;
   }
-  RunResize(state, &tz_avx2::Resize_U8);
+  tzbench::RunResize(state, &tz_avx2::Resize_U8, InterpLanczos3);
 }
 
 void BM_OpenCV_Resize_Lanczos4(benchmark::State& state) {

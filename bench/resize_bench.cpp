@@ -12,32 +12,13 @@
 
 namespace {
 
-struct Images {
-  int sw, sh, dw, dh;
-  std::vector<uint8_t> src, dst, work;
-};
-
-Images Make(const benchmark::State& state, uint32_t interp) {
-  Images im;
-  im.sw = static_cast<int>(state.range(0));
-  im.sh = static_cast<int>(state.range(1));
-  im.dw = static_cast<int>(state.range(2));
-  im.dh = static_cast<int>(state.range(3));
-  im.src = tzbench::NoiseImage(im.sw, im.sh);
-  im.dst.assign(static_cast<size_t>(im.dw) * im.dh, 0);
-  int32_t size = 0;
-  ResizeWorkSize({0, 0, im.sw, im.sh}, {0, 0, im.dw, im.dh}, 1, interp, &size);
-  im.work.assign(static_cast<size_t>(size), 0);
-  return im;
-}
-
 template <uint32_t kInterp, bool kAvx2>
 void BM_Resize_U8(benchmark::State& state) {
   if (kAvx2 && !(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))) {
     state.SkipWithError("processor lacks AVX2");
     return;
   }
-  Images im = Make(state, kInterp);
+  tzbench::ResizeImages im = tzbench::MakeResizeImages(state, kInterp);
   const auto entry = kAvx2 ? &tz_avx2::Resize_U8 : &Resize_U8;
   for (auto _ : state) {
     entry(im.src.data(), {im.sw, im.sh}, im.sw, {0, 0, im.sw, im.sh}, im.dst.data(), im.dw,
@@ -51,7 +32,7 @@ void BM_Resize_U8(benchmark::State& state) {
 
 template <int kCvInterp>
 void BM_OpenCV_Resize(benchmark::State& state) {
-  Images im = Make(state, InterpNearest);
+  tzbench::ResizeImages im = tzbench::MakeResizeImages(state, InterpNearest);
   const cv::Mat src(im.sh, im.sw, CV_8UC1, im.src.data());
   cv::Mat dst(im.dh, im.dw, CV_8UC1, im.dst.data());
   for (auto _ : state) {

@@ -12,32 +12,13 @@
 
 namespace {
 
-struct AreaImages {
-  int sw, sh, dw, dh;
-  std::vector<uint8_t> src, dst, work;
-};
-
-AreaImages MakeArea(const benchmark::State& state) {
-  AreaImages im;
-  im.sw = static_cast<int>(state.range(0));
-  im.sh = static_cast<int>(state.range(1));
-  im.dw = static_cast<int>(state.range(2));
-  im.dh = static_cast<int>(state.range(3));
-  im.src = tzbench::NoiseImage(im.sw, im.sh);
-  im.dst.assign(static_cast<size_t>(im.dw) * im.dh, 0);
-  int32_t size = 0;
-  ResizeWorkSize({0, 0, im.sw, im.sh}, {0, 0, im.dw, im.dh}, 1, InterpSuperSample, &size);
-  im.work.assign(static_cast<size_t>(size), 0);
-  return im;
-}
-
 template <bool kAvx2>
 void BM_Resize_U8_Super(benchmark::State& state) {
   if (kAvx2 && !(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))) {
     state.SkipWithError("processor lacks AVX2");
     return;
   }
-  AreaImages im = MakeArea(state);
+  tzbench::ResizeImages im = tzbench::MakeResizeImages(state, InterpSuperSample);
   const auto entry = kAvx2 ? &tz_avx2::Resize_U8 : &Resize_U8;
   for (auto _ : state) {
     entry(im.src.data(), {im.sw, im.sh}, im.sw, {0, 0, im.sw, im.sh}, im.dst.data(), im.dw,
@@ -50,7 +31,7 @@ void BM_Resize_U8_Super(benchmark::State& state) {
 }
 
 void BM_OpenCV_Resize_Area(benchmark::State& state) {
-  AreaImages im = MakeArea(state);
+  tzbench::ResizeImages im = tzbench::MakeResizeImages(state, InterpSuperSample);
   const cv::Mat src(im.sh, im.sw, CV_8UC1, im.src.data());
   cv::Mat dst(im.dh, im.dw, CV_8UC1, im.dst.data());
   for (auto _ : state) {
@@ -69,7 +50,7 @@ void BM_Driver_Super_U8_4ch(benchmark::State& state) {
     state.SkipWithError("processor lacks AVX2");
     return;
   }
-  AreaImages im = MakeArea(state);
+  tzbench::ResizeImages im = tzbench::MakeResizeImages(state, InterpSuperSample);
   im.src = tzbench::NoiseImage(im.sw * 4, im.sh);
   im.dst.assign(static_cast<size_t>(im.dw) * im.dh * 4, 0);
   int32_t size = 0;
@@ -92,7 +73,7 @@ void BM_Driver_Super_U8_4ch(benchmark::State& state) {
 }
 
 void BM_OpenCV_Resize_Area_4ch(benchmark::State& state) {
-  AreaImages im = MakeArea(state);
+  tzbench::ResizeImages im = tzbench::MakeResizeImages(state, InterpSuperSample);
   im.src = tzbench::NoiseImage(im.sw * 4, im.sh);
   im.dst.assign(static_cast<size_t>(im.dw) * im.dh * 4, 0);
   const cv::Mat src(im.sh, im.sw, CV_8UC4, im.src.data());
