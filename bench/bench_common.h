@@ -74,8 +74,8 @@ inline void RunResize(benchmark::State& state, ResizeEntryFn entry, uint32_t int
   uint8_t* work = static_cast<uint8_t*>(AlignedAlloc(size));
   const double fx = static_cast<double>(dw) / sw, fy = static_cast<double>(dh) / sh;
   for (auto _ : state) {
-    const PrimStatus s = entry(src.data(), {sw, sh}, sw, {0, 0, sw, sh}, dst.data(), dw, {0, 0, dw, dh}, fx, fy,
-                               0.0, 0.0, interp, work);
+    const PrimStatus s = entry(src.data(), {sw, sh}, sw, {0, 0, sw, sh}, dst.data(), dw,
+                               {0, 0, dw, dh}, fx, fy, 0.0, 0.0, interp, work);
     if (!Succeeded(state, s)) break;
     benchmark::ClobberMemory();
   }

@@ -17,7 +17,10 @@ struct Update {
   int w, h, vw, vh;
   std::vector<uint8_t> viewer, colors, target;
   Update(int width, int height, double scale)
-      : w(width), h(height), vw(static_cast<int>(width * scale)), vh(static_cast<int>(height * scale)) {
+      : w(width),
+        h(height),
+        vw(static_cast<int>(width * scale)),
+        vh(static_cast<int>(height * scale)) {
     viewer.assign(static_cast<size_t>(vw) * vh, 0);
     // A few soft blobs, as a brushed selection looks.
     const double cx[3] = {0.3, 0.6, 0.75}, cy[3] = {0.4, 0.55, 0.3}, r[3] = {0.2, 0.15, 0.1};
@@ -31,7 +34,8 @@ struct Update {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w + 12; ++x)
         if ((x + y) % 12 < 6)
-          for (int k = 0; k < 4; ++k) colors[(static_cast<size_t>(y) * (w + 12) + x) * 4 + k] = 0xFF;
+          for (int k = 0; k < 4; ++k)
+            colors[(static_cast<size_t>(y) * (w + 12) + x) * 4 + k] = 0xFF;
     target.assign(static_cast<size_t>(w) * h * 4, 0);
   }
 };
@@ -43,17 +47,20 @@ void Args(benchmark::internal::Benchmark* b) {
 }
 
 void BM_BoundaryUpdate_Tz(benchmark::State& state) {
-  Update u(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) / 10.0);
+  Update u(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+           state.range(2) / 10.0);
   for (auto _ : state) {
-    boundary::PaintBoundaryFromViewer(nullptr, u.viewer.data(), u.vw, u.vh, u.w, u.h, false, u.target.data(),
-                                      static_cast<int64_t>(u.target.size()), u.colors.data(), 3);
+    boundary::PaintBoundaryFromViewer(nullptr, u.viewer.data(), u.vw, u.vh, u.w, u.h, false,
+                                      u.target.data(), static_cast<int64_t>(u.target.size()),
+                                      u.colors.data(), 3);
     benchmark::DoNotOptimize(u.target.data());
   }
 }
 BENCHMARK(BM_BoundaryUpdate_Tz)->Apply(Args);
 
 void BM_BoundaryUpdate_OpenCV(benchmark::State& state) {
-  Update u(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) / 10.0);
+  Update u(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+           state.range(2) / 10.0);
   cv::Mat viewer(u.vh, u.vw, CV_8UC1, u.viewer.data());
   cv::Mat colors(u.h, u.w + 12, CV_8UC4, u.colors.data());
   cv::Mat target(u.h, u.w, CV_8UC4, u.target.data());

@@ -15,7 +15,9 @@
 namespace {
 
 // Through the dispatcher, which runs the baseline build.
-void BM_Resize_U8_CatmullRom(benchmark::State& state) { tzbench::RunResize(state, &Resize_U8, InterpCubicCatmullRom); }
+void BM_Resize_U8_CatmullRom(benchmark::State& state) {
+  tzbench::RunResize(state, &Resize_U8, InterpCubicCatmullRom);
+}
 void BM_Resize_U8_CatmullRom_Avx2(benchmark::State& state) {
   __builtin_cpu_init();
   if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) {

@@ -16,7 +16,9 @@ void BM_Erode_U8_Cross3(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   std::vector<uint8_t> src = tzbench::NoiseImage(w, h), dst(src.size());
   for (auto _ : state) {
-    if (!tzbench::Succeeded(state, Erode_U8(src.data() + w + 1, w, dst.data() + w + 1, w, {w - 2, h - 2}, kCross, {3, 3}, {1, 1}))) break;
+    if (!tzbench::Succeeded(state, Erode_U8(src.data() + w + 1, w, dst.data() + w + 1, w,
+                                            {w - 2, h - 2}, kCross, {3, 3}, {1, 1})))
+      break;
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
   }
@@ -41,5 +43,9 @@ void BM_OpenCV_Erode_Cross3(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Erode_U8_Cross3)->Args({tzbench::kFullHd.width, tzbench::kFullHd.height})->Args({tzbench::kUhd.width, tzbench::kUhd.height});
-BENCHMARK(BM_OpenCV_Erode_Cross3)->Args({tzbench::kFullHd.width, tzbench::kFullHd.height})->Args({tzbench::kUhd.width, tzbench::kUhd.height});
+BENCHMARK(BM_Erode_U8_Cross3)
+    ->Args({tzbench::kFullHd.width, tzbench::kFullHd.height})
+    ->Args({tzbench::kUhd.width, tzbench::kUhd.height});
+BENCHMARK(BM_OpenCV_Erode_Cross3)
+    ->Args({tzbench::kFullHd.width, tzbench::kFullHd.height})
+    ->Args({tzbench::kUhd.width, tzbench::kUhd.height});

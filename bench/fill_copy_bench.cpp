@@ -62,9 +62,12 @@ std::vector<uint8_t> OutlineMask(int w, int h) {
 
 void BM_CopyMasked_U8_4ch(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  std::vector<uint8_t> src = tzbench::NoiseImage(4 * w, h), dst(src.size(), 0), mask = OutlineMask(w, h);
+  std::vector<uint8_t> src = tzbench::NoiseImage(4 * w, h), dst(src.size(), 0),
+                       mask = OutlineMask(w, h);
   for (auto _ : state) {
-    if (!tzbench::Succeeded(state, CopyMasked_U8_4ch(src.data(), 4 * w, dst.data(), 4 * w, {w, h}, mask.data(), w))) break;
+    if (!tzbench::Succeeded(
+            state, CopyMasked_U8_4ch(src.data(), 4 * w, dst.data(), 4 * w, {w, h}, mask.data(), w)))
+      break;
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
   }
@@ -73,7 +76,8 @@ void BM_CopyMasked_U8_4ch(benchmark::State& state) {
 
 void BM_OpenCV_CopyToMasked(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  std::vector<uint8_t> src = tzbench::NoiseImage(4 * w, h), dst(src.size(), 0), mask = OutlineMask(w, h);
+  std::vector<uint8_t> src = tzbench::NoiseImage(4 * w, h), dst(src.size(), 0),
+                       mask = OutlineMask(w, h);
   const cv::Mat srcMat(h, w, CV_8UC4, src.data()), maskMat(h, w, CV_8UC1, mask.data());
   cv::Mat dstMat(h, w, CV_8UC4, dst.data());
   for (auto _ : state) {
@@ -84,13 +88,19 @@ void BM_OpenCV_CopyToMasked(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * int64_t{w} * h * 4);
 }
 
-#define TZ_SIZES(b) b->Args({tzbench::kFullHd.width, tzbench::kFullHd.height})->Args({tzbench::kUhd.width, tzbench::kUhd.height})
-#define TZ_SIZES_BPP(b, n) \
-  b->Args({tzbench::kFullHd.width, tzbench::kFullHd.height, n})->Args({tzbench::kUhd.width, tzbench::kUhd.height, n})
+#define TZ_SIZES(b)                                          \
+  b->Args({tzbench::kFullHd.width, tzbench::kFullHd.height}) \
+      ->Args({tzbench::kUhd.width, tzbench::kUhd.height})
+#define TZ_SIZES_BPP(b, n)                                      \
+  b->Args({tzbench::kFullHd.width, tzbench::kFullHd.height, n}) \
+      ->Args({tzbench::kUhd.width, tzbench::kUhd.height, n})
 
 BENCHMARK(BM_Fill_U8)->Apply([](benchmark::internal::Benchmark* b) { TZ_SIZES(b); });
 BENCHMARK(BM_OpenCV_SetTo)->Apply([](benchmark::internal::Benchmark* b) { TZ_SIZES(b); });
-BENCHMARK(BM_MemcpyFillCopyBytes)->Apply([](benchmark::internal::Benchmark* b) { TZ_SIZES_BPP(b, 1); TZ_SIZES_BPP(b, 4); });
+BENCHMARK(BM_MemcpyFillCopyBytes)->Apply([](benchmark::internal::Benchmark* b) {
+  TZ_SIZES_BPP(b, 1);
+  TZ_SIZES_BPP(b, 4);
+});
 BENCHMARK(BM_CopyMasked_U8_4ch)->Apply([](benchmark::internal::Benchmark* b) { TZ_SIZES(b); });
 BENCHMARK(BM_OpenCV_CopyToMasked)->Apply([](benchmark::internal::Benchmark* b) { TZ_SIZES(b); });
 

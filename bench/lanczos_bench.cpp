@@ -19,7 +19,9 @@
 namespace {
 
 // Through the dispatcher, which runs the baseline build.
-void BM_Resize_U8_Lanczos(benchmark::State& state) { tzbench::RunResize(state, &Resize_U8, InterpLanczos3); }
+void BM_Resize_U8_Lanczos(benchmark::State& state) {
+  tzbench::RunResize(state, &Resize_U8, InterpLanczos3);
+}
 void BM_Resize_U8_Lanczos_Avx2(benchmark::State& state) {
   __builtin_cpu_init();
   if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) {

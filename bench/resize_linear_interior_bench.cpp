@@ -74,8 +74,8 @@ void BM_LinearInteriorU8(benchmark::State& state) {
   Tables t = Build(s);
   for (auto _ : state) {
     kFn(src.data(), dst.data(), s.src.width, s.dst.width, s.dst.width, s.dst.height,
-        t.rowOfs.data(), t.colOfs.data(), t.yW.data(), t.xW.data(), t.ring0.data(),
-        t.ring1.data(), 0, 0);
+        t.rowOfs.data(), t.colOfs.data(), t.yW.data(), t.xW.data(), t.ring0.data(), t.ring1.data(),
+        0, 0);
     benchmark::DoNotOptimize(dst.data());
   }
   state.SetLabel(std::to_string(s.src.width) + "x" + std::to_string(s.src.height) + "->" +

@@ -27,8 +27,8 @@ void BM_ResizeSeparable(benchmark::State& state) {
   std::vector<uint8_t> work(static_cast<size_t>(size), 0);
   const auto entry = kAvx2 ? &tz_avx2::Resize_U8 : &Resize_U8;
   for (auto _ : state) {
-    entry(src.data(), {sw, sh}, sw, {0, 0, sw, sh}, dst.data(), dw, {0, 0, dw, dh},
-          double(dw) / sw, double(dh) / sh, 0, 0, interp, work.data());
+    entry(src.data(), {sw, sh}, sw, {0, 0, sw, sh}, dst.data(), dw, {0, 0, dw, dh}, double(dw) / sw,
+          double(dh) / sh, 0, 0, interp, work.data());
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
   }
@@ -44,14 +44,18 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 void BM_ResizeSeparable_Linear(benchmark::State& s) { BM_ResizeSeparable<InterpLinear, false>(s); }
-void BM_ResizeSeparable_Linear_Avx2(benchmark::State& s) { BM_ResizeSeparable<InterpLinear, true>(s); }
+void BM_ResizeSeparable_Linear_Avx2(benchmark::State& s) {
+  BM_ResizeSeparable<InterpLinear, true>(s);
+}
 void BM_ResizeSeparable_CatmullRom(benchmark::State& s) {
   BM_ResizeSeparable<InterpCubicCatmullRom, false>(s);
 }
 void BM_ResizeSeparable_CatmullRom_Avx2(benchmark::State& s) {
   BM_ResizeSeparable<InterpCubicCatmullRom, true>(s);
 }
-void BM_ResizeSeparable_Lanczos(benchmark::State& s) { BM_ResizeSeparable<InterpLanczos3, false>(s); }
+void BM_ResizeSeparable_Lanczos(benchmark::State& s) {
+  BM_ResizeSeparable<InterpLanczos3, false>(s);
+}
 void BM_ResizeSeparable_Lanczos_Avx2(benchmark::State& s) {
   BM_ResizeSeparable<InterpLanczos3, true>(s);
 }

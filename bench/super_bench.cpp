@@ -58,12 +58,24 @@ void BM_Driver_Super_U8_4ch(benchmark::State& state) {
   im.work.assign(static_cast<size_t>(size), 0);
   const auto driver = kAvx2 ? &tz_avx2::ResizeDriver : &tz_base::ResizeDriver;
   const double xf = double(im.dw) / im.sw, yf = double(im.dh) / im.sh;
-  const ResizeDriverArgs args{.src = im.src.data(), .srcSize = {im.sw, im.sh}, .srcStep = im.sw * 4,
-                              .dst = im.dst.data(), .dstStep = im.dw * 4, .dstX = 0, .dstY = 0,
-                              .dstWidth = im.dw, .dstHeight = im.dh, .xRatio = 1.0 / xf,
-                              .yRatio = 1.0 / yf, .xOffset = 0.0, .yOffset = 0.0, .norm = xf * yf,
-                              .mode = ResizeMode::SuperSample, .buffer = im.work.data(),
-                              .layout = LayoutFour, .sampleType = SampleU8};
+  const ResizeDriverArgs args{.src = im.src.data(),
+                              .srcSize = {im.sw, im.sh},
+                              .srcStep = im.sw * 4,
+                              .dst = im.dst.data(),
+                              .dstStep = im.dw * 4,
+                              .dstX = 0,
+                              .dstY = 0,
+                              .dstWidth = im.dw,
+                              .dstHeight = im.dh,
+                              .xRatio = 1.0 / xf,
+                              .yRatio = 1.0 / yf,
+                              .xOffset = 0.0,
+                              .yOffset = 0.0,
+                              .norm = xf * yf,
+                              .mode = ResizeMode::SuperSample,
+                              .buffer = im.work.data(),
+                              .layout = LayoutFour,
+                              .sampleType = SampleU8};
   for (auto _ : state) {
     driver(args);
     benchmark::DoNotOptimize(im.dst.data());

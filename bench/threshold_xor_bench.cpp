@@ -21,7 +21,8 @@ void BM_ThresholdLess_U8(benchmark::State& state) {
   auto src = tzbench::NoiseImage(w, h);
   std::vector<uint8_t> dst(src.size());
   for (auto _ : state) {
-    if (!tzbench::Succeeded(state, ThresholdLess_U8(src.data(), w, dst.data(), w, {w, h}, 128, 0))) break;
+    if (!tzbench::Succeeded(state, ThresholdLess_U8(src.data(), w, dst.data(), w, {w, h}, 128, 0)))
+      break;
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
   }
@@ -78,7 +79,9 @@ void BM_MemcpyThresholdBytes(benchmark::State& state) {
   SetBytes(state, static_cast<int64_t>(src.size()));
 }
 
-#define TZ_SIZES ->Args({tzbench::kFullHd.width, tzbench::kFullHd.height})->Args({tzbench::kUhd.width, tzbench::kUhd.height})
+#define TZ_SIZES                                            \
+  ->Args({tzbench::kFullHd.width, tzbench::kFullHd.height}) \
+      ->Args({tzbench::kUhd.width, tzbench::kUhd.height})
 BENCHMARK(BM_ThresholdLess_U8) TZ_SIZES;
 BENCHMARK(BM_CvThresholdToZero) TZ_SIZES;
 BENCHMARK(BM_XorInPlace_U8) TZ_SIZES;

@@ -236,17 +236,21 @@ int Run(IGDIDrawHelper* p, const std::wstring& outDir, const std::wstring& shown
   const int32_t maxB = *std::max_element(hb.begin(), hb.end());
   const int32_t maxAll = std::max({maxR, maxG, maxB});
 
-  demo.Overlay(L"Histogram", L"01_histogram.png", [&](IGDIDrawHelper* h) {
-    // Colour bytes are alpha, red, green, blue. A foreground of 0 keeps the
-    // channels' own colours (and hides the envelope).
-    const BYTE fg[4] = {0, 0, 0, 0};
-    const BYTE bg[4] = {0x50, 0x00, 0x00, 0x00};
-    h->SetHistogramColor(reinterpret_cast<const DWORD*>(fg), reinterpret_cast<const DWORD*>(bg));
-    DWORD channels = 0x7;  // red, green, blue and their overlaps
-    h->BackDoor(1, &channels);
-    return h->DrawHistogramGraphRGB(hr.data(), hg.data(), hb.data(), maxR, maxG, maxB, 256,
-                                    maxAll, 1);
-  }, 1);
+  demo.Overlay(
+      L"Histogram", L"01_histogram.png",
+      [&](IGDIDrawHelper* h) {
+        // Colour bytes are alpha, red, green, blue. A foreground of 0 keeps the
+        // channels' own colours (and hides the envelope).
+        const BYTE fg[4] = {0, 0, 0, 0};
+        const BYTE bg[4] = {0x50, 0x00, 0x00, 0x00};
+        h->SetHistogramColor(reinterpret_cast<const DWORD*>(fg),
+                             reinterpret_cast<const DWORD*>(bg));
+        DWORD channels = 0x7;  // red, green, blue and their overlaps
+        h->BackDoor(1, &channels);
+        return h->DrawHistogramGraphRGB(hr.data(), hg.data(), hb.data(), maxR, maxG, maxB, 256,
+                                        maxAll, 1);
+      },
+      1);
 
   demo.Overlay(L"Tone curve with range", L"02_tone_curve.png", [&](IGDIDrawHelper* h) {
     const BYTE band[4] = {0xA0, 0xFF, 0x90, 0x10};
@@ -320,11 +324,11 @@ int Run(IGDIDrawHelper* p, const std::wstring& outDir, const std::wstring& shown
   // The same selection in one solid colour.
   demo.Overlay(L"Selection boundary, solid", L"10_selection_boundary_solid.png",
                [&](IGDIDrawHelper* h) {
-    const BYTE gold[4] = {0xFF, 0xFF, 0xC0, 0x00};
-    h->SetIrregularLineStyle(0, reinterpret_cast<const DWORD*>(gold), 0);
-    int32_t scaled = 0;
-    return h->UpdateSelectionMask(nullptr, &scaled, &para);
-  });
+                 const BYTE gold[4] = {0xFF, 0xFF, 0xC0, 0x00};
+                 h->SetIrregularLineStyle(0, reinterpret_cast<const DWORD*>(gold), 0);
+                 int32_t scaled = 0;
+                 return h->UpdateSelectionMask(nullptr, &scaled, &para);
+               });
 
   demo.Overlay(L"Irregular line", L"11_irregular_line.png", [](IGDIDrawHelper* h) {
     const BYTE solid[4] = {0xFF, 0xFF, 0x40, 0x40};

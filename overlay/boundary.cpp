@@ -27,9 +27,10 @@ stROI CGDIDrawHelper::m_fnIntersectROI(stROI a, stROI b) {
   return FromRoi(boundary::IntersectRoi(ToRoi(a), ToRoi(b)));
 }
 
-HRESULT CGDIDrawHelper::m_fnStretchROIMaskToROIBuffer(const BYTE* source, BYTE* pScaledROIMaskBuffer,
-                                                      int32_t dstWidth, int32_t dstHeight,
-                                                      int32_t srcWidth, int32_t srcHeight) {
+HRESULT CGDIDrawHelper::m_fnStretchROIMaskToROIBuffer(const BYTE* source,
+                                                      BYTE* pScaledROIMaskBuffer, int32_t dstWidth,
+                                                      int32_t dstHeight, int32_t srcWidth,
+                                                      int32_t srcHeight) {
   return boundary::StretchRoiMaskToRoiBuffer(&DebugLogA, source, pScaledROIMaskBuffer, dstWidth,
                                              dstHeight, srcWidth, srcHeight);
 }
@@ -47,8 +48,8 @@ HRESULT CGDIDrawHelper::m_fnProduceDotMapFromMask(BYTE* pMaskBuffer, BYTE* p_bin
 HRESULT CGDIDrawHelper::m_fnBlendBoundaryToImage(const BYTE* pMaskBuffer, int32_t width,
                                                  int32_t height, const BYTE* pBoundaryColorImage,
                                                  BYTE* pTargetBuffer, int32_t phase) {
-  return boundary::BlendBoundaryToImage(&DebugLogA, pMaskBuffer, width, height,
-                                        pBoundaryColorImage, pTargetBuffer, phase);
+  return boundary::BlendBoundaryToImage(&DebugLogA, pMaskBuffer, width, height, pBoundaryColorImage,
+                                        pTargetBuffer, phase);
 }
 
 HRESULT STDMETHODCALLTYPE CGDIDrawHelper::UpdateSelectionMask(void*, int32_t* nScaledArraySize,
@@ -287,7 +288,7 @@ HRESULT CGDIDrawHelper::m_fnDrawControlPointToImage(const POINT* nMaskPointList,
   const DrawBand band(m_nWidth, m_nHeight);
   for (int32_t i = 0; i < count; ++i)
     if (pMaskControlPointList[i])
-      band.DrawRectangle(g, pen, int64_t{nMaskPointList[i].x} - 2,
-                         int64_t{nMaskPointList[i].y} - 2, 4, 4);
+      band.DrawRectangle(g, pen, int64_t{nMaskPointList[i].x} - 2, int64_t{nMaskPointList[i].y} - 2,
+                         4, 4);
   return S_OK;
 }

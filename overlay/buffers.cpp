@@ -120,8 +120,7 @@ HRESULT CGDIDrawHelper::AllocateBuffer(BYTE bCreateDIB) {
   }
 
   m_pBitmap.reset();
-  m_pBitmap.reset(
-      gdip_ops::CreateBitmapOver(m_nWidth, m_nHeight, m_nWidth * 4, m_lpTargetBuffer));
+  m_pBitmap.reset(gdip_ops::CreateBitmapOver(m_nWidth, m_nHeight, m_nWidth * 4, m_lpTargetBuffer));
   return S_OK;
 }
 
@@ -133,8 +132,7 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::GetTargetBuffer(BYTE** ppBuffer, int32
   return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE CGDIDrawHelper::GetBoundaryColorImage(BYTE** ppBuffer,
-                                                                int32_t* pnSize) {
+HRESULT STDMETHODCALLTYPE CGDIDrawHelper::GetBoundaryColorImage(BYTE** ppBuffer, int32_t* pnSize) {
   if (!m_lpBoundaryColorImage) return E_FAIL;
   if (!ppBuffer || !pnSize) return E_POINTER;
   *ppBuffer = m_lpBoundaryColorImage;

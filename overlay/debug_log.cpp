@@ -49,8 +49,7 @@ void InitDebugLog() {
   DWORD dwValue = 0;
   DWORD cbValue = sizeof(dwValue);
   // Neither the type nor the result is looked at: a missing value leaves 0.
-  RegQueryValueExW(hKey, L"DumpMsg", nullptr, nullptr, reinterpret_cast<BYTE*>(&dwValue),
-                   &cbValue);
+  RegQueryValueExW(hKey, L"DumpMsg", nullptr, nullptr, reinterpret_cast<BYTE*>(&dwValue), &cbValue);
   RegCloseKey(hKey);
 
   std::call_once(g_prefixOnce, FormatPrefixes);
@@ -91,8 +90,7 @@ void DebugLogW(const wchar_t* format, ...) {
 
   const size_t cchPrefix = wcslen(g_wszLogPrefix);
   const size_t cchText = wcslen(wszText);
-  wchar_t* pwszLine =
-      static_cast<wchar_t*>(malloc((cchPrefix + cchText + 2) * sizeof(wchar_t)));
+  wchar_t* pwszLine = static_cast<wchar_t*>(malloc((cchPrefix + cchText + 2) * sizeof(wchar_t)));
   if (!pwszLine) return;
   wmemcpy(pwszLine, g_wszLogPrefix, cchPrefix);
   wmemcpy(pwszLine + cchPrefix, wszText, cchText);

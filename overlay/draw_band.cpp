@@ -182,8 +182,7 @@ void DrawBand::DrawLines(gdip_ops::GpGraphics* g, gdip_ops::GpPen* pen, const PO
   const Rect band = {double(m_left), double(m_top), double(m_right), double(m_bottom)};
   std::vector<PointF> run;
   auto flush = [&] {
-    if (run.size() >= 2)
-      gdip_ops::DrawLinesF(g, pen, run.data(), static_cast<int32_t>(run.size()));
+    if (run.size() >= 2) gdip_ops::DrawLinesF(g, pen, run.data(), static_cast<int32_t>(run.size()));
     run.clear();
   };
   // Each stretch of the polyline inside the band keeps its joins; a stretch

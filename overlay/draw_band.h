@@ -25,8 +25,8 @@ class DrawBand {
 
   // Axis-aligned shapes: their corners are clamped to the band, which moves
   // only edges that lie beyond any pixel's reach.
-  void DrawRectangle(gdip_ops::GpGraphics* g, gdip_ops::GpPen* pen, int64_t x, int64_t y,
-                     int64_t w, int64_t h) const;
+  void DrawRectangle(gdip_ops::GpGraphics* g, gdip_ops::GpPen* pen, int64_t x, int64_t y, int64_t w,
+                     int64_t h) const;
   void FillRectangle(gdip_ops::GpGraphics* g, gdip_ops::GpSolidFill* brush, int64_t x, int64_t y,
                      int64_t w, int64_t h) const;
   void DrawImageRect(gdip_ops::GpGraphics* g, gdip_ops::GpImage* image, int64_t x, int64_t y,

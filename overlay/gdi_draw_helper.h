@@ -37,8 +37,7 @@ class CGDIDrawHelper : public CUnknown, public IGDIDrawHelper {
   HRESULT STDMETHODCALLTYPE DrawHistogramGraphRGB(int32_t* pnHistogramR, int32_t* pnHistogramG,
                                                   int32_t* pnHistogramB, int32_t nMaxR,
                                                   int32_t nMaxG, int32_t nMaxB, int32_t nCount,
-                                                  int32_t nMaxCount,
-                                                  BYTE bPerChannelMax) override;
+                                                  int32_t nMaxCount, BYTE bPerChannelMax) override;
   HRESULT STDMETHODCALLTYPE SetHistogramColor(const DWORD* fgColor, const DWORD* bgColor) override;
   HRESULT STDMETHODCALLTYPE BackDoor(int32_t nCode, DWORD* pData) override;
 
@@ -49,21 +48,20 @@ class CGDIDrawHelper : public CUnknown, public IGDIDrawHelper {
 
   // cursors.cpp
   HRESULT STDMETHODCALLTYPE DrawRedEyeCursor(int32_t x, int32_t y, int32_t w, int32_t h) override;
-  HRESULT STDMETHODCALLTYPE DrawBrushCursor(int32_t x, int32_t y, int32_t size,
-                                            uint32_t outerFlags, int32_t innerX, int32_t innerY,
-                                            int32_t innerSize, uint32_t innerFlags,
-                                            const wchar_t* iconPath, int32_t brushType) override;
+  HRESULT STDMETHODCALLTYPE DrawBrushCursor(int32_t x, int32_t y, int32_t size, uint32_t outerFlags,
+                                            int32_t innerX, int32_t innerY, int32_t innerSize,
+                                            uint32_t innerFlags, const wchar_t* iconPath,
+                                            int32_t brushType) override;
   HRESULT STDMETHODCALLTYPE DrawSpotRemovalCursor(int32_t x, int32_t y, int32_t radius,
                                                   int32_t tick) override;
 
   // shapes.cpp
-  HRESULT STDMETHODCALLTYPE DrawEllipse(int32_t x, int32_t y, int32_t w, int32_t h,
-                                        uint32_t flags, int32_t penWidth) override;
+  HRESULT STDMETHODCALLTYPE DrawEllipse(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t flags,
+                                        int32_t penWidth) override;
   HRESULT STDMETHODCALLTYPE DrawSpotRemovalEllipse(float x, float y, float w, float h,
-                                                   uint32_t color, int32_t penWidth,
-                                                   BYTE bEllipse, BYTE bCross) override;
-  HRESULT STDMETHODCALLTYPE DrawArrow(int32_t x, int32_t y, int32_t size,
-                                      uint32_t color) override;
+                                                   uint32_t color, int32_t penWidth, BYTE bEllipse,
+                                                   BYTE bCross) override;
+  HRESULT STDMETHODCALLTYPE DrawArrow(int32_t x, int32_t y, int32_t size, uint32_t color) override;
 
   // boundary.cpp
   HRESULT STDMETHODCALLTYPE UpdateIrregularLine(const POINT* nMaskPointList,
@@ -78,8 +76,7 @@ class CGDIDrawHelper : public CUnknown, public IGDIDrawHelper {
   // saving.cpp
   HRESULT STDMETHODCALLTYPE SaveGraphToImage(const wchar_t* pwszFilePath,
                                              const wchar_t* pwszFormat) override;
-  HRESULT STDMETHODCALLTYPE SaveBitmapToImage(Gdiplus::Bitmap* pBitmap,
-                                              const wchar_t* pwszFilePath,
+  HRESULT STDMETHODCALLTYPE SaveBitmapToImage(Gdiplus::Bitmap* pBitmap, const wchar_t* pwszFilePath,
                                               const wchar_t* pwszFormat) override;
 
  private:
@@ -94,8 +91,8 @@ class CGDIDrawHelper : public CUnknown, public IGDIDrawHelper {
 
   // cursors.cpp
   HRESULT m_fnDrawRoundBrush(gdip_ops::GpGraphics* g, int32_t x, int32_t y, int32_t size,
-                             uint32_t outerFlags, int32_t innerX, int32_t innerY,
-                             int32_t innerSize, uint32_t innerFlags);
+                             uint32_t outerFlags, int32_t innerX, int32_t innerY, int32_t innerSize,
+                             uint32_t innerFlags);
   HRESULT m_fnDrawSquareBrush(gdip_ops::GpGraphics* g, int32_t x, int32_t y, int32_t size,
                               uint32_t outerFlags);
 
@@ -141,8 +138,8 @@ class CGDIDrawHelper : public CUnknown, public IGDIDrawHelper {
   BYTE* m_lpBoundaryColorImage;
   int32_t m_nBoundaryImageSize;
   int32_t m_nBoundaryPhase;
-  DWORD m_lineColor;        // colour bytes alpha, red, green, blue in memory order
-  DWORD m_toneCurveColor;   // the same order
+  DWORD m_lineColor;       // colour bytes alpha, red, green, blue in memory order
+  DWORD m_toneCurveColor;  // the same order
   DWORD m_histogramFgColor;
   DWORD m_histogramBgColor;
   stMaskPara m_stMaskPara;

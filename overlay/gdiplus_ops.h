@@ -122,8 +122,7 @@ void DrawBeziers(GpGraphics* g, GpPen* pen, const POINT* points, int32_t count);
 // The same in float pixels, for geometry cut out of a larger drawing.
 void DrawLineF(GpGraphics* g, GpPen* pen, float x1, float y1, float x2, float y2);
 void DrawLinesF(GpGraphics* g, GpPen* pen, const Gdiplus::PointF* points, int32_t count);
-void FillPolygonF(GpGraphics* g, GpSolidFill* brush, const Gdiplus::PointF* points,
-                  int32_t count);
+void FillPolygonF(GpGraphics* g, GpSolidFill* brush, const Gdiplus::PointF* points, int32_t count);
 void DrawBeziersF(GpGraphics* g, GpPen* pen, const Gdiplus::PointF* points, int32_t count);
 
 // Null when the file cannot be read.
@@ -150,11 +149,11 @@ Gdiplus::Status SaveImageToFile(GpImage* image, const wchar_t* path, const CLSID
 struct DrawCall {
   enum Kind { Line, Lines, Rectangle, FillRectangle, Ellipse, FillPolygon, Beziers, Image };
   Kind kind;
-  double x, y, w, h;          // a line's x1, y1, x2, y2; unused for point lists
-  std::vector<POINT> points;  // polylines, polygons and Bezier splines
-  uint32_t argb;              // the pen's or the brush's colour; 0 for images
-  float penWidth;             // 0 for fills and images
-  int smoothing;              // the graphics' smoothing mode, -1 without graphics
+  double x, y, w, h;                     // a line's x1, y1, x2, y2; unused for point lists
+  std::vector<POINT> points;             // polylines, polygons and Bezier splines
+  uint32_t argb;                         // the pen's or the brush's colour; 0 for images
+  float penWidth;                        // 0 for fills and images
+  int smoothing;                         // the graphics' smoothing mode, -1 without graphics
   std::vector<Gdiplus::PointF> pointsF;  // the float point lists
 };
 using DrawRecorder = void (*)(const DrawCall& call, void* context);

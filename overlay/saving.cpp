@@ -15,8 +15,8 @@ constexpr int32_t kSaveQuality = 90;
 // wrote the file.
 HRESULT SaveWithEncoder(Gdiplus::Bitmap* pBitmap, const wchar_t* pwszFilePath,
                         const CLSID& encoder) {
-  const Gdiplus::Status status = gdip_ops::SaveImageToFile(
-      gdip_ops::NativeImageOf(pBitmap), pwszFilePath, &encoder, kSaveQuality);
+  const Gdiplus::Status status = gdip_ops::SaveImageToFile(gdip_ops::NativeImageOf(pBitmap),
+                                                           pwszFilePath, &encoder, kSaveQuality);
   if (status != Gdiplus::Ok) {
     gdip_ops::SetLastStatusOf(pBitmap, status);
     return E_FAIL;

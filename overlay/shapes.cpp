@@ -24,8 +24,8 @@ HRESULT CGDIDrawHelper::m_fnDrawShadowedEllipse(gdip_ops::GpGraphics* g, gdip_op
   const DrawBand band(m_nWidth, m_nHeight);
   band.DrawEllipse(g, shadow, x, y, w, h, false);
   band.DrawEllipse(g, pen, x + 1.0f, y + 1.0f, w - 2.0f, h - 2.0f, false);
-  band.DrawEllipse(g, shadow, x + penWidth, y + penWidth, w - 2.0f * penWidth,
-                   h - 2.0f * penWidth, false);
+  band.DrawEllipse(g, shadow, x + penWidth, y + penWidth, w - 2.0f * penWidth, h - 2.0f * penWidth,
+                   false);
   return S_OK;
 }
 
@@ -117,8 +117,8 @@ HRESULT STDMETHODCALLTYPE CGDIDrawHelper::DrawArrow(int32_t x, int32_t y, int32_
   // height; 4 x size is formed before the truncating division, all in 64
   // bits so that no corner wraps.
   const int64_t x0 = x, y0 = y, s = size;
-  const int64_t points[8] = {x0 + s / 2, y0,           x0,     y0 + s,
-                             x0 + s / 2, y0 + (4 * s) / 5, x0 + s, y0 + s};
+  const int64_t points[8] = {x0 + s / 2,       y0,     x0,    y0 + s, x0 + s / 2,
+                             y0 + (4 * s) / 5, x0 + s, y0 + s};
   DrawBand(m_nWidth, m_nHeight).FillPolygon4(g, brush, points);
 
   return S_FALSE;

@@ -9,9 +9,8 @@
 #include "frame/build.h"
 
 TZ_IN_EACH_BUILD(
-// Overlap-safe move (the semantics of memmove).
-void BlockMove(const void* src, void* dst, size_t n);
-)
+    // Overlap-safe move (the semantics of memmove).
+    void BlockMove(const void* src, void* dst, size_t n);)
 
 // The forward copy of the three SSE builds; large copies stream past the
 // cache when the processor's leaf-2 descriptors say the copy would evict
@@ -20,9 +19,8 @@ void BlockMove(const void* src, void* dst, size_t n);
 #define TZ_STREAMING_COPY_BUILDS (tz_base, tz_ssse3, tz_sse41)
 #define TZ_STREAMING_COPY_BUILD (TZ_BUILD_IS(Base) || TZ_BUILD_IS(Ssse3) || TZ_BUILD_IS(Sse41))
 TZ_IN_NAMESPACES(TZ_STREAMING_COPY_BUILDS,
-void* BlockCopyStreaming(const void* src, void* dst, size_t n);
-uint32_t StreamingCacheSize();
-)
+                 void* BlockCopyStreaming(const void* src, void* dst, size_t n);
+                 uint32_t StreamingCacheSize();)
 
 // The AVX builds' forward copies: the string-move copy (direction flag saved,
 // cleared and restored; one routine, BuildAvx's, serves both) and the 32-byte
@@ -40,7 +38,9 @@ void* BlockCopyVector(const void* src, void* dst, size_t n);
 
 // The plain forward copy: aligned 16-byte stores, no probe, no streaming.
 // Copies nothing for n below 1. Exists once.
-namespace tz_base { void* BlockCopyPlain(const void* src, void* dst, int32_t n); }
+namespace tz_base {
+void* BlockCopyPlain(const void* src, void* dst, int32_t n);
+}
 
 // How CheckedCopy32 cuts a count whose byte size does not fit a signed 32-bit
 // value: `chunks` pieces of kCopy32ChunkElements, then `lastElements`.

@@ -155,7 +155,8 @@ void AvxSmall(uint8_t* p, size_t b, __m256i v) {
   const __m128i h = _mm256_castsi256_si128(v);
   for (size_t chunk = 128; chunk >= 32; chunk /= 2)
     if (b & chunk) {
-      for (size_t k = 0; k < chunk; k += 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + k), v);
+      for (size_t k = 0; k < chunk; k += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + k), v);
       p += chunk;
     }
   if (b & 16) {
@@ -248,8 +249,12 @@ int32_t RememberedCacheSize() {
 }  // namespace
 
 #if TZ_FILL_SSE_BUILD
-void* BlockFill32(const void* pattern, void* dst, int32_t n) { return ProbedFill<uint32_t>(pattern, dst, n); }
-void* BlockFill16(const void* pattern, void* dst, int32_t n) { return ProbedFill<uint16_t>(pattern, dst, n); }
+void* BlockFill32(const void* pattern, void* dst, int32_t n) {
+  return ProbedFill<uint32_t>(pattern, dst, n);
+}
+void* BlockFill16(const void* pattern, void* dst, int32_t n) {
+  return ProbedFill<uint16_t>(pattern, dst, n);
+}
 void* BlockFill32ByValue(uint32_t value, void* dst, int32_t n) {
   const uint32_t local = value;
   return BlockFill32(&local, dst, n);
@@ -257,7 +262,9 @@ void* BlockFill32ByValue(uint32_t value, void* dst, int32_t n) {
 #endif
 
 #if TZ_FILL_PROBING_BUILD
-void* BlockFill64(const void* pattern, void* dst, int32_t n) { return ProbedFill<uint64_t>(pattern, dst, n); }
+void* BlockFill64(const void* pattern, void* dst, int32_t n) {
+  return ProbedFill<uint64_t>(pattern, dst, n);
+}
 void* BlockFill64ByValue(uint64_t value, void* dst, int32_t n) {
   const uint64_t local = value;
   return BlockFill64(&local, dst, n);
@@ -297,7 +304,8 @@ void* BlockZero(void* dst, int32_t n) { return AvxElements(uint8_t{0}, dst, n); 
 void* BlockFill32Streaming(uint32_t value, void* dstVoid, int32_t n) {
   auto* p = static_cast<uint8_t*>(dstVoid);
   const int64_t bytes = static_cast<int64_t>(n) * 4;
-  if (bytes <= 0x200000 || reinterpret_cast<uintptr_t>(p) % 4 != 0) return BlockFill32(value, dstVoid, n);
+  if (bytes <= 0x200000 || reinterpret_cast<uintptr_t>(p) % 4 != 0)
+    return BlockFill32(value, dstVoid, n);
   const int32_t cache = RememberedCacheSize();
   if (cache <= 0 || cache >= bytes) return BlockFill32(value, dstVoid, n);
   const __m256i v = Broadcast(value);

@@ -15,11 +15,11 @@
 // declarations, the dispatch rows and the tests' build lists. CMake reads
 // these lines too and refuses to configure unless its flags name exactly
 // these builds, in this order.
-#define TZ_BUILD_LIST(X, ...)           \
-  X(Base, tz_base, 2, __VA_ARGS__)      \
-  X(Ssse3, tz_ssse3, 2, __VA_ARGS__)    \
-  X(Sse41, tz_sse41, 1, __VA_ARGS__)    \
-  X(Avx, tz_avx, 1, __VA_ARGS__)        \
+#define TZ_BUILD_LIST(X, ...)        \
+  X(Base, tz_base, 2, __VA_ARGS__)   \
+  X(Ssse3, tz_ssse3, 2, __VA_ARGS__) \
+  X(Sse41, tz_sse41, 1, __VA_ARGS__) \
+  X(Avx, tz_avx, 1, __VA_ARGS__)     \
   X(Avx2, tz_avx2, 1, __VA_ARGS__)
 
 namespace tz {
@@ -75,7 +75,10 @@ constexpr unsigned BuildMaskOf(std::string_view list) {
 
 // Declares the same entities in every build namespace (for internal headers
 // that tests and other families use to reach a particular build).
-#define TZ_IN_BUILD_NS_(name, ns, slots, ...) namespace ns { __VA_ARGS__ }
+#define TZ_IN_BUILD_NS_(name, ns, slots, ...) \
+  namespace ns {                              \
+  __VA_ARGS__                                 \
+  }
 #define TZ_IN_EACH_BUILD(...) TZ_BUILD_LIST(TZ_IN_BUILD_NS_, __VA_ARGS__)
 
 // Declares the same entities in the listed build namespaces only, for
@@ -86,12 +89,16 @@ constexpr unsigned BuildMaskOf(std::string_view list) {
 #define TZ_CAT_IMPL_(a, b) a##b
 #define TZ_COUNT_(...) TZ_COUNT_IMPL_(__VA_ARGS__, 5, 4, 3, 2, 1, 0)
 #define TZ_COUNT_IMPL_(a, b, c, d, e, n, ...) n
-#define TZ_IN_NS_1_(body, a) namespace a { TZ_UNPAREN_ body }
+#define TZ_IN_NS_1_(body, a) \
+  namespace a {              \
+  TZ_UNPAREN_ body           \
+  }
 #define TZ_IN_NS_2_(body, a, ...) TZ_IN_NS_1_(body, a) TZ_IN_NS_1_(body, __VA_ARGS__)
 #define TZ_IN_NS_3_(body, a, ...) TZ_IN_NS_1_(body, a) TZ_IN_NS_2_(body, __VA_ARGS__)
 #define TZ_IN_NS_4_(body, a, ...) TZ_IN_NS_1_(body, a) TZ_IN_NS_3_(body, __VA_ARGS__)
 #define TZ_IN_NS_5_(body, a, ...) TZ_IN_NS_1_(body, a) TZ_IN_NS_4_(body, __VA_ARGS__)
-#define TZ_IN_NAMESPACES_(body, ...) TZ_CAT_(TZ_IN_NS_, TZ_CAT_(TZ_COUNT_(__VA_ARGS__), _))(body, __VA_ARGS__)
+#define TZ_IN_NAMESPACES_(body, ...) \
+  TZ_CAT_(TZ_IN_NS_, TZ_CAT_(TZ_COUNT_(__VA_ARGS__), _))(body, __VA_ARGS__)
 #define TZ_IN_NAMESPACES(namespaces, ...) TZ_IN_NAMESPACES_((__VA_ARGS__), TZ_UNPAREN_ namespaces)
 
 // Every build namespace, as a list for TZ_IN_NAMESPACES and the maps below.
@@ -110,28 +117,34 @@ constexpr unsigned BuildMaskOf(std::string_view list) {
 #define TZ_ADDR_4_(m, a, ...) &a::m, TZ_ADDR_3_(m, __VA_ARGS__)
 #define TZ_ADDR_5_(m, a, ...) &a::m, TZ_ADDR_4_(m, __VA_ARGS__)
 #define TZ_ADDRESSES_(m, ...) TZ_CAT_(TZ_ADDR_, TZ_CAT_(TZ_COUNT_(__VA_ARGS__), _))(m, __VA_ARGS__)
-#define TZ_ADDRESSES_IN(namespaces, member) {TZ_ADDRESSES_(member, TZ_UNPAREN_ namespaces)}
+#define TZ_ADDRESSES_IN(namespaces, member) \
+  { TZ_ADDRESSES_(member, TZ_UNPAREN_ namespaces) }
 #define TZ_STRINGIFY_LIST_(...) #__VA_ARGS__
 #define TZ_STRING_OF_LIST_(...) TZ_STRINGIFY_LIST_(__VA_ARGS__)
 #define TZ_BUILD_MASK(namespaces) tz::BuildMaskOf(TZ_STRING_OF_LIST_(TZ_UNPAREN_ namespaces))
 
 // One build's member stands for another's: `user` names `owner`'s member,
 // so tables and tests that take the member of `user` take `owner`'s.
-#define TZ_SHARED_MEMBER(user, owner, member) namespace user { using owner::member; }
+#define TZ_SHARED_MEMBER(user, owner, member) \
+  namespace user {                            \
+  using owner::member;                        \
+  }
 
 // Expands to an initializer list of one name taken from each build, in
 // build order (for tables of entries and for cross-build tests). A build
 // that shares another build's member names it with a using-declaration, so
 // its element is that member.
 #define TZ_ADDRESS_IN_NS_(name, ns, slots, member) &ns::member,
-#define TZ_EACH_BUILD_OF(member) {TZ_BUILD_LIST(TZ_ADDRESS_IN_NS_, member)}
+#define TZ_EACH_BUILD_OF(member) \
+  { TZ_BUILD_LIST(TZ_ADDRESS_IN_NS_, member) }
 
 // Fills one dispatch table from the builds' entries of one name, each build
 // taking as many consecutive slots as the list gives it.
 #define TZ_REPEAT_1_(x) x,
 #define TZ_REPEAT_2_(x) x, x,
 #define TZ_DISPATCH_SLOTS_(name, ns, slots, member) TZ_REPEAT_##slots##_(&ns::member)
-#define TZ_DISPATCH_ROW(member) {TZ_BUILD_LIST(TZ_DISPATCH_SLOTS_, member)}
+#define TZ_DISPATCH_ROW(member) \
+  { TZ_BUILD_LIST(TZ_DISPATCH_SLOTS_, member) }
 
 #ifdef TZ_BUILD
 // CMake defines, for the build being compiled, TZ_BUILD (its place in the

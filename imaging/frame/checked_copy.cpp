@@ -105,11 +105,23 @@ inline void Backward32Loop(const u8*& se, u8*& de, size_t& n) {
     if (n >= 64) {
       size_t k = Addr(de) & 15;
       n -= k;
-      if (k >= 8) { se -= 8; de -= 8; Piece<8>(se, de); k -= 8; }
-      if (k >= 4) { se -= 4; de -= 4; Piece<4>(se, de); k -= 4; }
+      if (k >= 8) {
+        se -= 8;
+        de -= 8;
+        Piece<8>(se, de);
+        k -= 8;
+      }
+      if (k >= 4) {
+        se -= 4;
+        de -= 4;
+        Piece<4>(se, de);
+        k -= 4;
+      }
       while (k--) *--de = *--se;
-      if (Addr(se) & 15) Backward32Loop<false>(se, de, n);
-      else Backward32Loop<true>(se, de, n);
+      if (Addr(se) & 15)
+        Backward32Loop<false>(se, de, n);
+      else
+        Backward32Loop<true>(se, de, n);
     }
     BackwardPieces<32>(se, de, n);
     return;
@@ -117,11 +129,23 @@ inline void Backward32Loop(const u8*& se, u8*& de, size_t& n) {
   if (n >= 64) {
     size_t k = 16 - (Addr(d) & 15);
     n -= k;
-    if (k >= 8) { Piece<8>(s, d); s += 8; d += 8; k -= 8; }
-    if (k >= 4) { Piece<4>(s, d); s += 4; d += 4; k -= 4; }
+    if (k >= 8) {
+      Piece<8>(s, d);
+      s += 8;
+      d += 8;
+      k -= 8;
+    }
+    if (k >= 4) {
+      Piece<4>(s, d);
+      s += 4;
+      d += 4;
+      k -= 4;
+    }
     while (k--) *d++ = *s++;
-    if (Addr(s) & 15) Forward32Loop<false>(s, d, n);
-    else Forward32Loop<true>(s, d, n);
+    if (Addr(s) & 15)
+      Forward32Loop<false>(s, d, n);
+    else
+      Forward32Loop<true>(s, d, n);
   }
   ForwardPieces<32>(s, d, n);
 }
@@ -152,8 +176,10 @@ inline void Backward32Loop(const u8*& se, u8*& de, size_t& n) {
       se -= k;
       de -= k;
       n -= k;
-      if (Addr(se) & 15) Backward32Loop<false>(se, de, n);
-      else Backward32Loop<true>(se, de, n);
+      if (Addr(se) & 15)
+        Backward32Loop<false>(se, de, n);
+      else
+        Backward32Loop<true>(se, de, n);
     }
     BackwardPieces<32>(se, de, n);
     return;
@@ -169,8 +195,10 @@ inline void Backward32Loop(const u8*& se, u8*& de, size_t& n) {
     s += k;
     d += k;
     n -= k;
-    if (Addr(s) & 15) Forward32Loop<false>(s, d, n);
-    else Forward32Loop<true>(s, d, n);
+    if (Addr(s) & 15)
+      Forward32Loop<false>(s, d, n);
+    else
+      Forward32Loop<true>(s, d, n);
   }
   ForwardPieces<32>(s, d, n);
 }
@@ -186,16 +214,20 @@ template <size_t E>
 inline void RepMove(const u8*& s, u8*& d, size_t count) {
   const void* si = s;
   void* di = d;
-#define TZ_REP_MOVE(insn)                                                             \
-  __asm__ volatile("lea -128(%%rsp), %%rsp\n\tpushfq\n\tcld\n\trep " insn             \
-                   "\n\tpopfq\n\tlea 128(%%rsp), %%rsp"                               \
-                   : "+D"(di), "+S"(si), "+c"(count)                                  \
-                   :                                                                  \
+#define TZ_REP_MOVE(insn)                                                 \
+  __asm__ volatile("lea -128(%%rsp), %%rsp\n\tpushfq\n\tcld\n\trep " insn \
+                   "\n\tpopfq\n\tlea 128(%%rsp), %%rsp"                   \
+                   : "+D"(di), "+S"(si), "+c"(count)                      \
+                   :                                                      \
                    : "memory")
-  if constexpr (E == 8) TZ_REP_MOVE("movsq");
-  else if constexpr (E == 4) TZ_REP_MOVE("movsl");
-  else if constexpr (E == 2) TZ_REP_MOVE("movsw");
-  else TZ_REP_MOVE("movsb");
+  if constexpr (E == 8)
+    TZ_REP_MOVE("movsq");
+  else if constexpr (E == 4)
+    TZ_REP_MOVE("movsl");
+  else if constexpr (E == 2)
+    TZ_REP_MOVE("movsw");
+  else
+    TZ_REP_MOVE("movsb");
 #undef TZ_REP_MOVE
   s = static_cast<const u8*>(si);
   d = static_cast<u8*>(di);
@@ -206,13 +238,33 @@ inline void CopyLargeAs(const u8* s, u8* d, size_t n) {
   size_t head = (0 - Addr(d)) & (E - 1);
   if (head > n) head = n;
   n -= head;
-  if (head & 1) { Piece<1>(s, d); s += 1; d += 1; }
-  if (head & 2) { Piece<2>(s, d); s += 2; d += 2; }
-  if (head & 4) { Piece<4>(s, d); s += 4; d += 4; }
+  if (head & 1) {
+    Piece<1>(s, d);
+    s += 1;
+    d += 1;
+  }
+  if (head & 2) {
+    Piece<2>(s, d);
+    s += 2;
+    d += 2;
+  }
+  if (head & 4) {
+    Piece<4>(s, d);
+    s += 4;
+    d += 4;
+  }
   RepMove<E>(s, d, n / E);
   const size_t tail = n & (E - 1);
-  if (tail & 4) { Piece<4>(s, d); s += 4; d += 4; }
-  if (tail & 2) { Piece<2>(s, d); s += 2; d += 2; }
+  if (tail & 4) {
+    Piece<4>(s, d);
+    s += 4;
+    d += 4;
+  }
+  if (tail & 2) {
+    Piece<2>(s, d);
+    s += 2;
+    d += 2;
+  }
   if (tail & 1) Piece<1>(s, d);
 }
 #endif
@@ -226,10 +278,14 @@ void BlockCopyLarge(const void* src, void* dst, size_t n) {
   const u8* s = static_cast<const u8*>(src);
   u8* d = static_cast<u8*>(dst);
   const uintptr_t diff = Addr(s) ^ Addr(d);
-  if ((diff & 7) == 0) CopyLargeAs<8>(s, d, n);
-  else if ((diff & 3) == 0) CopyLargeAs<4>(s, d, n);
-  else if ((diff & 1) == 0) CopyLargeAs<2>(s, d, n);
-  else CopyLargeAs<1>(s, d, n);
+  if ((diff & 7) == 0)
+    CopyLargeAs<8>(s, d, n);
+  else if ((diff & 3) == 0)
+    CopyLargeAs<4>(s, d, n);
+  else if ((diff & 1) == 0)
+    CopyLargeAs<2>(s, d, n);
+  else
+    CopyLargeAs<1>(s, d, n);
 }
 #endif
 
@@ -256,8 +312,10 @@ void* BlockCopyVector(const void* src, void* dst, size_t n) {
     }
     const bool srcAligned = (Addr(s) & 31) == 0;
     for (; n; n -= 64) {
-      if (srcAligned) Step64<true>(s + n - 64, d + n - 64);
-      else Step64<false>(s + n - 64, d + n - 64);
+      if (srcAligned)
+        Step64<true>(s + n - 64, d + n - 64);
+      else
+        Step64<false>(s + n - 64, d + n - 64);
     }
     return dst;
   }
@@ -319,14 +377,18 @@ void BlockMove(const void* src, void* dst, size_t n) {
 #elif TZ_BUILD_IS(Ssse3) || TZ_BUILD_IS(Sse41)
   MoveSsse3(s, d, n);
 #elif TZ_BUILD_IS(Avx)
-  if (s >= d && n >= 32768) BlockCopyLarge(s, d, n);
-  else BlockMoveVector(s, d, n);
+  if (s >= d && n >= 32768)
+    BlockCopyLarge(s, d, n);
+  else
+    BlockMoveVector(s, d, n);
 #else
   {
     if (s == d) return;
     if (s > d) {
-      if (n >= 32768) BlockCopyLarge(s, d, n);
-      else BlockCopyVector(s, d, n);
+      if (n >= 32768)
+        BlockCopyLarge(s, d, n);
+      else
+        BlockCopyVector(s, d, n);
       return;
     }
     // Backward: 64-byte blocks downward with the destination's end on a
@@ -397,10 +459,26 @@ void CopyTail(const u8* s, u8* d, size_t n) {
     }
     if (last != 0) Piece<8>(s, d);
   } else {
-    if (n & 32) { Piece<32>(s, d); s += 32; d += 32; }
-    if (n & 16) { Piece<16>(s, d); s += 16; d += 16; }
-    if (n & 8) { Piece<8>(s, d); s += 8; d += 8; }
-    if (n & 4) { Piece<4>(s, d); s += 4; d += 4; }
+    if (n & 32) {
+      Piece<32>(s, d);
+      s += 32;
+      d += 32;
+    }
+    if (n & 16) {
+      Piece<16>(s, d);
+      s += 16;
+      d += 16;
+    }
+    if (n & 8) {
+      Piece<8>(s, d);
+      s += 8;
+      d += 8;
+    }
+    if (n & 4) {
+      Piece<4>(s, d);
+      s += 4;
+      d += 4;
+    }
     for (size_t k = n & 3; k; --k) d[k - 1] = s[k - 1];
   }
 }
@@ -411,7 +489,8 @@ void StreamRun(const u8* s, u8* d, size_t n) {
   constexpr size_t kBlock = 0x40000;
   constexpr ptrdiff_t kStride = kBuild == tz::Build::Sse41 ? 64 : 128;
   for (; n >= kBlock; s += kBlock, d += kBlock, n -= kBlock) {
-    for (size_t off = 0; off < kBlock; off += kStride) (void)*static_cast<const volatile u8*>(s + off);
+    for (size_t off = 0; off < kBlock; off += kStride)
+      (void)*static_cast<const volatile u8*>(s + off);
     for (size_t off = 0; off < kBlock; off += 16) StoreNT(d + off, LoadU(s + off));
   }
   if (n == 0) {
@@ -431,7 +510,8 @@ void AlignedLoop(const u8* s, u8* d, size_t n) {
   if constexpr (kBuild == tz::Build::Sse41) {
     // The direction follows the two page offsets, so that the loads do not
     // keep hitting the lines the stores just wrote.
-    const ptrdiff_t diff = static_cast<ptrdiff_t>(Addr(s) & 4095) - static_cast<ptrdiff_t>(Addr(d) & 4095);
+    const ptrdiff_t diff =
+        static_cast<ptrdiff_t>(Addr(s) & 4095) - static_cast<ptrdiff_t>(Addr(d) & 4095);
     if ((diff > 0 && diff <= 160) || diff < -3936) {
       for (; n >= 64; s += 64, d += 64, n -= 64) Step64<true>(s, d);
       ForwardPieces<32>(s, d, n);
@@ -462,11 +542,31 @@ void UnalignedLoop(const u8* s, u8* d, size_t n) {
 
 // BuildSsse3: pieces of 64, 32 and 16 bytes, then the last 8, 4, 0-3.
 void Ssse3Rest(const u8* s, u8* d, size_t n) {
-  if (n & 64) { Step64<false>(s, d); s += 64; d += 64; }
-  if (n & 32) { Step32<false>(s, d); s += 32; d += 32; }
-  if (n & 16) { StoreA(d, LoadU(s)); s += 16; d += 16; }
-  if (n & 8) { Piece<8>(s, d); s += 8; d += 8; }
-  if (n & 4) { Piece<4>(s, d); s += 4; d += 4; }
+  if (n & 64) {
+    Step64<false>(s, d);
+    s += 64;
+    d += 64;
+  }
+  if (n & 32) {
+    Step32<false>(s, d);
+    s += 32;
+    d += 32;
+  }
+  if (n & 16) {
+    StoreA(d, LoadU(s));
+    s += 16;
+    d += 16;
+  }
+  if (n & 8) {
+    Piece<8>(s, d);
+    s += 8;
+    d += 8;
+  }
+  if (n & 4) {
+    Piece<4>(s, d);
+    s += 4;
+    d += 4;
+  }
   for (size_t k = n & 3; k; --k) d[k - 1] = s[k - 1];
 }
 
@@ -497,8 +597,13 @@ void* BlockCopyStreaming(const void* src, void* dst, size_t n) {
     if (n >= 128) {
       const bool srcAligned = (Addr(s) & 15) == 0;
       for (; n >= 128; s += 128, d += 128, n -= 128) {
-        if (srcAligned) { Step64<true>(s, d); Step64<true>(s + 64, d + 64); }
-        else { Step64<false>(s, d); Step64<false>(s + 64, d + 64); }
+        if (srcAligned) {
+          Step64<true>(s, d);
+          Step64<true>(s + 64, d + 64);
+        } else {
+          Step64<false>(s, d);
+          Step64<false>(s + 64, d + 64);
+        }
       }
     }
     Ssse3Rest(s, d, n);
@@ -532,8 +637,10 @@ void* BlockCopyStreaming(const void* src, void* dst, size_t n) {
         return dst;
       }
     }
-    if ((Addr(s) & 15) == 0) AlignedLoop(s, d, n);
-    else UnalignedLoop(s, d, n);
+    if ((Addr(s) & 15) == 0)
+      AlignedLoop(s, d, n);
+    else
+      UnalignedLoop(s, d, n);
     return dst;
   }
 }
@@ -583,8 +690,10 @@ PrimStatus CheckedCopyBytes(const void* src, void* dst, int32_t n) {
   if (n < 1) return StatusBadSize;
   const size_t bytes = static_cast<size_t>(n);
 #if TZ_VECTOR_COPY_BUILD
-  if (bytes >= 32768) BlockCopyLarge(src, dst, bytes);
-  else BlockCopyVector(src, dst, bytes);
+  if (bytes >= 32768)
+    BlockCopyLarge(src, dst, bytes);
+  else
+    BlockCopyVector(src, dst, bytes);
 #else
   BlockCopyStreaming(src, dst, bytes);
 #endif

@@ -8,13 +8,12 @@
 #include "frame/primitives.h"
 
 TZ_IN_EACH_BUILD(
-// Overlap-safe (memmove semantics).
-PrimStatus CheckedMove16(const void* src, void* dst, int32_t n);
-PrimStatus CheckedMove32(const void* src, void* dst, int32_t n);
-// Separate areas only.
-PrimStatus CheckedCopyBytes(const void* src, void* dst, int32_t n);
-PrimStatus CheckedCopy32(const void* src, void* dst, int32_t n);
-)
+    // Overlap-safe (memmove semantics).
+    PrimStatus CheckedMove16(const void* src, void* dst, int32_t n);
+    PrimStatus CheckedMove32(const void* src, void* dst, int32_t n);
+    // Separate areas only.
+    PrimStatus CheckedCopyBytes(const void* src, void* dst, int32_t n);
+    PrimStatus CheckedCopy32(const void* src, void* dst, int32_t n);)
 
 namespace tz_base {
 // The plainly coded copy of 32-bit elements (through BlockCopyPlain).

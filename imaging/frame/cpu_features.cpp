@@ -87,9 +87,14 @@ uint32_t ExceptionsToPortable(uint32_t word) {
 uint32_t ControlToPortable(uint32_t cw) {
   uint32_t portable = ExceptionsToPortable(cw) | ((cw & 0x0C00) >> 2);
   switch (cw & 0x0300) {
-    case 0x0200: portable |= 0x10000; break;  // 53-bit
-    case 0x0000: portable |= 0x20000; break;  // 24-bit
-    default: break;                           // 64-bit, and the reserved 01
+    case 0x0200:
+      portable |= 0x10000;
+      break;  // 53-bit
+    case 0x0000:
+      portable |= 0x20000;
+      break;  // 24-bit
+    default:
+      break;  // 64-bit, and the reserved 01
   }
   if (cw & 0x1000) portable |= 0x40000;
   return portable;
@@ -100,9 +105,14 @@ uint16_t PortableToControl(uint32_t portable) {
   for (const ExceptionBit& e : kExceptionBits)
     if (portable & e.portable) cw |= e.x87;
   switch (portable & 0x30000) {
-    case 0x00000: cw |= 0x0300; break;
-    case 0x10000: cw |= 0x0200; break;
-    default: break;
+    case 0x00000:
+      cw |= 0x0300;
+      break;
+    case 0x10000:
+      cw |= 0x0200;
+      break;
+    default:
+      break;
   }
   if (portable & 0x40000) cw |= 0x1000;
   return static_cast<uint16_t>(cw);

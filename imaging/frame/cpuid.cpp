@@ -17,13 +17,13 @@ constexpr uint32_t KB = 1024, MB = 1024 * 1024;
 }  // namespace
 
 constexpr CacheLeaf2Entry CacheLeaf2SizeTable[56] = {
-    {0xEC, 24 * MB}, {0xEB, 18 * MB}, {0x4D, 16 * MB}, {0xEA, 12 * MB}, {0x4C, 12 * MB},
-    {0xE4, 8 * MB},  {0xDE, 8 * MB},  {0x4B, 8 * MB},  {0x47, 8 * MB},  {0x4E, 6 * MB},
-    {0x4A, 6 * MB},  {0xE3, 4 * MB},  {0xDD, 4 * MB},  {0xD8, 4 * MB},  {0x49, 4 * MB},
-    {0x29, 4 * MB},  {0x46, 4 * MB},  {0x48, 3 * MB},  {0xE2, 2 * MB},  {0xDC, 2 * MB},
-    {0xD7, 2 * MB},  {0xD2, 2 * MB},  {0x25, 2 * MB},  {0x7D, 2 * MB},  {0x85, 2 * MB},
-    {0x45, 2 * MB},  {0xD6, 1 * MB},  {0xD1, 1 * MB},  {0x23, 1 * MB},  {0x87, 1 * MB},
-    {0x7C, 1 * MB},  {0x78, 1 * MB},  {0x84, 1 * MB},  {0x44, 1 * MB},  {0xD0, 512 * KB},
+    {0xEC, 24 * MB},  {0xEB, 18 * MB},  {0x4D, 16 * MB},  {0xEA, 12 * MB},  {0x4C, 12 * MB},
+    {0xE4, 8 * MB},   {0xDE, 8 * MB},   {0x4B, 8 * MB},   {0x47, 8 * MB},   {0x4E, 6 * MB},
+    {0x4A, 6 * MB},   {0xE3, 4 * MB},   {0xDD, 4 * MB},   {0xD8, 4 * MB},   {0x49, 4 * MB},
+    {0x29, 4 * MB},   {0x46, 4 * MB},   {0x48, 3 * MB},   {0xE2, 2 * MB},   {0xDC, 2 * MB},
+    {0xD7, 2 * MB},   {0xD2, 2 * MB},   {0x25, 2 * MB},   {0x7D, 2 * MB},   {0x85, 2 * MB},
+    {0x45, 2 * MB},   {0xD6, 1 * MB},   {0xD1, 1 * MB},   {0x23, 1 * MB},   {0x87, 1 * MB},
+    {0x7C, 1 * MB},   {0x78, 1 * MB},   {0x84, 1 * MB},   {0x44, 1 * MB},   {0xD0, 512 * KB},
     {0x22, 512 * KB}, {0x7B, 512 * KB}, {0x80, 512 * KB}, {0x86, 512 * KB}, {0x3E, 512 * KB},
     {0x7F, 512 * KB}, {0x83, 512 * KB}, {0x43, 512 * KB}, {0x3D, 384 * KB}, {0x21, 256 * KB},
     {0x7A, 256 * KB}, {0x82, 256 * KB}, {0x3C, 256 * KB}, {0x3F, 256 * KB}, {0x42, 256 * KB},
@@ -70,7 +70,9 @@ int32_t IsGenuineIntel() {
   return r[1] == 0x756E6547u && r[3] == 0x49656E69u && r[2] == 0x6C65746Eu;
 }
 
-int32_t QueryCacheSizeLeaf2(const CacheLeaf2Entry* table) { return QueryCacheSizeLeaf2From(table, 0); }
+int32_t QueryCacheSizeLeaf2(const CacheLeaf2Entry* table) {
+  return QueryCacheSizeLeaf2From(table, 0);
+}
 
 int32_t QueryCacheSizeLeaf2From(const CacheLeaf2Entry* table, uint32_t smallest) {
   uint32_t r[4];
@@ -80,7 +82,8 @@ int32_t QueryCacheSizeLeaf2From(const CacheLeaf2Entry* table, uint32_t smallest)
   int count = 0;
   for (int i = 0; i < 4; ++i) {
     if (r[i] & 0x80000000u) continue;  // this register holds no descriptors
-    for (int k = (i == 0) ? 1 : 0; k < 4; ++k) bytes[count++] = static_cast<uint8_t>(r[i] >> (8 * k));
+    for (int k = (i == 0) ? 1 : 0; k < 4; ++k)
+      bytes[count++] = static_cast<uint8_t>(r[i] >> (8 * k));
   }
   if (count == 0) return -1;
   // The table lists larger caches first, so the first entry below the

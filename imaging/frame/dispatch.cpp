@@ -28,8 +28,8 @@ PrimStatus ThresholdLess_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
       pSrc, srcStep, pDst, dstStep, roiSize, threshold, value);
 }
 
-PrimStatus XorInPlace_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst,
-                         int32_t srcDstStep, ImageSize roiSize) {
+PrimStatus XorInPlace_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst, int32_t srcDstStep,
+                         ImageSize roiSize) {
   return PrimitiveDispatchTables.xorInPlace[static_cast<ptrdiff_t>(DispatchIndex)](
       pSrc, srcStep, pSrcDst, srcDstStep, roiSize);
 }
@@ -58,7 +58,7 @@ PrimStatus ResizeWorkSize(ImageRect srcRoi, ImageRect dstRoi, int32_t nChannel,
 
 PrimStatus Fill_U8(uint8_t value, uint8_t* pDst, int32_t dstStep, ImageSize roiSize) {
   return PrimitiveDispatchTables.fill[static_cast<ptrdiff_t>(DispatchIndex)](value, pDst, dstStep,
-                                                                               roiSize);
+                                                                             roiSize);
 }
 
 PrimStatus CopyMasked_U8_4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,

@@ -21,7 +21,8 @@ const MemoryFunctionTable* SetMemoryFunctionTableForTesting(const MemoryFunction
 
 void* AlignedAlloc(int32_t n) {
   if (n < 1) return nullptr;
-  auto* raw = static_cast<uint8_t*>(g_memoryFunctions.load()->pfnMalloc(static_cast<size_t>(n) + kSlack));
+  auto* raw =
+      static_cast<uint8_t*>(g_memoryFunctions.load()->pfnMalloc(static_cast<size_t>(n) + kSlack));
   if (!raw) return nullptr;
   const uintptr_t block = (reinterpret_cast<uintptr_t>(raw) + 8 + 63) & ~uintptr_t{63};
   reinterpret_cast<void**>(block)[-1] = raw;

@@ -22,11 +22,8 @@ const MemoryFunctionTable* SetMemoryFunctionTableForTesting(const MemoryFunction
 // BuildAvx's also BuildAvx2.
 #define TZ_WORK_MEMORY_BUILDS (tz_base, tz_ssse3, tz_avx)
 #define TZ_WORK_MEMORY_BUILD (TZ_BUILD_IS(Base) || TZ_BUILD_IS(Ssse3) || TZ_BUILD_IS(Avx))
-TZ_IN_NAMESPACES(TZ_WORK_MEMORY_BUILDS,
-void* WorkAllocQwords(int32_t n);
-void* WorkAllocBytes(int32_t n);
-void WorkFree(void* p);
-)
+TZ_IN_NAMESPACES(TZ_WORK_MEMORY_BUILDS, void* WorkAllocQwords(int32_t n);
+                 void* WorkAllocBytes(int32_t n); void WorkFree(void* p);)
 TZ_SHARED_MEMBER(tz_sse41, tz_base, WorkAllocQwords)
 TZ_SHARED_MEMBER(tz_sse41, tz_base, WorkAllocBytes)
 TZ_SHARED_MEMBER(tz_sse41, tz_base, WorkFree)

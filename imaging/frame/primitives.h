@@ -7,11 +7,12 @@
 using PrimStatus = int32_t;
 
 inline constexpr PrimStatus StatusOk = 0;
-inline constexpr PrimStatus StatusNoOperation = 1;      // empty destination rectangle after clipping
-inline constexpr PrimStatus StatusNoIntersection = 29;  // source region origin outside the source image
-inline constexpr PrimStatus StatusCacheUnknown = 36;    // no usable cpuid cache information
-inline constexpr PrimStatus StatusCacheNoSize = 37;     // cache information present, no size found
-inline constexpr PrimStatus StatusFlagIgnored = 46;     // separable flag with a mode that ignores it
+inline constexpr PrimStatus StatusNoOperation = 1;  // empty destination rectangle after clipping
+inline constexpr PrimStatus StatusNoIntersection =
+    29;  // source region origin outside the source image
+inline constexpr PrimStatus StatusCacheUnknown = 36;  // no usable cpuid cache information
+inline constexpr PrimStatus StatusCacheNoSize = 37;   // cache information present, no size found
+inline constexpr PrimStatus StatusFlagIgnored = 46;   // separable flag with a mode that ignores it
 inline constexpr PrimStatus StatusBadSize = -6;
 inline constexpr PrimStatus StatusNullPointer = -8;
 inline constexpr PrimStatus StatusNoMemory = -9;
@@ -61,28 +62,29 @@ inline constexpr uint32_t InterpFlagEdgeBlendDst = 1u << 31;
 // lists declare the dispatchers below and each build's entries
 // (frame/entries.h).
 #define TZ_PRIMITIVE_PARAMS_ThresholdGreaterInPlace_U8 \
-  (uint8_t* pSrcDst, int32_t step, ImageSize roiSize, uint8_t threshold, uint8_t value)
-#define TZ_PRIMITIVE_PARAMS_ThresholdLess_U8                                                 \
+  (uint8_t * pSrcDst, int32_t step, ImageSize roiSize, uint8_t threshold, uint8_t value)
+#define TZ_PRIMITIVE_PARAMS_ThresholdLess_U8                                                \
   (const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep, ImageSize roiSize, \
    uint8_t threshold, uint8_t value)
-#define TZ_PRIMITIVE_PARAMS_Fill_U8 (uint8_t value, uint8_t* pDst, int32_t dstStep, ImageSize roiSize)
-#define TZ_PRIMITIVE_PARAMS_Resize_U8                                                          \
-  (const uint8_t* pSrc, ImageSize srcSize, int32_t srcStep, ImageRect srcRoi, uint8_t* pDst,   \
-   int32_t dstStep, ImageRect dstRoi, double xFactor, double yFactor, double xShift,           \
+#define TZ_PRIMITIVE_PARAMS_Fill_U8 \
+  (uint8_t value, uint8_t * pDst, int32_t dstStep, ImageSize roiSize)
+#define TZ_PRIMITIVE_PARAMS_Resize_U8                                                        \
+  (const uint8_t* pSrc, ImageSize srcSize, int32_t srcStep, ImageRect srcRoi, uint8_t* pDst, \
+   int32_t dstStep, ImageRect dstRoi, double xFactor, double yFactor, double xShift,         \
    double yShift, uint32_t interpolation, uint8_t* pBuffer)
-#define TZ_PRIMITIVE_PARAMS_Erode_U8                                                         \
+#define TZ_PRIMITIVE_PARAMS_Erode_U8                                                        \
   (const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep, ImageSize roiSize, \
    const uint8_t* pMask, ImageSize maskSize, ImagePoint anchor)
 #define TZ_PRIMITIVE_PARAMS_ResizeWorkSize \
-  (ImageRect srcRoi, ImageRect dstRoi, int32_t nChannel, uint32_t interpolation, int32_t* pBufSize)
+  (ImageRect srcRoi, ImageRect dstRoi, int32_t nChannel, uint32_t interpolation, int32_t * pBufSize)
 #define TZ_PRIMITIVE_PARAMS_XorInPlace_U8 \
   (const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst, int32_t srcDstStep, ImageSize roiSize)
-#define TZ_PRIMITIVE_PARAMS_CopyMasked_U8_4ch                                                \
+#define TZ_PRIMITIVE_PARAMS_CopyMasked_U8_4ch                                               \
   (const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep, ImageSize roiSize, \
    const uint8_t* pMask, int32_t maskStep)
 
 // The eight public primitives, in the order of their dispatch tables.
-#define TZ_PRIMITIVE_LIST(M) \
+#define TZ_PRIMITIVE_LIST(M)    \
   M(ThresholdGreaterInPlace_U8) \
   M(ThresholdLess_U8)           \
   M(Fill_U8)                    \

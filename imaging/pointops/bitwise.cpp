@@ -69,8 +69,8 @@ PrimStatus CheckedXor_U8(const uint8_t* pSrc1, int32_t step1, const uint8_t* pSr
 }
 
 // The second image is both second source and destination.
-PrimStatus XorInPlace_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst,
-                         int32_t srcDstStep, ImageSize roiSize) {
+PrimStatus XorInPlace_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst, int32_t srcDstStep,
+                         ImageSize roiSize) {
   return CheckedXor_U8(pSrc, srcStep, pSrcDst, srcDstStep, pSrcDst, srcDstStep, roiSize);
 }
 
@@ -84,16 +84,16 @@ PrimStatus XorInPlace_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst,
 #define TZ_BITWISE_IN_NoAvx2(...) __VA_ARGS__
 #endif
 
-#define TZ_DEFINE_BITWISE_IMAGE_(name, op, layout, builds)                                    \
-  TZ_BITWISE_IN_##builds(void name TZ_BITWISE_IMAGE_PARAMS {                                  \
+#define TZ_DEFINE_BITWISE_IMAGE_(name, op, layout, builds)                                        \
+  TZ_BITWISE_IN_##builds(void name TZ_BITWISE_IMAGE_PARAMS {                                      \
     RunCombine<op##Op, Layout::layout>(pSrc1, step1, pSrc2, step2, pDst, dstStep, width, height); \
   })
-#define TZ_DEFINE_BITWISE_BYTE_CONST_(name, op, layout, builds)                             \
-  TZ_BITWISE_IN_##builds(void name TZ_BITWISE_BYTE_CONST_PARAMS {                           \
+#define TZ_DEFINE_BITWISE_BYTE_CONST_(name, op, layout, builds)                            \
+  TZ_BITWISE_IN_##builds(void name TZ_BITWISE_BYTE_CONST_PARAMS {                          \
     RunConst<op##Op, Layout::layout>(&value, pSrc, srcStep, pDst, dstStep, width, height); \
   })
-#define TZ_DEFINE_BITWISE_PIXEL_CONST_(name, op, layout, builds)                           \
-  TZ_BITWISE_IN_##builds(void name TZ_BITWISE_PIXEL_CONST_PARAMS {                         \
+#define TZ_DEFINE_BITWISE_PIXEL_CONST_(name, op, layout, builds)                          \
+  TZ_BITWISE_IN_##builds(void name TZ_BITWISE_PIXEL_CONST_PARAMS {                        \
     RunConst<op##Op, Layout::layout>(value, pSrc, srcStep, pDst, dstStep, width, height); \
   })
 TZ_BITWISE_IMAGE_MEMBERS(TZ_DEFINE_BITWISE_IMAGE_)

@@ -23,16 +23,16 @@
 // The family, each member once: M(name, operation, layout, builds). Image
 // with image; image with a one-byte constant; image with a constant of one
 // byte per channel.
-#define TZ_BITWISE_IMAGE_MEMBERS(M)            \
-  M(Xor_U8, Xor, One, All)                     \
-  M(And_U8, And, One, NoAvx2)                  \
-  M(Or_U8, Or, One, NoAvx2)                    \
-  M(Xor_U8_3of4ch, Xor, ThreeOfFour, All)      \
-  M(And_U8_3of4ch, And, ThreeOfFour, All)      \
+#define TZ_BITWISE_IMAGE_MEMBERS(M)       \
+  M(Xor_U8, Xor, One, All)                \
+  M(And_U8, And, One, NoAvx2)             \
+  M(Or_U8, Or, One, NoAvx2)               \
+  M(Xor_U8_3of4ch, Xor, ThreeOfFour, All) \
+  M(And_U8_3of4ch, And, ThreeOfFour, All) \
   M(Or_U8_3of4ch, Or, ThreeOfFour, All)
-#define TZ_BITWISE_BYTE_CONST_MEMBERS(M)       \
-  M(AndConst_U8_1ch, And, One, All)            \
-  M(OrConst_U8_1ch, Or, One, All)              \
+#define TZ_BITWISE_BYTE_CONST_MEMBERS(M) \
+  M(AndConst_U8_1ch, And, One, All)      \
+  M(OrConst_U8_1ch, Or, One, All)        \
   M(XorConst_U8_1ch, Xor, One, NoAvx2)
 #define TZ_BITWISE_PIXEL_CONST_MEMBERS(M)      \
   M(AndConst_U8_3ch, And, Three, All)          \
@@ -46,20 +46,19 @@
   M(XorConst_U8_3of4ch, Xor, ThreeOfFour, All)
 
 // The parameters of each kind of member.
-#define TZ_BITWISE_IMAGE_PARAMS                                                              \
+#define TZ_BITWISE_IMAGE_PARAMS                                                             \
   (const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2, int32_t step2, uint8_t* pDst, \
    int32_t dstStep, int32_t width, int32_t height)
-#define TZ_BITWISE_BYTE_CONST_PARAMS                                                       \
+#define TZ_BITWISE_BYTE_CONST_PARAMS                                                    \
   (uint8_t value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep, \
    int32_t width, int32_t height)
-#define TZ_BITWISE_PIXEL_CONST_PARAMS                                                            \
+#define TZ_BITWISE_PIXEL_CONST_PARAMS                                                          \
   (const uint8_t* value, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep, \
    int32_t width, int32_t height)
 
-TZ_IN_EACH_BUILD(
-PrimStatus CheckedXor_U8(const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2, int32_t step2,
-                         uint8_t* pDst, int32_t dstStep, ImageSize roiSize);
-)
+TZ_IN_EACH_BUILD(PrimStatus CheckedXor_U8(const uint8_t* pSrc1, int32_t step1, const uint8_t* pSrc2,
+                                          int32_t step2, uint8_t* pDst, int32_t dstStep,
+                                          ImageSize roiSize);)
 
 #define TZ_DECLARE_BITWISE_IMAGE_(name, op, layout, builds) \
   TZ_IN_NAMESPACES(TZ_BITWISE_BUILDS_##builds, void name TZ_BITWISE_IMAGE_PARAMS;)

@@ -40,10 +40,12 @@ void CopyRow3of4(const T* src, T* dst, size_t pixels) {
     if (pixels && (Addr(dst) & 15)) singles(1);
     if (Addr(src) & 15) return singles(pixels);
   }
-  const __m128i keep = sizeof(T) == 1 ? _mm_set1_epi32(static_cast<int32_t>(0xFF000000u))
-                                      : _mm_set1_epi64x(static_cast<int64_t>(0xFFFF000000000000ull));
+  const __m128i keep = sizeof(T) == 1
+                           ? _mm_set1_epi32(static_cast<int32_t>(0xFF000000u))
+                           : _mm_set1_epi64x(static_cast<int64_t>(0xFFFF000000000000ull));
   const bool srcAligned = (Addr(src) & 15) == 0;
-  for (; pixels >= kBlockPixels; pixels -= kBlockPixels, src += 4 * kBlockPixels, dst += 4 * kBlockPixels) {
+  for (; pixels >= kBlockPixels;
+       pixels -= kBlockPixels, src += 4 * kBlockPixels, dst += 4 * kBlockPixels) {
     const __m128i s0 = srcAligned ? LoadA(src) : LoadU(src);
     const __m128i s1 = srcAligned ? LoadA(src + 16 / sizeof(T)) : LoadU(src + 16 / sizeof(T));
     const __m128i d0 = LoadA(dst), d1 = LoadA(dst + 16 / sizeof(T));
@@ -94,9 +96,13 @@ void ExtractChannelRow_U8_4ch(const uint8_t* src, uint8_t* dst, int32_t count) {
   for (; n; --n, src += 4, ++dst) dst[0] = src[0];
 }
 
-void CopyRow32_3of4ch(const uint8_t* src, uint8_t* dst, uint32_t n) { CopyRow3of4(src, dst, n / 4); }
+void CopyRow32_3of4ch(const uint8_t* src, uint8_t* dst, uint32_t n) {
+  CopyRow3of4(src, dst, n / 4);
+}
 
-void CopyRow64_3of4ch(const uint16_t* src, uint16_t* dst, uint32_t n) { CopyRow3of4(src, dst, n / 4); }
+void CopyRow64_3of4ch(const uint16_t* src, uint16_t* dst, uint32_t n) {
+  CopyRow3of4(src, dst, n / 4);
+}
 
 void CopyRow(const uint8_t* src, uint8_t* dst, uint32_t count, uint32_t streaming) {
   size_t n = count;
@@ -131,8 +137,18 @@ void CopyRow(const uint8_t* src, uint8_t* dst, uint32_t count, uint32_t streamin
     }
   }
   for (; n >= 8; n -= 8, src += 8, dst += 8) Piece<8>(src, dst);
-  if (n >= 4) { Piece<4>(src, dst); src += 4; dst += 4; n -= 4; }
-  if (n >= 2) { Piece<2>(src, dst); src += 2; dst += 2; n -= 2; }
+  if (n >= 4) {
+    Piece<4>(src, dst);
+    src += 4;
+    dst += 4;
+    n -= 4;
+  }
+  if (n >= 2) {
+    Piece<2>(src, dst);
+    src += 2;
+    dst += 2;
+    n -= 2;
+  }
   if (n) *dst = *src;
 }
 

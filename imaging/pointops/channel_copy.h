@@ -10,14 +10,13 @@
 #include "frame/build.h"
 
 TZ_IN_EACH_BUILD(
-// dst[4i] = src[i] for i < n.
-void InsertChannelRow_U8_4ch(const uint8_t* src, uint8_t* dst, int32_t n);
-// dst[i] = src[4i] for i < n.
-void ExtractChannelRow_U8_4ch(const uint8_t* src, uint8_t* dst, int32_t n);
-// n counts bytes (four per pixel); bytes 0-2 copied, byte 3 of dst kept.
-void CopyRow32_3of4ch(const uint8_t* src, uint8_t* dst, uint32_t n);
-// n counts 16-bit samples (four per pixel); samples 0-2 copied, 3 kept.
-void CopyRow64_3of4ch(const uint16_t* src, uint16_t* dst, uint32_t n);
-// n bytes forward; the runs must not overlap.
-void CopyRow(const uint8_t* src, uint8_t* dst, uint32_t n, uint32_t streaming);
-)
+    // dst[4i] = src[i] for i < n.
+    void InsertChannelRow_U8_4ch(const uint8_t* src, uint8_t* dst, int32_t n);
+    // dst[i] = src[4i] for i < n.
+    void ExtractChannelRow_U8_4ch(const uint8_t* src, uint8_t* dst, int32_t n);
+    // n counts bytes (four per pixel); bytes 0-2 copied, byte 3 of dst kept.
+    void CopyRow32_3of4ch(const uint8_t* src, uint8_t* dst, uint32_t n);
+    // n counts 16-bit samples (four per pixel); samples 0-2 copied, 3 kept.
+    void CopyRow64_3of4ch(const uint16_t* src, uint16_t* dst, uint32_t n);
+    // n bytes forward; the runs must not overlap.
+    void CopyRow(const uint8_t* src, uint8_t* dst, uint32_t n, uint32_t streaming);)

@@ -23,8 +23,12 @@ namespace {
 // The row kernel and its helpers; BuildAvx2 runs BuildAvx's (pointops/erode.h).
 #if TZ_ERODE_ROW_BUILD
 
-inline __m128i LoadA(const uint8_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
-inline __m128i LoadU(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i LoadA(const uint8_t* p) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline __m128i LoadU(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 
 // n source bytes as the low lanes of a 64-bit window.
 template <int kN>
@@ -68,7 +72,8 @@ inline void SingleOutput(const uint8_t* src, ptrdiff_t step, uint8_t* dst, const
   uint8_t m = 255;
   for (int32_t i = 0; i < maskWidth; ++i)
     for (int32_t j = 0; j < maskHeight; ++j) {
-      const uint8_t v = src[j * step + i] | expanded[(static_cast<ptrdiff_t>(j) * maskWidth + i) * 16];
+      const uint8_t v =
+          src[j * step + i] | expanded[(static_cast<ptrdiff_t>(j) * maskWidth + i) * 16];
       m = v < m ? v : m;
     }
   *dst = m;
@@ -105,29 +110,62 @@ inline __m128i Window(__m128i cur, __m128i next) {
 }
 
 template <int kI>
-[[gnu::always_inline]] inline void Column(__m128i& lanes, __m128i cur, __m128i next, const uint8_t* group) {
+[[gnu::always_inline]] inline void Column(__m128i& lanes, __m128i cur, __m128i next,
+                                          const uint8_t* group) {
   lanes = _mm_min_epu8(lanes, _mm_or_si128(Window<kI>(cur, next), LoadA(group + 16 * kI)));
 }
 
 // The first `columns` (1 to 16) columns of a group of sixteen.
-[[gnu::always_inline]] inline void Group(__m128i& lanes, __m128i cur, __m128i next, const uint8_t* group, int32_t columns) {
+[[gnu::always_inline]] inline void Group(__m128i& lanes, __m128i cur, __m128i next,
+                                         const uint8_t* group, int32_t columns) {
   switch (columns) {
-    case 16: Column<15>(lanes, cur, next, group); [[fallthrough]];
-    case 15: Column<14>(lanes, cur, next, group); [[fallthrough]];
-    case 14: Column<13>(lanes, cur, next, group); [[fallthrough]];
-    case 13: Column<12>(lanes, cur, next, group); [[fallthrough]];
-    case 12: Column<11>(lanes, cur, next, group); [[fallthrough]];
-    case 11: Column<10>(lanes, cur, next, group); [[fallthrough]];
-    case 10: Column<9>(lanes, cur, next, group); [[fallthrough]];
-    case 9: Column<8>(lanes, cur, next, group); [[fallthrough]];
-    case 8: Column<7>(lanes, cur, next, group); [[fallthrough]];
-    case 7: Column<6>(lanes, cur, next, group); [[fallthrough]];
-    case 6: Column<5>(lanes, cur, next, group); [[fallthrough]];
-    case 5: Column<4>(lanes, cur, next, group); [[fallthrough]];
-    case 4: Column<3>(lanes, cur, next, group); [[fallthrough]];
-    case 3: Column<2>(lanes, cur, next, group); [[fallthrough]];
-    case 2: Column<1>(lanes, cur, next, group); [[fallthrough]];
-    default: Column<0>(lanes, cur, next, group);
+    case 16:
+      Column<15>(lanes, cur, next, group);
+      [[fallthrough]];
+    case 15:
+      Column<14>(lanes, cur, next, group);
+      [[fallthrough]];
+    case 14:
+      Column<13>(lanes, cur, next, group);
+      [[fallthrough]];
+    case 13:
+      Column<12>(lanes, cur, next, group);
+      [[fallthrough]];
+    case 12:
+      Column<11>(lanes, cur, next, group);
+      [[fallthrough]];
+    case 11:
+      Column<10>(lanes, cur, next, group);
+      [[fallthrough]];
+    case 10:
+      Column<9>(lanes, cur, next, group);
+      [[fallthrough]];
+    case 9:
+      Column<8>(lanes, cur, next, group);
+      [[fallthrough]];
+    case 8:
+      Column<7>(lanes, cur, next, group);
+      [[fallthrough]];
+    case 7:
+      Column<6>(lanes, cur, next, group);
+      [[fallthrough]];
+    case 6:
+      Column<5>(lanes, cur, next, group);
+      [[fallthrough]];
+    case 5:
+      Column<4>(lanes, cur, next, group);
+      [[fallthrough]];
+    case 4:
+      Column<3>(lanes, cur, next, group);
+      [[fallthrough]];
+    case 3:
+      Column<2>(lanes, cur, next, group);
+      [[fallthrough]];
+    case 2:
+      Column<1>(lanes, cur, next, group);
+      [[fallthrough]];
+    default:
+      Column<0>(lanes, cur, next, group);
   }
 }
 
@@ -172,8 +210,8 @@ constexpr int32_t kMaxListedElements = 64;
 
 // Offsets (row j times the step plus column i) of the set elements (entries
 // of sixteen 0x00 bytes); -1 when the mask is too large for the list.
-int32_t ListSetElements(const uint8_t* expanded, int32_t maskWidth, int32_t maskHeight, ptrdiff_t step,
-                        ptrdiff_t* offsets) {
+int32_t ListSetElements(const uint8_t* expanded, int32_t maskWidth, int32_t maskHeight,
+                        ptrdiff_t step, ptrdiff_t* offsets) {
   if (static_cast<int64_t>(maskWidth) * maskHeight > kMaxListedElements) return -1;
   int32_t count = 0;
   for (int32_t j = 0; j < maskHeight; ++j)
@@ -185,7 +223,8 @@ int32_t ListSetElements(const uint8_t* expanded, int32_t maskWidth, int32_t mask
 // Four blocks at a time share one pass over the element list; kCount is the
 // number of listed elements when it is small enough to unroll, else 0.
 template <int kCount>
-void ListedBody(const uint8_t* src, uint8_t* dst, int32_t blocks, const ptrdiff_t* offsets, int32_t count) {
+void ListedBody(const uint8_t* src, uint8_t* dst, int32_t blocks, const ptrdiff_t* offsets,
+                int32_t count) {
   if constexpr (kCount != 0) count = kCount;
   for (; blocks >= 4; blocks -= 4, src += 64, dst += 64) {
     __m128i a = _mm_set1_epi8(-1), b = a, c = a, d = a;
@@ -213,9 +252,12 @@ void ListedBodyForCount(const uint8_t* src, uint8_t* dst, int32_t blocks, const 
                         int32_t count) {
   // The cross (5 elements) and the 3x3 square (9) unrolled; any other count looped.
   switch (count) {
-    case 5: return ListedBody<5>(src, dst, blocks, offsets, count);
-    case 9: return ListedBody<9>(src, dst, blocks, offsets, count);
-    default: return ListedBody<0>(src, dst, blocks, offsets, count);
+    case 5:
+      return ListedBody<5>(src, dst, blocks, offsets, count);
+    case 9:
+      return ListedBody<9>(src, dst, blocks, offsets, count);
+    default:
+      return ListedBody<0>(src, dst, blocks, offsets, count);
   }
 }
 
@@ -237,15 +279,16 @@ inline __m128i LoadNarrow(const uint8_t* p) {
 }
 
 template <int kN>
-inline uint8_t* ListedNarrowBlock(const uint8_t* src, uint8_t* dst, const ptrdiff_t* offsets, int32_t count) {
+inline uint8_t* ListedNarrowBlock(const uint8_t* src, uint8_t* dst, const ptrdiff_t* offsets,
+                                  int32_t count) {
   __m128i a = _mm_set1_epi8(-1);
   for (int32_t k = 0; k < count; ++k) a = _mm_min_epu8(a, LoadNarrow<kN>(src + offsets[k]));
   StoreLanes<kN>(dst, a);
   return dst + kN;
 }
 
-inline void ListedNarrowRun(const uint8_t* src, uint8_t* dst, int32_t outputs, const ptrdiff_t* offsets,
-                            int32_t count) {
+inline void ListedNarrowRun(const uint8_t* src, uint8_t* dst, int32_t outputs,
+                            const ptrdiff_t* offsets, int32_t count) {
   for (; outputs >= 8; outputs -= 8, src += 8) dst = ListedNarrowBlock<8>(src, dst, offsets, count);
   if (outputs >= 4) {
     dst = ListedNarrowBlock<4>(src, dst, offsets, count);
@@ -349,7 +392,8 @@ void ErodeRow_U8(const uint8_t* srcRow, int32_t srcStep, uint8_t* dstRow, int32_
 #endif
 
 PrimStatus Erode_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
-                    ImageSize roiSize, const uint8_t* pMask, ImageSize maskSize, ImagePoint anchor) {
+                    ImageSize roiSize, const uint8_t* pMask, ImageSize maskSize,
+                    ImagePoint anchor) {
   // One image is decided before any check: the in-place driver checks itself.
   if (pSrc == pDst && srcStep == dstStep)
     return ErodeInPlace_U8(pDst, srcStep, roiSize, pMask, maskSize, anchor);
@@ -364,8 +408,9 @@ PrimStatus Erode_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t
   if (!expanded.Build(pMask, maskSize.width, maskSize.height)) return StatusNoMemory;
   const uint8_t* src = pSrc - static_cast<ptrdiff_t>(anchor.y) * srcStep - anchor.x;
   for (int32_t y = 0; y < roiSize.height; ++y)
-    ErodeRow_U8(src + static_cast<ptrdiff_t>(y) * srcStep, srcStep, pDst + static_cast<ptrdiff_t>(y) * dstStep,
-                roiSize.width, expanded.data(), maskSize.width, maskSize.height);
+    ErodeRow_U8(src + static_cast<ptrdiff_t>(y) * srcStep, srcStep,
+                pDst + static_cast<ptrdiff_t>(y) * dstStep, roiSize.width, expanded.data(),
+                maskSize.width, maskSize.height);
   return StatusOk;
 }
 

@@ -11,7 +11,9 @@
 namespace TZ_BUILD_NS {
 namespace {
 
-inline __m128i LoadU(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i LoadU(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 inline void StoreU(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
 // A pixel of P bytes. Pixels that divide 16 repeat one vector over a 64-byte
@@ -106,7 +108,8 @@ PrimStatus Fill_U8(uint8_t value, uint8_t* pDst, int32_t dstStep, ImageSize roiS
     constexpr int64_t kPiece = int64_t{1} << 31;
     uint8_t* p = pDst;
     int64_t left = total;
-    for (; left > kPiece; left -= kPiece, p += kPiece) FillRow8(pattern, p, uint32_t{1} << 31, streaming);
+    for (; left > kPiece; left -= kPiece, p += kPiece)
+      FillRow8(pattern, p, uint32_t{1} << 31, streaming);
     FillRow8(pattern, p, static_cast<uint32_t>(left), streaming);
   } else {
     uint8_t* row = pDst;

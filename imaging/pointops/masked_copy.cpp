@@ -19,8 +19,10 @@ inline uintptr_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 template <size_t kPixels>
 inline uint32_t SelectedBits(const uint8_t* mask) {
   __m128i m;
-  if constexpr (kPixels == 16) m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask));
-  else if constexpr (kPixels == 8) m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask));
+  if constexpr (kPixels == 16)
+    m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask));
+  else if constexpr (kPixels == 8)
+    m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask));
   else {
     int32_t w;
     __builtin_memcpy(&w, mask, 4);
@@ -53,7 +55,8 @@ void MaskedRow(const void* from, void* to, uint32_t count, const uint8_t* mask) 
       // The pattern's pixel repeated over one block.
       uint8_t bytes[kBytes];
       for (size_t k = 0; k < kBytes; ++k) bytes[k] = src[k % kPatternBytes];
-      for (size_t k = 0; k < kVectors; ++k) blk[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
+      for (size_t k = 0; k < kVectors; ++k)
+        blk[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
     }
     for (; i + kPixels <= n; i += kPixels) {
       const uint32_t bits = SelectedBits<kPixels>(mask + i);
@@ -65,8 +68,10 @@ void MaskedRow(const void* from, void* to, uint32_t count, const uint8_t* mask) 
       }
       if (bits == (1u << kPixels) - 1) {
         for (size_t k = 0; k < kVectors; ++k) {
-          if constexpr (kStream) _mm_stream_si128(reinterpret_cast<__m128i*>(d + 16 * k), blk[k]);
-          else _mm_store_si128(reinterpret_cast<__m128i*>(d + 16 * k), blk[k]);
+          if constexpr (kStream)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(d + 16 * k), blk[k]);
+          else
+            _mm_store_si128(reinterpret_cast<__m128i*>(d + 16 * k), blk[k]);
         }
       } else if constexpr (P == 1) {
         // Unselected bytes are written back with the values just read.
@@ -104,10 +109,10 @@ void MaskedRow(const void* from, void* to, uint32_t count, const uint8_t* mask) 
 #define TZ_MASKED_ROW_COPIES_Copy true
 #define TZ_MASKED_ROW_STREAMS_Cached false
 #define TZ_MASKED_ROW_STREAMS_Streamed true
-#define TZ_DEFINE_MASKED_ROW_(name, kind, pixel, blocks, builds)                                        \
-  TZ_MASKED_ROW_IN_##builds(void name TZ_MASKED_ROW_PARAMS_##kind {                                     \
-    MaskedRow<pixel, TZ_MASKED_ROW_COPIES_##kind, TZ_MASKED_ROW_STREAMS_##blocks>(TZ_MASKED_ROW_FROM_##kind, \
-                                                                             dst, n, mask);             \
+#define TZ_DEFINE_MASKED_ROW_(name, kind, pixel, blocks, builds)                   \
+  TZ_MASKED_ROW_IN_##builds(void name TZ_MASKED_ROW_PARAMS_##kind {                \
+    MaskedRow<pixel, TZ_MASKED_ROW_COPIES_##kind, TZ_MASKED_ROW_STREAMS_##blocks>( \
+        TZ_MASKED_ROW_FROM_##kind, dst, n, mask);                                  \
   })
 TZ_MASKED_ROW_MEMBERS(TZ_DEFINE_MASKED_ROW_)
 
@@ -135,21 +140,26 @@ PrimStatus CopyMasked_U8_4ch(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst
       // Whole empty stretches of 64 mask bytes cost four loads and one test.
       while (width - x >= 64) {
         const __m128i* m4 = reinterpret_cast<const __m128i*>(mrow + x);
-        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(m4), _mm_loadu_si128(m4 + 1)),
-                                         _mm_or_si128(_mm_loadu_si128(m4 + 2), _mm_loadu_si128(m4 + 3)));
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(_mm_loadu_si128(m4), _mm_loadu_si128(m4 + 1)),
+                         _mm_or_si128(_mm_loadu_si128(m4 + 2), _mm_loadu_si128(m4 + 3)));
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) break;
         x += 64;
       }
       if (width - x < 16) break;
       const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mrow + x));
-      uint32_t bits = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(m, _mm_setzero_si128()))) & 0xFFFFu;
+      uint32_t bits =
+          ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(m, _mm_setzero_si128()))) &
+          0xFFFFu;
       for (; bits; bits &= bits - 1) {
         const ptrdiff_t px = x + __builtin_ctz(bits);
         __builtin_memcpy(drow + 4 * px, srow + 4 * px, 4);
       }
     }
     for (; x < width; ++x)
-      if (mrow[x]) __builtin_memcpy(drow + 4 * static_cast<ptrdiff_t>(x), srow + 4 * static_cast<ptrdiff_t>(x), 4);
+      if (mrow[x])
+        __builtin_memcpy(drow + 4 * static_cast<ptrdiff_t>(x), srow + 4 * static_cast<ptrdiff_t>(x),
+                         4);
   }
   return StatusOk;
 }

@@ -21,18 +21,18 @@
 // builds). Set members take their pixel from a pattern, copy members from a
 // source row; full blocks are written with aligned stores (Cached) or with
 // non-temporal stores followed by one store fence at the end (Streamed).
-#define TZ_MASKED_ROW_MEMBERS(M)                  \
-  M(SetMaskedRow8, Set, 1, Cached, All)           \
-  M(SetMaskedRow24, Set, 3, Cached, All)          \
-  M(CopyMaskedRow8, Copy, 1, Cached, All)         \
-  M(CopyMaskedRow24, Copy, 3, Cached, All)        \
-  M(SetMaskedRow16, Set, 2, Streamed, Base)       \
-  M(SetMaskedRow32, Set, 4, Streamed, Base)       \
-  M(SetMaskedRow48, Set, 6, Streamed, Base)       \
-  M(SetMaskedRow96, Set, 12, Streamed, Base)      \
-  M(CopyMaskedRow16, Copy, 2, Cached, Base)       \
-  M(CopyMaskedRow32, Copy, 4, Streamed, Base)     \
-  M(CopyMaskedRow48, Copy, 6, Streamed, Base)     \
+#define TZ_MASKED_ROW_MEMBERS(M)              \
+  M(SetMaskedRow8, Set, 1, Cached, All)       \
+  M(SetMaskedRow24, Set, 3, Cached, All)      \
+  M(CopyMaskedRow8, Copy, 1, Cached, All)     \
+  M(CopyMaskedRow24, Copy, 3, Cached, All)    \
+  M(SetMaskedRow16, Set, 2, Streamed, Base)   \
+  M(SetMaskedRow32, Set, 4, Streamed, Base)   \
+  M(SetMaskedRow48, Set, 6, Streamed, Base)   \
+  M(SetMaskedRow96, Set, 12, Streamed, Base)  \
+  M(CopyMaskedRow16, Copy, 2, Cached, Base)   \
+  M(CopyMaskedRow32, Copy, 4, Streamed, Base) \
+  M(CopyMaskedRow48, Copy, 6, Streamed, Base) \
   M(CopyMaskedRow96, Copy, 12, Streamed, Base)
 
 #define TZ_MASKED_ROW_PARAMS_Set (const void* pattern, void* dst, uint32_t n, const uint8_t* mask)

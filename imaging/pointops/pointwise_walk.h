@@ -40,8 +40,7 @@ struct Shape {
   // depends on which channel the vector starts with.
   static constexpr int kPhases = L == Layout::Three ? 3 : 1;
   static constexpr Fourth kFourth =
-      L != Layout::ThreeOfFour ? Fourth::None
-                               : (kSample == 4 ? Fourth::StoreThree : Fourth::Merge);
+      L != Layout::ThreeOfFour ? Fourth::None : (kSample == 4 ? Fourth::StoreThree : Fourth::Merge);
 };
 
 // Lane i of the vector for phase p holds the element of channel (p + i) mod
@@ -63,8 +62,10 @@ inline __m128i Pattern(const T* elements, int phase) {
 // Bits of the fourth sample of every pixel in a vector.
 template <int kSample>
 inline __m128i FourthSampleMask() {
-  if constexpr (kSample == 1) return _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
-  else return _mm_set1_epi64x(static_cast<int64_t>(0xFFFF000000000000ull));
+  if constexpr (kSample == 1)
+    return _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  else
+    return _mm_set1_epi64x(static_cast<int64_t>(0xFFFF000000000000ull));
 }
 
 // Loads and stores of exactly B bytes (B a power of two up to 16).
@@ -90,8 +91,10 @@ inline __m128i LoadBytes(const uint8_t* p) {
 template <int B, bool kAligned = false>
 inline void StoreBytes(uint8_t* p, __m128i v) {
   if constexpr (B == 16) {
-    if constexpr (kAligned) _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
-    else _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    if constexpr (kAligned)
+      _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
+    else
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
   } else if constexpr (B == 8) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
   } else if constexpr (B == 4) {
@@ -147,8 +150,10 @@ inline void Step(const K& k, const uint8_t*& a, const uint8_t*& b, uint8_t*& d, 
 
 template <bool kAligned>
 inline __m128i Load16(const uint8_t* p) {
-  if constexpr (kAligned) return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
-  else return LoadBytes<16>(p);
+  if constexpr (kAligned)
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+  else
+    return LoadBytes<16>(p);
 }
 
 // The body: passes of K::kPass vectors; every place is read before it is
@@ -224,17 +229,34 @@ inline void Row(const K& k, const uint8_t* a, const uint8_t* b, uint8_t* d, size
   if (!Aligned16(d)) {
     n = Body<K, false, false, false>(k, a, b, d, n, phase);
   } else if (Aligned16(a)) {
-    if (K::kSources == 2 && !Aligned16(b)) n = Body<K, true, true, false>(k, a, b, d, n, phase);
-    else n = Body<K, true, true, true>(k, a, b, d, n, phase);
+    if (K::kSources == 2 && !Aligned16(b))
+      n = Body<K, true, true, false>(k, a, b, d, n, phase);
+    else
+      n = Body<K, true, true, true>(k, a, b, d, n, phase);
   } else {
-    if (K::kSources == 2 && Aligned16(b)) n = Body<K, true, false, true>(k, a, b, d, n, phase);
-    else n = Body<K, true, false, false>(k, a, b, d, n, phase);
+    if (K::kSources == 2 && Aligned16(b))
+      n = Body<K, true, false, true>(k, a, b, d, n, phase);
+    else
+      n = Body<K, true, false, false>(k, a, b, d, n, phase);
   }
   // Fewer than 16 bytes left, a whole number of units: halving steps.
-  if constexpr (K::kUnit <= 8) if (n >= 8) { Step<K, 8>(k, a, b, d, phase); n -= 8; }
-  if constexpr (K::kUnit <= 4) if (n >= 4) { Step<K, 4>(k, a, b, d, phase); n -= 4; }
-  if constexpr (K::kUnit <= 2) if (n >= 2) { Step<K, 2>(k, a, b, d, phase); n -= 2; }
-  if constexpr (K::kUnit <= 1) if (n >= 1) Step<K, 1>(k, a, b, d, phase);
+  if constexpr (K::kUnit <= 8)
+    if (n >= 8) {
+      Step<K, 8>(k, a, b, d, phase);
+      n -= 8;
+    }
+  if constexpr (K::kUnit <= 4)
+    if (n >= 4) {
+      Step<K, 4>(k, a, b, d, phase);
+      n -= 4;
+    }
+  if constexpr (K::kUnit <= 2)
+    if (n >= 2) {
+      Step<K, 2>(k, a, b, d, phase);
+      n -= 2;
+    }
+  if constexpr (K::kUnit <= 1)
+    if (n >= 1) Step<K, 1>(k, a, b, d, phase);
 }
 
 // The region walk. width counts pixels; a width or height below 1 touches
@@ -252,7 +274,9 @@ inline void Rows(const K& k, const void* src1, int32_t step1, const void* src2, 
   // Rows that follow one another without a gap in every image are one run:
   // a row holds whole pixels, so the run's vectors see the same samples in
   // the same channels, and the per-row head and tail are paid once.
-  const auto gapless = [rowBytes](int32_t step) { return step > 0 && static_cast<size_t>(step) == rowBytes; };
+  const auto gapless = [rowBytes](int32_t step) {
+    return step > 0 && static_cast<size_t>(step) == rowBytes;
+  };
   if (gapless(step1) && (K::kSources == 1 || gapless(step2)) && gapless(dstStep)) {
     Row(k, a, b, d, rowBytes * static_cast<size_t>(height));
     return;

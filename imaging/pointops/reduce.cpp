@@ -13,9 +13,15 @@
 namespace TZ_BUILD_NS {
 namespace {
 
-inline __m128i Load16(const uint8_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
-inline __m128i Load16u(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline __m128i Load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i Load16(const uint8_t* p) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline __m128i Load16u(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline __m128i Load8(const uint8_t* p) {
+  return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
 inline __m128i Load4(const uint8_t* p) {
   int32_t v;
   std::memcpy(&v, p, 4);
@@ -23,7 +29,8 @@ inline __m128i Load4(const uint8_t* p) {
 }
 
 inline uint32_t EqualLanes(__m128i v, uint8_t value) {
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(value)))));
+  return static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(value)))));
 }
 
 // One direction of a reduction. A load of 8 or 4 bytes leaves the lanes above
@@ -32,7 +39,9 @@ template <bool kIsMin>
 struct Side {
   static constexpr uint8_t kStart = kIsMin ? 255 : 0;
   static constexpr uint8_t kExtreme = kIsMin ? 0 : 255;
-  static __m128i V(__m128i a, __m128i b) { return kIsMin ? _mm_min_epu8(a, b) : _mm_max_epu8(a, b); }
+  static __m128i V(__m128i a, __m128i b) {
+    return kIsMin ? _mm_min_epu8(a, b) : _mm_max_epu8(a, b);
+  }
   static uint8_t S(uint8_t a, uint8_t b) { return kIsMin ? (b < a ? b : a) : (b > a ? b : a); }
   static __m128i Start() { return _mm_set1_epi8(static_cast<char>(kStart)); }
   static __m128i Pad8(__m128i v) {
@@ -67,7 +76,9 @@ struct Acc1 {
   void Feed8(__m128i v) { a = Side<kIsMin>::V(a, Side<kIsMin>::Pad8(v)); }
   void Feed4(__m128i v) { a = Side<kIsMin>::V(a, Side<kIsMin>::Pad4(v)); }
   void FeedByte(uint8_t v) { m = Side<kIsMin>::S(m, v); }
-  bool VectorSawExtreme() const { return EqualLanes(Side<kIsMin>::V(a, b), Side<kIsMin>::kExtreme) != 0; }
+  bool VectorSawExtreme() const {
+    return EqualLanes(Side<kIsMin>::V(a, b), Side<kIsMin>::kExtreme) != 0;
+  }
   bool ScalarSawExtreme() const { return m == Side<kIsMin>::kExtreme; }
   uint8_t Result() const { return Side<kIsMin>::S(Side<kIsMin>::Fold(Side<kIsMin>::V(a, b)), m); }
 };
@@ -162,7 +173,8 @@ void Reduce1(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height, u
              uint8_t* pMax) {
   Walk1<kMin, kMax> w;
   for (uint32_t y = 0; y < static_cast<uint32_t>(height); ++y) {
-    if (w.template Row<true>(pSrc + static_cast<ptrdiff_t>(y) * step, static_cast<uint32_t>(width))) {
+    if (w.template Row<true>(pSrc + static_cast<ptrdiff_t>(y) * step,
+                             static_cast<uint32_t>(width))) {
       if constexpr (kMin) *pMin = 0;
       if constexpr (kMax) *pMax = 255;
       return;
@@ -201,9 +213,7 @@ struct Acc3 {
     return (EqualLanes(a, e) & 0xFF) == 0xFF || (EqualLanes(b, e) & 0xFF) == 0xFF ||
            (EqualLanes(c, e) & 0xFF) == 0xFF;
   }
-  bool ScalarSawExtreme() const {
-    return m[0] + m[1] + m[2] == 3 * Side<kIsMin>::kExtreme;
-  }
+  bool ScalarSawExtreme() const { return m[0] + m[1] + m[2] == 3 * Side<kIsMin>::kExtreme; }
   void Result(uint8_t* out) const {
     alignas(16) uint8_t la[16], lb[16], lc[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(la), a);
@@ -245,7 +255,8 @@ struct Walk3 {
         if constexpr (kMin) lo.FeedPixel(p);
         if constexpr (kMax) hi.FeedPixel(p);
       }
-      if (kStops && (!kMin || lo.ScalarSawExtreme()) && (!kMax || hi.ScalarSawExtreme())) return true;
+      if (kStops && (!kMin || lo.ScalarSawExtreme()) && (!kMax || hi.ScalarSawExtreme()))
+        return true;
     }
     return false;
   }
@@ -258,7 +269,8 @@ void Reduce3(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height, u
   constexpr bool kStops = !(kMin && kMax);
   Walk3<kMin, kMax> w;
   for (uint32_t y = 0; y < static_cast<uint32_t>(height); ++y) {
-    if (w.template Row<kStops>(pSrc + static_cast<ptrdiff_t>(y) * step, static_cast<uint32_t>(width))) {
+    if (w.template Row<kStops>(pSrc + static_cast<ptrdiff_t>(y) * step,
+                               static_cast<uint32_t>(width))) {
       for (int ch = 0; ch < 3; ++ch) {
         if constexpr (kMin) pMin[ch] = 0;
         if constexpr (kMax) pMax[ch] = 255;
@@ -274,8 +286,10 @@ template <bool kIsMin>
 void Row3(const uint8_t* row, uint32_t n, uint8_t* out) {
   Walk3<kIsMin, !kIsMin> w;
   w.template Row<false>(row, n);
-  if constexpr (kIsMin) w.lo.Result(out);
-  else w.hi.Result(out);
+  if constexpr (kIsMin)
+    w.lo.Result(out);
+  else
+    w.hi.Result(out);
 }
 
 // ---------------------------------------------------------------------------
@@ -298,7 +312,8 @@ struct Acc4 {
   }
   // Slots 2 and 3 folded onto 0 and 1; either slot holding four extremes.
   bool SawExtreme() const {
-    const uint32_t eq = EqualLanes(Side<kIsMin>::V(a, _mm_srli_si128(a, 8)), Side<kIsMin>::kExtreme);
+    const uint32_t eq =
+        EqualLanes(Side<kIsMin>::V(a, _mm_srli_si128(a, 8)), Side<kIsMin>::kExtreme);
     return (eq & 0xF) == 0xF || (eq & 0xF0) == 0xF0;
   }
   void Result(uint8_t* out, int channels) const {
@@ -363,8 +378,10 @@ template <bool kIsMin, int kChannels>
 void Row4(const uint8_t* row, uint32_t n, uint8_t* out) {
   Walk4<kIsMin, !kIsMin> w;
   w.Row(row, n);
-  if constexpr (kIsMin) w.lo.Result(out, kChannels);
-  else w.hi.Result(out, kChannels);
+  if constexpr (kIsMin)
+    w.lo.Result(out, kChannels);
+  else
+    w.hi.Result(out, kChannels);
 }
 
 // ---------------------------------------------------------------------------
@@ -467,8 +484,10 @@ void ExtremeIndex(const uint8_t* pSrc, int32_t step, int32_t width, int32_t heig
   for (uint32_t y = 0; y < static_cast<uint32_t>(height); ++y) {
     w.template Row<false>(pSrc + static_cast<ptrdiff_t>(y) * step, static_cast<uint32_t>(width));
     uint8_t running;
-    if constexpr (kIsMin) running = w.lo.Result();
-    else running = w.hi.Result();
+    if constexpr (kIsMin)
+      running = w.lo.Result();
+    else
+      running = w.hi.Result();
     if (kIsMin ? running < best : running > best) {
       best = running;
       bestRow = y;
@@ -505,7 +524,8 @@ int32_t FindValueInRow(const uint8_t* row, uint32_t n, int32_t value, int32_t* p
         found = true;
         break;
       }
-      eq = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(gather(p + 4 * kPixel), want))) & 0xF;
+      eq = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(gather(p + 4 * kPixel), want))) &
+           0xF;
       if (eq != 0) {
         index += 4 + __builtin_ctz(eq);
         found = true;
@@ -540,17 +560,23 @@ enum class Lay { One, Three, Four, ThreeOfFour };
 template <bool kMin, bool kMax, Lay L>
 void ReduceRegion(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height, uint8_t* pMin,
                   uint8_t* pMax) {
-  if constexpr (L == Lay::One) Reduce1<kMin, kMax>(pSrc, step, width, height, pMin, pMax);
-  else if constexpr (L == Lay::Three) Reduce3<kMin, kMax>(pSrc, step, width, height, pMin, pMax);
-  else if constexpr (L == Lay::Four) Reduce4<kMin, kMax>(pSrc, step, width, height, pMin, pMax);
-  else Reduce3of4<kMin, kMax>(pSrc, step, width, height, pMin, pMax);
+  if constexpr (L == Lay::One)
+    Reduce1<kMin, kMax>(pSrc, step, width, height, pMin, pMax);
+  else if constexpr (L == Lay::Three)
+    Reduce3<kMin, kMax>(pSrc, step, width, height, pMin, pMax);
+  else if constexpr (L == Lay::Four)
+    Reduce4<kMin, kMax>(pSrc, step, width, height, pMin, pMax);
+  else
+    Reduce3of4<kMin, kMax>(pSrc, step, width, height, pMin, pMax);
 }
 
 // The row members of three-of-four pixels report channels 0-2.
 template <bool kIsMin, Lay L>
 void ReduceRow(const uint8_t* row, uint32_t n, uint8_t* out) {
-  if constexpr (L == Lay::Three) Row3<kIsMin>(row, n, out);
-  else Row4<kIsMin, L == Lay::Four ? 4 : 3>(row, n, out);
+  if constexpr (L == Lay::Three)
+    Row3<kIsMin>(row, n, out);
+  else
+    Row4<kIsMin, L == Lay::Four ? 4 : 3>(row, n, out);
 }
 
 }  // namespace
@@ -571,13 +597,15 @@ void ReduceRow(const uint8_t* row, uint32_t n, uint8_t* out) {
 #define TZ_REDUCE_MAX_OUT_MinMax pMax
 #define TZ_REDUCE_ROW_OUT_Min pMin
 #define TZ_REDUCE_ROW_OUT_Max pMax
-#define TZ_DEFINE_REDUCE_REGION_(name, dir, layout, builds)                                   \
-  void name TZ_REDUCE_REGION_PARAMS_##dir {                                                   \
-    ReduceRegion<TZ_REDUCE_KEEPS_MIN_##dir, TZ_REDUCE_KEEPS_MAX_##dir, Lay::layout>(          \
-        pSrc, step, width, height, TZ_REDUCE_MIN_OUT_##dir, TZ_REDUCE_MAX_OUT_##dir);          \
+#define TZ_DEFINE_REDUCE_REGION_(name, dir, layout, builds)                           \
+  void name TZ_REDUCE_REGION_PARAMS_##dir {                                           \
+    ReduceRegion<TZ_REDUCE_KEEPS_MIN_##dir, TZ_REDUCE_KEEPS_MAX_##dir, Lay::layout>(  \
+        pSrc, step, width, height, TZ_REDUCE_MIN_OUT_##dir, TZ_REDUCE_MAX_OUT_##dir); \
   }
-#define TZ_DEFINE_REDUCE_ROW_(name, dir, layout, builds) \
-  void name TZ_REDUCE_ROW_PARAMS_##dir { ReduceRow<TZ_REDUCE_KEEPS_MIN_##dir, Lay::layout>(row, n, TZ_REDUCE_ROW_OUT_##dir); }
+#define TZ_DEFINE_REDUCE_ROW_(name, dir, layout, builds)                                \
+  void name TZ_REDUCE_ROW_PARAMS_##dir {                                                \
+    ReduceRow<TZ_REDUCE_KEEPS_MIN_##dir, Lay::layout>(row, n, TZ_REDUCE_ROW_OUT_##dir); \
+  }
 TZ_REDUCE_REGION_MEMBERS(TZ_DEFINE_REDUCE_REGION_)
 TZ_REDUCE_ROW_MEMBERS(TZ_DEFINE_REDUCE_ROW_)
 

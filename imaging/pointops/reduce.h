@@ -20,25 +20,25 @@
 // layout, builds). A region member writes one byte per reported channel
 // to each of its outputs (three for the three-of-four layout); a row member
 // reduces n pixels of one row.
-#define TZ_REDUCE_REGION_MEMBERS(M)               \
-  M(Min_U8_1ch, Min, One, NoAvx2)                 \
-  M(Max_U8_1ch, Max, One, AllOwnAvx2)             \
-  M(MinMax_U8_1ch, MinMax, One, NoAvx2)           \
-  M(Min_U8_3ch, Min, Three, NoAvx2)               \
-  M(Max_U8_3ch, Max, Three, NoAvx2)               \
-  M(MinMax_U8_3ch, MinMax, Three, NoAvx2)         \
-  M(Min_U8_4ch, Min, Four, NoAvx2)                \
-  M(Max_U8_4ch, Max, Four, NoAvx2)                \
-  M(MinMax_U8_4ch, MinMax, Four, NoAvx2)          \
-  M(Min_U8_3of4ch, Min, ThreeOfFour, NoAvx2)      \
-  M(Max_U8_3of4ch, Max, ThreeOfFour, NoAvx2)      \
+#define TZ_REDUCE_REGION_MEMBERS(M)          \
+  M(Min_U8_1ch, Min, One, NoAvx2)            \
+  M(Max_U8_1ch, Max, One, AllOwnAvx2)        \
+  M(MinMax_U8_1ch, MinMax, One, NoAvx2)      \
+  M(Min_U8_3ch, Min, Three, NoAvx2)          \
+  M(Max_U8_3ch, Max, Three, NoAvx2)          \
+  M(MinMax_U8_3ch, MinMax, Three, NoAvx2)    \
+  M(Min_U8_4ch, Min, Four, NoAvx2)           \
+  M(Max_U8_4ch, Max, Four, NoAvx2)           \
+  M(MinMax_U8_4ch, MinMax, Four, NoAvx2)     \
+  M(Min_U8_3of4ch, Min, ThreeOfFour, NoAvx2) \
+  M(Max_U8_3of4ch, Max, ThreeOfFour, NoAvx2) \
   M(MinMax_U8_3of4ch, MinMax, ThreeOfFour, NoAvx2)
-#define TZ_REDUCE_ROW_MEMBERS(M)                  \
-  M(MinRow_U8_3ch, Min, Three, NoAvx2)            \
-  M(MaxRow_U8_3ch, Max, Three, NoAvx2)            \
-  M(MinRow_U8_4ch, Min, Four, NoAvx2)             \
-  M(MaxRow_U8_4ch, Max, Four, NoAvx2)             \
-  M(MinRow_U8_3of4ch, Min, ThreeOfFour, NoAvx2)   \
+#define TZ_REDUCE_ROW_MEMBERS(M)                \
+  M(MinRow_U8_3ch, Min, Three, NoAvx2)          \
+  M(MaxRow_U8_3ch, Max, Three, NoAvx2)          \
+  M(MinRow_U8_4ch, Min, Four, NoAvx2)           \
+  M(MaxRow_U8_4ch, Max, Four, NoAvx2)           \
+  M(MinRow_U8_3of4ch, Min, ThreeOfFour, NoAvx2) \
   M(MaxRow_U8_3of4ch, Max, ThreeOfFour, NoAvx2)
 
 #define TZ_REDUCE_REGION_PARAMS_Min \
@@ -61,20 +61,20 @@ TZ_REDUCE_ROW_MEMBERS(TZ_DECLARE_REDUCE_ROW_)
 
 // The checked one-channel maximum, with which the erosion refuses an
 // all-zero mask, in every build.
-TZ_IN_EACH_BUILD(
-PrimStatus CheckedMax_U8_1ch(const uint8_t* pSrc, int32_t step, ImageSize roiSize, uint8_t* pMax);
-)
+TZ_IN_EACH_BUILD(PrimStatus CheckedMax_U8_1ch(const uint8_t* pSrc, int32_t step, ImageSize roiSize,
+                                              uint8_t* pMax);)
 
 // The searches, BuildAvx2 aside.
 TZ_IN_NAMESPACES(TZ_REDUCE_BUILDS_NoAvx2,
-void MinIndex_U8_1ch(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height,
-                     uint8_t* pMin, int32_t* pX, int32_t* pY);
-void MaxIndex_U8_1ch(const uint8_t* pSrc, int32_t step, int32_t width, int32_t height,
-                     uint8_t* pMax, int32_t* pX, int32_t* pY);
-// The first byte equal to value, or row + count when there is none.
-const uint8_t* FindByteInRow_U8(uint8_t value, const uint8_t* row, uint32_t count);
-// Index of the first pixel whose byte 0 equals value, or n; a value
-// outside 0..255 matches no pixel. Also written to *pIndex.
-int32_t FindValueInRow_U8_3ch(const uint8_t* row, uint32_t n, int32_t value, int32_t* pIndex);
-int32_t FindValueInRow_U8_4ch(const uint8_t* row, uint32_t n, int32_t value, int32_t* pIndex);
-)
+                 void MinIndex_U8_1ch(const uint8_t* pSrc, int32_t step, int32_t width,
+                                      int32_t height, uint8_t* pMin, int32_t* pX, int32_t* pY);
+                 void MaxIndex_U8_1ch(const uint8_t* pSrc, int32_t step, int32_t width,
+                                      int32_t height, uint8_t* pMax, int32_t* pX, int32_t* pY);
+                 // The first byte equal to value, or row + count when there is none.
+                 const uint8_t* FindByteInRow_U8(uint8_t value, const uint8_t* row, uint32_t count);
+                 // Index of the first pixel whose byte 0 equals value, or n; a value
+                 // outside 0..255 matches no pixel. Also written to *pIndex.
+                 int32_t FindValueInRow_U8_3ch(const uint8_t* row, uint32_t n, int32_t value,
+                                               int32_t* pIndex);
+                 int32_t FindValueInRow_U8_4ch(const uint8_t* row, uint32_t n, int32_t value,
+                                               int32_t* pIndex);)

@@ -119,7 +119,8 @@ struct TwoSided : pointwise::Shape<T, L> {
     const __m128i above = Lanes<T>::Above(s, tg[p]);
     const __m128i below = Lanes<T>::Below(s, tl[p]);
     const __m128i kept = _mm_andnot_si128(_mm_or_si128(above, below), s);
-    return _mm_or_si128(kept, _mm_or_si128(_mm_and_si128(above, vg[p]), _mm_and_si128(below, vl[p])));
+    return _mm_or_si128(kept,
+                        _mm_or_si128(_mm_and_si128(above, vg[p]), _mm_and_si128(below, vl[p])));
   }
 };
 
@@ -128,14 +129,16 @@ template <class T, Layout L>
 void RunToValue(const T* src, int32_t srcStep, T* dst, int32_t dstStep, int32_t width,
                 int32_t height, const T* threshold, const T* value, bool greater) {
   if (greater)
-    pointwise::Rows(ToValue<T, L, true>(threshold, value), src, srcStep, dst, dstStep, width, height);
+    pointwise::Rows(ToValue<T, L, true>(threshold, value), src, srcStep, dst, dstStep, width,
+                    height);
   else
-    pointwise::Rows(ToValue<T, L, false>(threshold, value), src, srcStep, dst, dstStep, width, height);
+    pointwise::Rows(ToValue<T, L, false>(threshold, value), src, srcStep, dst, dstStep, width,
+                    height);
 }
 
 template <class T, Layout L>
-void RunClamp(const T* src, int32_t srcStep, T* dst, int32_t dstStep, int32_t width,
-              int32_t height, const T* threshold, bool greater) {
+void RunClamp(const T* src, int32_t srcStep, T* dst, int32_t dstStep, int32_t width, int32_t height,
+              const T* threshold, bool greater) {
   if (greater)
     pointwise::Rows(Clamp<T, L, true>(threshold), src, srcStep, dst, dstStep, width, height);
   else
@@ -164,9 +167,8 @@ PrimStatus CheckedThresholdToValue_U8_1ch(const uint8_t* pSrc, int32_t srcStep, 
   return StatusOk;
 }
 
-PrimStatus ThresholdGreater_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                               int32_t dstStep, ImageSize roiSize, uint8_t threshold,
-                               uint8_t value) {
+PrimStatus ThresholdGreater_U8(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
+                               ImageSize roiSize, uint8_t threshold, uint8_t value) {
   return CheckedThresholdToValue_U8_1ch(pSrc, srcStep, pDst, dstStep, roiSize, threshold, value,
                                         CompareGreater);
 }
@@ -194,15 +196,16 @@ PrimStatus ThresholdGreaterInPlace_U8(uint8_t* pSrcDst, int32_t step, ImageSize 
 #define TZ_THRESHOLD_DIR_Greater , true
 #define TZ_THRESHOLD_DIR_Less , false
 #define TZ_THRESHOLD_DIR_None
-#define TZ_THRESHOLD_ARGS_ToValue(form) TZ_THRESHOLD_ARG_##form(threshold), TZ_THRESHOLD_ARG_##form(value)
+#define TZ_THRESHOLD_ARGS_ToValue(form) \
+  TZ_THRESHOLD_ARG_##form(threshold), TZ_THRESHOLD_ARG_##form(value)
 #define TZ_THRESHOLD_ARGS_Clamp(form) TZ_THRESHOLD_ARG_##form(threshold)
-#define TZ_THRESHOLD_ARGS_TwoSided(form)                                                 \
+#define TZ_THRESHOLD_ARGS_TwoSided(form)                                            \
   TZ_THRESHOLD_ARG_##form(thresholdGreater), TZ_THRESHOLD_ARG_##form(valueGreater), \
       TZ_THRESHOLD_ARG_##form(thresholdLess), TZ_THRESHOLD_ARG_##form(valueLess)
-#define TZ_DEFINE_THRESHOLD_(name, family, T, layout, form, dir)                                 \
-  void name TZ_THRESHOLD_PARAMS_##family##_##form##_##dir(T) {                                   \
-    Run##family<T, Layout::layout>(pSrc, srcStep, pDst, dstStep, width, height,                  \
-                                   TZ_THRESHOLD_ARGS_##family(form) TZ_THRESHOLD_DIR_##dir);     \
+#define TZ_DEFINE_THRESHOLD_(name, family, T, layout, form, dir)                             \
+  void name TZ_THRESHOLD_PARAMS_##family##_##form##_##dir(T) {                               \
+    Run##family<T, Layout::layout>(pSrc, srcStep, pDst, dstStep, width, height,              \
+                                   TZ_THRESHOLD_ARGS_##family(form) TZ_THRESHOLD_DIR_##dir); \
   }
 TZ_THRESHOLD_MEMBERS(TZ_DEFINE_THRESHOLD_)
 

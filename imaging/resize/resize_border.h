@@ -105,7 +105,7 @@ inline void WalkStrips(int32_t width, int32_t height, const int32_t (&top)[L],
                        const int32_t (&right)[L], TopRow topRow, SideRun sideRun,
                        BottomRow bottomRow) {
   // Ends of the runs of levels 0 .. l, counted from the edge.
-  const auto ends = [](const int32_t (&c)[L], int32_t (&e)[L]) {
+  const auto ends = [](const int32_t(&c)[L], int32_t(&e)[L]) {
     int32_t reach = 0;
     for (int l = 0; l < L; ++l) {
       reach = c[l] > reach ? c[l] : reach;

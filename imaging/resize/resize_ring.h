@@ -94,7 +94,8 @@ inline void Run(int32_t srcStep, int32_t height, const int32_t* rowOfs, Ring* co
       }
       if (count == N) {
         const bool keep = y + 1 < height && !reached(rowOfs[y + 1], o, N);
-        written = fullRefill(y, static_cast<const int64_t*>(ofs), static_cast<Ring* const*>(into), keep);
+        written =
+            fullRefill(y, static_cast<const int64_t*>(ofs), static_cast<Ring* const*>(into), keep);
       } else {
         for (int j = 0; j < count; ++j) rowPass(ofs[j], into[j]);
       }

@@ -167,10 +167,14 @@ struct F32<16, D> {
   static V Min(V a, V b) { return _mm_min_ps(a, b); }
   static V Max(V a, V b) { return _mm_max_ps(a, b); }
   // Lanes of a where mask is all ones, of b where it is zero.
-  static V Select(V mask, V a, V b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+  static V Select(V mask, V a, V b) {
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+  }
   // shufps: two lanes of a, then two of b (within each 16-byte half at 32).
   template <int kImm>
-  static V Shuffle(V a, V b) { return _mm_shuffle_ps(a, b, kImm); }
+  static V Shuffle(V a, V b) {
+    return _mm_shuffle_ps(a, b, kImm);
+  }
   // a * b + c rounded once; see arith::Fma for where a kernel may call it.
   static V Fma(V a, V b, V c) { return arith::Fma(a, b, c); }
   // c + a * b as the build computes it: fused only where it fuses.
@@ -192,11 +196,17 @@ struct F32<32, D> {
   static V Mul(V a, V b) { return _mm256_mul_ps(a, b); }
   static V Min(V a, V b) { return _mm256_min_ps(a, b); }
   static V Max(V a, V b) { return _mm256_max_ps(a, b); }
-  static V Select(V mask, V a, V b) { return _mm256_or_ps(_mm256_and_ps(mask, a), _mm256_andnot_ps(mask, b)); }
+  static V Select(V mask, V a, V b) {
+    return _mm256_or_ps(_mm256_and_ps(mask, a), _mm256_andnot_ps(mask, b));
+  }
   template <int kImm>
-  static V Shuffle(V a, V b) { return _mm256_shuffle_ps(a, b, kImm); }
+  static V Shuffle(V a, V b) {
+    return _mm256_shuffle_ps(a, b, kImm);
+  }
   // Two 16-byte halves, the low one first.
-  static V Join(__m128 lo, __m128 hi) { return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1); }
+  static V Join(__m128 lo, __m128 hi) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+  }
   static V Fma(V a, V b, V c) {
     if constexpr (kHasFma) {
       return _mm256_fmadd_ps(a, b, c);

@@ -35,15 +35,14 @@ HRESULT FromRegistry(LONG lResult) { return HRESULT_FROM_WIN32(static_cast<DWORD
 // Removes a key with all its subkeys, the deepest first.
 LONG DeleteKeyTree(HKEY hParent, const wchar_t* pwszKey) {
   HKEY hKey = nullptr;
-  LONG lResult = RegOpenKeyExW(hParent, pwszKey, 0, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE |
-                                                          DELETE, &hKey);
+  LONG lResult =
+      RegOpenKeyExW(hParent, pwszKey, 0, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | DELETE, &hKey);
   if (lResult != ERROR_SUCCESS) return lResult;
   wchar_t wszSub[256];
   for (;;) {
     DWORD cch = 256;
     // Always the first subkey: each one found is gone before the next look.
-    if (RegEnumKeyExW(hKey, 0, wszSub, &cch, nullptr, nullptr, nullptr, nullptr) !=
-        ERROR_SUCCESS) {
+    if (RegEnumKeyExW(hKey, 0, wszSub, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
       break;
     }
     if (DeleteKeyTree(hKey, wszSub) != ERROR_SUCCESS) break;
@@ -73,9 +72,9 @@ HRESULT WriteServerKeys(const CFactoryTemplate& t, const char* pszModulePath) {
     lResult = RegCreateKeyExW(hClass, L"InprocServer32", 0, nullptr, REG_OPTION_NON_VOLATILE,
                               KEY_WRITE, nullptr, &hServer, nullptr);
     if (lResult == ERROR_SUCCESS) {
-      lResult = RegSetValueExA(hServer, nullptr, 0, REG_SZ,
-                               reinterpret_cast<const BYTE*>(pszModulePath),
-                               static_cast<DWORD>(strlen(pszModulePath) + 1));
+      lResult =
+          RegSetValueExA(hServer, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(pszModulePath),
+                         static_cast<DWORD>(strlen(pszModulePath) + 1));
       if (lResult == ERROR_SUCCESS) lResult = SetStringValue(hServer, L"ThreadingModel", L"Both");
       RegCloseKey(hServer);
     }

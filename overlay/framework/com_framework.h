@@ -52,11 +52,11 @@ class CUnknown : public INonDelegatingUnknown, public CBaseObject {
 HRESULT GetInterface(IUnknown* pUnk, void** ppv);
 
 // The IUnknown slots of an interface part, passed on to the owner.
-#define DECLARE_IUNKNOWN                                                        \
+#define DECLARE_IUNKNOWN                                                       \
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override { \
-    return GetOwner()->QueryInterface(riid, ppv);                               \
-  }                                                                             \
-  ULONG STDMETHODCALLTYPE AddRef() override { return GetOwner()->AddRef(); }    \
+    return GetOwner()->QueryInterface(riid, ppv);                              \
+  }                                                                            \
+  ULONG STDMETHODCALLTYPE AddRef() override { return GetOwner()->AddRef(); }   \
   ULONG STDMETHODCALLTYPE Release() override { return GetOwner()->Release(); }
 
 using LPFNNewCOMObject = CUnknown*(CALLBACK*)(IUnknown* pUnkOuter, HRESULT* phr);

@@ -46,8 +46,8 @@ struct IMaskImage;
 struct IMaskImageVtbl {
   void* pfnSlot0;
   void* pfnSlot1;
-  HRESULT(STDMETHODCALLTYPE* LockMask)(IMaskImage* self, void** data, int32_t* width,
-                                       int32_t* height);
+  HRESULT(STDMETHODCALLTYPE* LockMask)
+  (IMaskImage* self, void** data, int32_t* width, int32_t* height);
   HRESULT(STDMETHODCALLTYPE* UnlockMask)(IMaskImage* self);
   int32_t(STDMETHODCALLTYPE* GetMaskWidth)(IMaskImage* self);
   int32_t(STDMETHODCALLTYPE* GetMaskHeight)(IMaskImage* self);
@@ -104,12 +104,9 @@ struct IGDIDrawHelper : public IUnknown {
   // slot 6
   virtual HRESULT STDMETHODCALLTYPE ReleaseBuffer() = 0;
   // slot 7
-  virtual HRESULT STDMETHODCALLTYPE DrawHistogramGraphRGB(int32_t* pnHistogramR,
-                                                          int32_t* pnHistogramG,
-                                                          int32_t* pnHistogramB, int32_t nMaxR,
-                                                          int32_t nMaxG, int32_t nMaxB,
-                                                          int32_t nCount, int32_t nMaxCount,
-                                                          BYTE bPerChannelMax) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DrawHistogramGraphRGB(
+      int32_t* pnHistogramR, int32_t* pnHistogramG, int32_t* pnHistogramB, int32_t nMaxR,
+      int32_t nMaxG, int32_t nMaxB, int32_t nCount, int32_t nMaxCount, BYTE bPerChannelMax) = 0;
   // slot 8
   virtual HRESULT STDMETHODCALLTYPE DrawEllipse(int32_t x, int32_t y, int32_t w, int32_t h,
                                                 uint32_t flags, int32_t penWidth) = 0;

@@ -22,8 +22,10 @@ constexpr uint8_t kCross[9] = {0, 1, 0, 1, 1, 1, 0, 1, 0};
 
 void Log(LogFn log, const char* format, const char* a, const char* b = nullptr) {
   if (!log) return;
-  if (b) log(format, a, b);
-  else log(format, a);
+  if (b)
+    log(format, a, b);
+  else
+    log(format, a);
 }
 
 // The entry line of one step now, its end line when the scope closes on the
@@ -90,8 +92,8 @@ Roi IntersectRoi(const Roi& a, const Roi& b) {
   if (!RangesOverlap(a.nX, a.nWidth, b.nX, b.nWidth) ||
       !RangesOverlap(a.nY, a.nHeight, b.nY, b.nHeight))
     return r;
-  auto axis = [](int32_t aStart, int32_t aLength, int32_t bStart, int32_t bLength,
-                 int32_t& start, int32_t& length) {
+  auto axis = [](int32_t aStart, int32_t aLength, int32_t bStart, int32_t bLength, int32_t& start,
+                 int32_t& length) {
     const int64_t aEnd = int64_t{aStart} + aLength, bEnd = int64_t{bStart} + bLength;
     const int64_t s = aStart > bStart ? aStart : bStart;
     const int64_t e = aEnd < bEnd ? aEnd : bEnd;

@@ -73,11 +73,11 @@ int32_t BlendBoundaryToImage(LogFn log, const uint8_t* map, int32_t width, int32
 
 // What became of a run from the viewer buffer to the overlay.
 enum class PaintOutcome {
-  Painted,           // the overlay holds the new boundary
-  NoScaledBuffer,    // the scaled-mask buffer could not be had
-  NoWorkBuffer,      // the scaling's work buffer could not be had
-  NoBinaryBuffer,    // the 0/255 map could not be had
-  NoTarget,          // there is no overlay buffer
+  Painted,         // the overlay holds the new boundary
+  NoScaledBuffer,  // the scaled-mask buffer could not be had
+  NoWorkBuffer,    // the scaling's work buffer could not be had
+  NoBinaryBuffer,  // the 0/255 map could not be had
+  NoTarget,        // there is no overlay buffer
 };
 
 // The whole image work after the viewer buffer is filled: scale, optionally

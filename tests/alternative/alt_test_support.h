@@ -46,7 +46,9 @@ struct Rng {
   uint32_t s;
   uint32_t Next() { return s = s * 1664525u + 1013904223u; }
   // 0 .. n - 1
-  int32_t Below(int32_t n) { return static_cast<int32_t>((Next() >> 8) % static_cast<uint32_t>(n)); }
+  int32_t Below(int32_t n) {
+    return static_cast<int32_t>((Next() >> 8) % static_cast<uint32_t>(n));
+  }
   float Unit() { return static_cast<float>(Next() >> 8) * (1.0f / 16777216.0f); }
 };
 

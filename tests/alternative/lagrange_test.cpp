@@ -96,20 +96,24 @@ T ClampTrunc(double v) {
 }
 template <class T>
 T StoreVec(float v) {
-  if constexpr (std::is_same_v<T, float>) return v;
-  else return ClampTrunc<T>(static_cast<double>(v + 0.50000012f));
+  if constexpr (std::is_same_v<T, float>)
+    return v;
+  else
+    return ClampTrunc<T>(static_cast<double>(v + 0.50000012f));
 }
 template <class T>
 T StoreScalar(float v) {
-  if constexpr (std::is_same_v<T, float>) return v;
-  else return ClampTrunc<T>(static_cast<double>(v) + 0.5000001);
+  if constexpr (std::is_same_v<T, float>)
+    return v;
+  else
+    return ClampTrunc<T>(static_cast<double>(v) + 0.5000001);
 }
 
 // Row pass: kind 1 (vector order for the first width & ~3 columns, scalar
 // for the rest), 3 or 4 (vector order throughout).
 template <class T>
-void RowModel(int b, int kind, const T* s, int32_t w, int32_t ps, const int32_t* c,
-              const float* t, float* out, bool plain = false) {
+void RowModel(int b, int kind, const T* s, int32_t w, int32_t ps, const int32_t* c, const float* t,
+              float* out, bool plain = false) {
   // The plain passes take the stride as it is and every column in the
   // scalar order.
   const int32_t k = kind == 1 ? 1 : kind == 3 ? (plain ? ps : ps == 4 ? 4 : 3) : 4;
@@ -118,14 +122,16 @@ void RowModel(int b, int kind, const T* s, int32_t w, int32_t ps, const int32_t*
     for (int j = 0; j < kind; ++j) {
       const T* p = s + c[x] + j;
       const float q[4] = {float(p[-k]), float(p[0]), float(p[k]), float(p[2 * k])};
-      out[x * kind + j] = (kind == 1 || plain) && x >= m ? RowScalar(b, q[0], q[1], q[2], q[3], t[x])
-                                              : RowVec(q[0], q[1], q[2], q[3], t[x]);
+      out[x * kind + j] = (kind == 1 || plain) && x >= m
+                              ? RowScalar(b, q[0], q[1], q[2], q[3], t[x])
+                              : RowVec(q[0], q[1], q[2], q[3], t[x]);
     }
 }
 
 // Column pass over n ring samples, contiguous or three of four.
 template <class T>
-void ColModel(int b, bool threeOfFour, T* d, int32_t n, float t, const float* const* r, bool plain = false) {
+void ColModel(int b, bool threeOfFour, T* d, int32_t n, float t, const float* const* r,
+              bool plain = false) {
   const int32_t m = plain ? 0 : n & ~3;
   for (int32_t i = 0; i < n; ++i) {
     T& o = threeOfFour ? d[i / 3 * 4 + i % 3] : d[i];
@@ -144,33 +150,34 @@ void ColModel(int b, bool threeOfFour, T* d, int32_t n, float t, const float* co
 
 template <class T>
 struct Lg;
-#define TZ_LG(T, Tn, code)                                                                       \
-  template <>                                                                                    \
-  struct Lg<T> {                                                                                 \
-    static constexpr int kCode = code;                                                           \
-    static void Row(int b, int kind, const T* s, int32_t w, int32_t ps, const int32_t* c,        \
-                    const float* t, float* out) {                                                \
-      static const decltype(&tz_base::ResizeLagrangeRowPass_##Tn##_1ch) k1[] =                   \
-          TZ_EACH_BUILD_OF(ResizeLagrangeRowPass_##Tn##_1ch);                                    \
-      static const decltype(&tz_base::ResizeLagrangeRowPass_##Tn##_3ch) k3[] =                   \
-          TZ_EACH_BUILD_OF(ResizeLagrangeRowPass_##Tn##_3ch);                                    \
-      static const decltype(&tz_base::ResizeLagrangeRowPass_##Tn##_4ch) k4[] =                   \
-          TZ_EACH_BUILD_OF(ResizeLagrangeRowPass_##Tn##_4ch);                                    \
-      if (kind == 1) k1[b](s, w, c, t, out);                                                     \
-      if (kind == 3) k3[b](s, uint32_t(w), ps, c, t, out);                                       \
-      if (kind == 4) k4[b](s, uint32_t(w), c, t, out);                                           \
-    }                                                                                            \
-    static void Col(int b, bool threeOfFour, T* d, int32_t n, const float* t,                    \
-                    const float* const* r);                                                      \
-    static ResizeLagrangeInterior1Fn One(int b) {                                                \
-      static const ResizeLagrangeInterior1Fn k[] = TZ_EACH_BUILD_OF(ResizeLagrangeInterior_##Tn##_1ch); \
-      return k[b];                                                                               \
-    }                                                                                            \
-    static ResizeLagrangeInterior3or4Fn Many(int b) {                                            \
-      static const ResizeLagrangeInterior3or4Fn k[] =                                            \
-          TZ_EACH_BUILD_OF(ResizeLagrangeInterior_##Tn##_3or4ch);                                \
-      return k[b];                                                                               \
-    }                                                                                            \
+#define TZ_LG(T, Tn, code)                                                                \
+  template <>                                                                             \
+  struct Lg<T> {                                                                          \
+    static constexpr int kCode = code;                                                    \
+    static void Row(int b, int kind, const T* s, int32_t w, int32_t ps, const int32_t* c, \
+                    const float* t, float* out) {                                         \
+      static const decltype(&tz_base::ResizeLagrangeRowPass_##Tn##_1ch) k1[] =            \
+          TZ_EACH_BUILD_OF(ResizeLagrangeRowPass_##Tn##_1ch);                             \
+      static const decltype(&tz_base::ResizeLagrangeRowPass_##Tn##_3ch) k3[] =            \
+          TZ_EACH_BUILD_OF(ResizeLagrangeRowPass_##Tn##_3ch);                             \
+      static const decltype(&tz_base::ResizeLagrangeRowPass_##Tn##_4ch) k4[] =            \
+          TZ_EACH_BUILD_OF(ResizeLagrangeRowPass_##Tn##_4ch);                             \
+      if (kind == 1) k1[b](s, w, c, t, out);                                              \
+      if (kind == 3) k3[b](s, uint32_t(w), ps, c, t, out);                                \
+      if (kind == 4) k4[b](s, uint32_t(w), c, t, out);                                    \
+    }                                                                                     \
+    static void Col(int b, bool threeOfFour, T* d, int32_t n, const float* t,             \
+                    const float* const* r);                                               \
+    static ResizeLagrangeInterior1Fn One(int b) {                                         \
+      static const ResizeLagrangeInterior1Fn k[] =                                        \
+          TZ_EACH_BUILD_OF(ResizeLagrangeInterior_##Tn##_1ch);                            \
+      return k[b];                                                                        \
+    }                                                                                     \
+    static ResizeLagrangeInterior3or4Fn Many(int b) {                                     \
+      static const ResizeLagrangeInterior3or4Fn k[] =                                     \
+          TZ_EACH_BUILD_OF(ResizeLagrangeInterior_##Tn##_3or4ch);                         \
+      return k[b];                                                                        \
+    }                                                                                     \
   };
 TZ_LG(uint8_t, U8, 0)
 TZ_LG(uint16_t, U16, 1)
@@ -178,17 +185,17 @@ TZ_LG(float, F32, 2)
 #undef TZ_LG
 
 // n: samples for the contiguous pass, pixels for the three-of-four one.
-#define TZ_LG_COL(T, Tn, ThreeOfFourCall)                                                        \
-  void Lg<T>::Col(int b, bool threeOfFour, T* d, int32_t n, const float* t,                      \
-                  const float* const* r) {                                                       \
-    static const decltype(&tz_base::ResizeLagrangeColumnPass_##Tn) kc[] =                       \
-        TZ_EACH_BUILD_OF(ResizeLagrangeColumnPass_##Tn);                                         \
-    static const decltype(&tz_base::ResizeLagrangeColumnPass_##Tn##_3of4ch) k34[] =             \
-        TZ_EACH_BUILD_OF(ResizeLagrangeColumnPass_##Tn##_3of4ch);                                \
-    if (threeOfFour)                                                                             \
-      k34[b](d, n, ThreeOfFourCall, r[0], r[1], r[2], r[3]);                                     \
-    else                                                                                         \
-      kc[b](d, n, t, r[0], r[1], r[2], r[3]);                                                    \
+#define TZ_LG_COL(T, Tn, ThreeOfFourCall)                                           \
+  void Lg<T>::Col(int b, bool threeOfFour, T* d, int32_t n, const float* t,         \
+                  const float* const* r) {                                          \
+    static const decltype(&tz_base::ResizeLagrangeColumnPass_##Tn) kc[] =           \
+        TZ_EACH_BUILD_OF(ResizeLagrangeColumnPass_##Tn);                            \
+    static const decltype(&tz_base::ResizeLagrangeColumnPass_##Tn##_3of4ch) k34[] = \
+        TZ_EACH_BUILD_OF(ResizeLagrangeColumnPass_##Tn##_3of4ch);                   \
+    if (threeOfFour)                                                                \
+      k34[b](d, n, ThreeOfFourCall, r[0], r[1], r[2], r[3]);                        \
+    else                                                                            \
+      kc[b](d, n, t, r[0], r[1], r[2], r[3]);                                       \
   }
 TZ_LG_COL(uint8_t, U8, t)
 TZ_LG_COL(uint16_t, U16, t)
@@ -216,7 +223,9 @@ float Fraction(Rng& r) {
   return pick == 0 ? 0.0f : pick == 1 ? 1.0f : r.Unit();
 }
 
-bool SameBits(const void* a, const void* b, size_t n) { return n == 0 || std::memcmp(a, b, n) == 0; }
+bool SameBits(const void* a, const void* b, size_t n) {
+  return n == 0 || std::memcmp(a, b, n) == 0;
+}
 
 // ---- passes ----------------------------------------------------------------------------
 
@@ -267,8 +276,10 @@ void RunPasses() {
           ColModel<T>(b, threeOfFour, model.data() + shift, int32_t(ringLen), t[0], rp);
           Lg<T>::Col(b, threeOfFour, dst.data() + shift, n, t.data(), rp);
           EXPECT_TRUE(SameBits(dst.data(), model.data(), dstLen * sizeof(T)))
-              << tztest::BuildName(b) << " column " << (threeOfFour ? "3of4" : "contiguous") << " n " << n;
-          EXPECT_TRUE(dst.Intact() && r0.Intact() && r1.Intact() && r2.Intact() && r3.Intact() && t.Intact());
+              << tztest::BuildName(b) << " column " << (threeOfFour ? "3of4" : "contiguous")
+              << " n " << n;
+          EXPECT_TRUE(dst.Intact() && r0.Intact() && r1.Intact() && r2.Intact() && r3.Intact() &&
+                      t.Intact());
         }
   }
 }
@@ -323,7 +334,8 @@ void RunKernel(int b, Layout l, int32_t w, int32_t h, int32_t sign, bool byName,
     rowOfs[y] = idx * srcStep;
     yFrac[y] = Fraction(rng);
   }
-  for (int32_t x = 0; x < w; ++x) colOfs[x] = (1 + rng.Below(srcW - 3)) * ps, xFrac[x] = Fraction(rng);
+  for (int32_t x = 0; x < w; ++x)
+    colOfs[x] = (1 + rng.Below(srcW - 3)) * ps, xFrac[x] = Fraction(rng);
 
   const size_t ringLen = size_t(w) * kind;
   Fenced<float> r0(ringLen), r1(ringLen), r2(ringLen), r3(ringLen);
@@ -341,7 +353,9 @@ void RunKernel(int b, Layout l, int32_t w, int32_t h, int32_t sign, bool byName,
     row(rowOfs[0], m[2]);
     row(rowOfs[0] + s, m[3]);
     int64_t prev = s > 0 ? int64_t{rowOfs[0]} - 1 : int64_t{rowOfs[0]} + 1;
-    auto at = [&](int64_t cur, int64_t k) { return s > 0 ? cur >= prev + k * s : cur <= prev + k * s; };
+    auto at = [&](int64_t cur, int64_t k) {
+      return s > 0 ? cur >= prev + k * s : cur <= prev + k * s;
+    };
     for (int32_t y = 0; y < h; ++y) {
       const int64_t cur = rowOfs[y];
       if (s > 0 ? cur > prev : cur < prev) {
@@ -369,24 +383,27 @@ void RunKernel(int b, Layout l, int32_t w, int32_t h, int32_t sign, bool byName,
 
   const ResizeLanczosKernels* table = plain ? &tz_base::ResizeLanczosPlainTable : kTables[b];
   if (one) {
-    const ResizeLagrangeInterior1Fn fn = byName && !plain ? Lg<T>::One(b) : table->lagrange1[Lg<T>::kCode];
-    fn(src, dstBuf.data() + origin, srcStep, dstStep, w, h, rowOfs.data(), colOfs.data(), yFrac.data(),
-       xFrac.data(), r0.data(), r1.data(), r2.data(), r3.data());
+    const ResizeLagrangeInterior1Fn fn =
+        byName && !plain ? Lg<T>::One(b) : table->lagrange1[Lg<T>::kCode];
+    fn(src, dstBuf.data() + origin, srcStep, dstStep, w, h, rowOfs.data(), colOfs.data(),
+       yFrac.data(), xFrac.data(), r0.data(), r1.data(), r2.data(), r3.data());
   } else {
-    const ResizeLagrangeInterior3or4Fn fn = byName && !plain ? Lg<T>::Many(b) : table->lagrange3or4[Lg<T>::kCode];
-    fn(src, dstBuf.data() + origin, srcStep, dstStep, w, h, rowOfs.data(), colOfs.data(), yFrac.data(),
-       xFrac.data(), r0.data(), r1.data(), r2.data(), r3.data(), ps, l.ch);
+    const ResizeLagrangeInterior3or4Fn fn =
+        byName && !plain ? Lg<T>::Many(b) : table->lagrange3or4[Lg<T>::kCode];
+    fn(src, dstBuf.data() + origin, srcStep, dstStep, w, h, rowOfs.data(), colOfs.data(),
+       yFrac.data(), xFrac.data(), r0.data(), r1.data(), r2.data(), r3.data(), ps, l.ch);
   }
-  const std::string what = tztest::BuildName(b) + " ps" + std::to_string(ps) + " ch" + std::to_string(l.ch) +
-                           " w" + std::to_string(w) + " h" + std::to_string(h) + " step" + std::to_string(srcStep);
+  const std::string what = tztest::BuildName(b) + " ps" + std::to_string(ps) + " ch" +
+                           std::to_string(l.ch) + " w" + std::to_string(w) + " h" +
+                           std::to_string(h) + " step" + std::to_string(srcStep);
   EXPECT_TRUE(SameBits(dstBuf.data(), expect.data(), dstSize * sizeof(T))) << what;
   Fenced<float>* rings[4] = {&r0, &r1, &r2, &r3};
   for (int k = 0; k < 4; ++k) {
     EXPECT_TRUE(SameBits(rings[k]->data(), m[k].data(), ringLen * 4)) << what << " ring " << k;
     EXPECT_TRUE(rings[k]->Intact()) << what;
   }
-  EXPECT_TRUE(srcBuf.Intact() && dstBuf.Intact() && rowOfs.Intact() && colOfs.Intact() && yFrac.Intact() &&
-              xFrac.Intact())
+  EXPECT_TRUE(srcBuf.Intact() && dstBuf.Intact() && rowOfs.Intact() && colOfs.Intact() &&
+              yFrac.Intact() && xFrac.Intact())
       << what;
 }
 
@@ -398,8 +415,10 @@ void RunKernels() {
     for (const Layout& l : kLayouts)
       for (int32_t sign : {1, 0, -1}) {
         for (int32_t w : {1, 3, 4, 7, 13, 40})
-          for (int32_t h = -1; h <= 6; ++h, ++seed) RunKernel<T>(b, l, w, h, sign, (seed & 1) != 0, seed);
-        for (int32_t w = 1; w <= 40; ++w, ++seed) RunKernel<T>(b, l, w, 1 + w % 6, sign, (seed & 1) != 0, seed);
+          for (int32_t h = -1; h <= 6; ++h, ++seed)
+            RunKernel<T>(b, l, w, h, sign, (seed & 1) != 0, seed);
+        for (int32_t w = 1; w <= 40; ++w, ++seed)
+          RunKernel<T>(b, l, w, 1 + w % 6, sign, (seed & 1) != 0, seed);
         if (::testing::Test::HasFailure()) return;
       }
   }
@@ -413,7 +432,8 @@ void RunPlainKernels() {
   for (const Layout& l : kLayouts)
     for (int32_t sign : {1, 0, -1}) {
       for (int32_t w : {1, 3, 4, 7, 13, 40})
-        for (int32_t h = -1; h <= 6; ++h, ++seed) RunKernel<T>(tztest::kBase, l, w, h, sign, false, seed, true);
+        for (int32_t h = -1; h <= 6; ++h, ++seed)
+          RunKernel<T>(tztest::kBase, l, w, h, sign, false, seed, true);
       if (::testing::Test::HasFailure()) return;
     }
 }
@@ -475,8 +495,11 @@ TEST(LagrangePasses, StatedValues) {
         EXPECT_EQ(d16[i], 287) << n;
         EXPECT_EQ(df[i], 286.875f) << n;
       }
-      const float split[5][3] = {{0.49999985f, 1, 0}, {0.49999988f, 1, 0}, {1.4999999f, 2, 1},
-                                 {2.4999998f, 3, 2}, {3.4999998f, 4, 3}};
+      const float split[5][3] = {{0.49999985f, 1, 0},
+                                 {0.49999988f, 1, 0},
+                                 {1.4999999f, 2, 1},
+                                 {2.4999998f, 3, 2},
+                                 {3.4999998f, 4, 3}};
       const float zero = 0.0f;
       for (const auto& v : split) {
         alignas(16) float e[8];
@@ -511,7 +534,8 @@ TEST(LagrangePasses, StatedValues) {
       for (float& x : d) x = -5.0f;
       const float t = 0.25f;
       Lg<float>::Col(b, true, d, 4, &t, rr);
-      for (int i = 0; i < 16; ++i) EXPECT_EQ(d[i], i % 4 == 3 ? -5.0f : float(i / 4 * 3 + i % 4)) << n;
+      for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(d[i], i % 4 == 3 ? -5.0f : float(i / 4 * 3 + i % 4)) << n;
     }
   }
 }
@@ -530,8 +554,8 @@ TEST(LagrangeInterior, EmptyHeightPrimesThreeRows) {
     xFrac[0] = 0.0f;
     Fenced<uint16_t> dst(1);
     const uint16_t before = dst[0];
-    Lg<uint16_t>::One(b)(src.data(), dst.data(), 3, 1, 1, 0, rowOfs.data(), colOfs.data(), yFrac.data(),
-                         xFrac.data(), r0.data(), r1.data(), r2.data(), r3.data());
+    Lg<uint16_t>::One(b)(src.data(), dst.data(), 3, 1, 1, 0, rowOfs.data(), colOfs.data(),
+                         yFrac.data(), xFrac.data(), r0.data(), r1.data(), r2.data(), r3.data());
     EXPECT_EQ(r1[0], 1.0f);
     EXPECT_EQ(r2[0], 101.0f);
     EXPECT_EQ(r3[0], 201.0f);
@@ -554,10 +578,12 @@ TEST(LagrangeInterior, AgreesWithTheCubicKernelsInLagrangeMode) {
       const int32_t srcW = w + 4, srcH = h + 4;
       std::vector<uint8_t> src8(size_t(srcW) * srcH);
       std::vector<float> srcF(src8.size());
-      for (size_t i = 0; i < src8.size(); ++i) src8[i] = uint8_t(rng.Below(256)), srcF[i] = rng.Unit() * 100.0f;
+      for (size_t i = 0; i < src8.size(); ++i)
+        src8[i] = uint8_t(rng.Below(256)), srcF[i] = rng.Unit() * 100.0f;
       std::vector<int32_t> rowOfs(h), colOfs(w);
       alignas(16) float xFrac[40], yFrac[8];
-      for (int32_t y = 0; y < h; ++y) rowOfs[y] = (1 + y * (srcH - 4) / h) * srcW, yFrac[y] = rng.Unit();
+      for (int32_t y = 0; y < h; ++y)
+        rowOfs[y] = (1 + y * (srcH - 4) / h) * srcW, yFrac[y] = rng.Unit();
       for (int32_t x = 0; x < w; ++x) colOfs[x] = 1 + x * (srcW - 4) / w, xFrac[x] = rng.Unit();
       std::vector<float> xW(4 * size_t(w)), yW(4 * size_t(h));
       tz_base::ResizeLagrangeWeights(xFrac, w, xW.data());
@@ -566,16 +592,17 @@ TEST(LagrangeInterior, AgreesWithTheCubicKernelsInLagrangeMode) {
       std::vector<uint8_t> a8(size_t(w) * h), c8(a8.size());
       std::vector<float> aF(a8.size()), cF(a8.size());
       static const ResizeCubicInteriorFn kCubicU8[] = TZ_EACH_BUILD_OF(ResizeCubicInterior_U8_1ch);
-      static const ResizeCubicInteriorFn kCubicF32[] = TZ_EACH_BUILD_OF(ResizeCubicInterior_F32_1ch);
+      static const ResizeCubicInteriorFn kCubicF32[] =
+          TZ_EACH_BUILD_OF(ResizeCubicInterior_F32_1ch);
       const ResizeCubicInteriorFn cubicU8 = kCubicU8[b], cubicF32 = kCubicF32[b];
-      Lg<uint8_t>::One(b)(src8.data(), a8.data(), srcW, w, w, h, rowOfs.data(), colOfs.data(), yFrac, xFrac,
-                          ring[0], ring[1], ring[2], ring[3]);
-      cubicU8(src8.data(), c8.data(), srcW, w, w, h, rowOfs.data(), colOfs.data(), yW.data(), xW.data(), ring[4],
-              ring[5], ring[6], ring[7], 0, 0);
-      Lg<float>::One(b)(srcF.data(), aF.data(), srcW, w, w, h, rowOfs.data(), colOfs.data(), yFrac, xFrac,
-                        ring[0], ring[1], ring[2], ring[3]);
-      cubicF32(srcF.data(), cF.data(), srcW, w, w, h, rowOfs.data(), colOfs.data(), yW.data(), xW.data(),
-               ring[4], ring[5], ring[6], ring[7], 0, 0);
+      Lg<uint8_t>::One(b)(src8.data(), a8.data(), srcW, w, w, h, rowOfs.data(), colOfs.data(),
+                          yFrac, xFrac, ring[0], ring[1], ring[2], ring[3]);
+      cubicU8(src8.data(), c8.data(), srcW, w, w, h, rowOfs.data(), colOfs.data(), yW.data(),
+              xW.data(), ring[4], ring[5], ring[6], ring[7], 0, 0);
+      Lg<float>::One(b)(srcF.data(), aF.data(), srcW, w, w, h, rowOfs.data(), colOfs.data(), yFrac,
+                        xFrac, ring[0], ring[1], ring[2], ring[3]);
+      cubicF32(srcF.data(), cF.data(), srcW, w, w, h, rowOfs.data(), colOfs.data(), yW.data(),
+               xW.data(), ring[4], ring[5], ring[6], ring[7], 0, 0);
       for (size_t i = 0; i < a8.size(); ++i) {
         EXPECT_LE(std::abs(int(a8[i]) - int(c8[i])), 1) << tztest::BuildName(b) << " " << i;
         EXPECT_NEAR(aF[i], cF[i], 1e-3f) << tztest::BuildName(b) << " " << i;

@@ -30,13 +30,13 @@ double F(double a, double b, double c) { return tztest::Fma(a, b, c); }
 // ---- models ----------------------------------------------------------------------------
 
 double SseOne(const double* s, const double* a) {
-  const double p0 = s[0] * a[0], p1 = s[1] * a[1], p2 = s[2] * a[2], p3 = s[3] * a[3], p4 = s[4] * a[4],
-               p5 = s[5] * a[5];
+  const double p0 = s[0] * a[0], p1 = s[1] * a[1], p2 = s[2] * a[2], p3 = s[3] * a[3],
+               p4 = s[4] * a[4], p5 = s[5] * a[5];
   return ((p0 + p2) + p4) + ((p1 + p3) + p5);
 }
 double OneModel(int b, const double* s, const double* a, bool last) {
-  const double p0 = s[0] * a[0], p1 = s[1] * a[1], p2 = s[2] * a[2], p3 = s[3] * a[3], p4 = s[4] * a[4],
-               p5 = s[5] * a[5];
+  const double p0 = s[0] * a[0], p1 = s[1] * a[1], p2 = s[2] * a[2], p3 = s[3] * a[3],
+               p4 = s[4] * a[4], p5 = s[5] * a[5];
   if (b == kAvx2)
     return last ? F(s[4], a[4], F(s[0], a[0], p2)) + F(s[5], a[5], F(s[1], a[1], p3))
                 : (F(s[0], a[0], p4) + F(s[1], a[1], p5)) + (p2 + p3);
@@ -44,25 +44,28 @@ double OneModel(int b, const double* s, const double* a, bool last) {
   return SseOne(s, a);
 }
 double PixelModel(int b, const double* s, const double* a) {
-  const double p0 = s[0] * a[0], p1 = s[1] * a[1], p2 = s[2] * a[2], p3 = s[3] * a[3], p4 = s[4] * a[4],
-               p5 = s[5] * a[5];
+  const double p0 = s[0] * a[0], p1 = s[1] * a[1], p2 = s[2] * a[2], p3 = s[3] * a[3],
+               p4 = s[4] * a[4], p5 = s[5] * a[5];
   if (b == kAvx2) return F(s[0], a[0], F(s[2], a[2], p4)) + F(s[1], a[1], F(s[3], a[3], p5));
   if (b == kAvx) return ((p0 + p1) + (p2 + p3)) + (p4 + p5);
   return ((((p0 + p1) + p2) + p3) + p4) + p5;
 }
-double ColModelValue(int b, bool threeOfFour, const double* const* r, size_t i, const double* w, bool last) {
+double ColModelValue(int b, bool threeOfFour, const double* const* r, size_t i, const double* w,
+                     bool last) {
   double q[6];
   for (int k = 0; k < 6; ++k) q[k] = r[k][i] * w[k];
   if (threeOfFour) {
-    if (b == kAvx2) return F(r[1][i], w[1], F(r[2][i], w[2], q[4])) + F(r[0][i], w[0], F(r[3][i], w[3], q[5]));
+    if (b == kAvx2)
+      return F(r[1][i], w[1], F(r[2][i], w[2], q[4])) + F(r[0][i], w[0], F(r[3][i], w[3], q[5]));
     return ((((q[0] + q[1]) + q[2]) + q[3]) + q[4]) + q[5];
   }
-  if (b == kAvx2 && !last) return F(r[0][i], w[0], F(r[2][i], w[2], q[4])) + F(r[1][i], w[1], F(r[3][i], w[3], q[5]));
+  if (b == kAvx2 && !last)
+    return F(r[0][i], w[0], F(r[2][i], w[2], q[4])) + F(r[1][i], w[1], F(r[3][i], w[3], q[5]));
   return ((q[0] + q[1]) + (q[2] + q[3])) + (q[4] + q[5]);
 }
 
-void RowModel(int b, int kind, const double* src, int32_t w, int32_t ps, const int32_t* c, const double* xW,
-              double* out) {
+void RowModel(int b, int kind, const double* src, int32_t w, int32_t ps, const int32_t* c,
+              const double* xW, double* out) {
   const int32_t d = kind == 1 ? 1 : kind == 4 ? 4 : (ps == 3 ? 3 : 4);
   for (int32_t x = 0; x < w; ++x)
     for (int k = 0; k < kind; ++k) {
@@ -72,7 +75,8 @@ void RowModel(int b, int kind, const double* src, int32_t w, int32_t ps, const i
                                     : PixelModel(b, s, xW + 6 * x);
     }
 }
-void ColModel(int b, bool threeOfFour, double* dst, int32_t n, const double* w, const double* const* r) {
+void ColModel(int b, bool threeOfFour, double* dst, int32_t n, const double* w,
+              const double* const* r) {
   for (int32_t i = 0; i < n; ++i) {
     double& o = threeOfFour ? dst[i / 3 * 4 + i % 3] : dst[i];
     o = ColModelValue(b, threeOfFour, r, size_t(i), w, n % 2 == 1 && i == n - 1);
@@ -90,15 +94,21 @@ double Sample(Rng& r) {
   return double(r.Next()) / 4294967296.0 * 2000.0 - 1000.0;
 }
 double Weight(Rng& r) { return double(r.Next()) / 4294967296.0 * 1.4 - 0.2; }
-bool SameBits(const void* a, const void* b, size_t n) { return n == 0 || std::memcmp(a, b, n) == 0; }
+bool SameBits(const void* a, const void* b, size_t n) {
+  return n == 0 || std::memcmp(a, b, n) == 0;
+}
 
 // ---- passes ----------------------------------------------------------------------------
 
 TEST(LanczosF64Passes, MatchEachBuildsOrderAtEveryWidth) {
-  static const decltype(&tz_base::ResizeLanczosRowPass_F64_1ch) k1[] = TZ_EACH_BUILD_OF(ResizeLanczosRowPass_F64_1ch);
-  static const decltype(&tz_base::ResizeLanczosRowPass_F64_3ch) k3[] = TZ_EACH_BUILD_OF(ResizeLanczosRowPass_F64_3ch);
-  static const decltype(&tz_base::ResizeLanczosRowPass_F64_4ch) k4[] = TZ_EACH_BUILD_OF(ResizeLanczosRowPass_F64_4ch);
-  static const decltype(&tz_base::ResizeLanczosColumnPass_F64) kc[] = TZ_EACH_BUILD_OF(ResizeLanczosColumnPass_F64);
+  static const decltype(&tz_base::ResizeLanczosRowPass_F64_1ch) k1[] =
+      TZ_EACH_BUILD_OF(ResizeLanczosRowPass_F64_1ch);
+  static const decltype(&tz_base::ResizeLanczosRowPass_F64_3ch) k3[] =
+      TZ_EACH_BUILD_OF(ResizeLanczosRowPass_F64_3ch);
+  static const decltype(&tz_base::ResizeLanczosRowPass_F64_4ch) k4[] =
+      TZ_EACH_BUILD_OF(ResizeLanczosRowPass_F64_4ch);
+  static const decltype(&tz_base::ResizeLanczosColumnPass_F64) kc[] =
+      TZ_EACH_BUILD_OF(ResizeLanczosColumnPass_F64);
   static const decltype(&tz_base::ResizeLanczosColumnPass_F64_3of4ch) k34[] =
       TZ_EACH_BUILD_OF(ResizeLanczosColumnPass_F64_3of4ch);
   Rng rng{21};
@@ -161,7 +171,8 @@ TEST(LanczosF64Passes, MatchEachBuildsOrderAtEveryWidth) {
 
 // ---- kernels ---------------------------------------------------------------------------
 
-void RunKernel(int b, int32_t ps, int32_t ch, int32_t w, int32_t h, int32_t sign, bool byName, uint32_t seed) {
+void RunKernel(int b, int32_t ps, int32_t ch, int32_t w, int32_t h, int32_t sign, bool byName,
+               uint32_t seed) {
   Rng rng{seed};
   const bool one = ch == 1;
   const int kind = one ? 1 : ch == 3 ? 3 : 4;
@@ -201,7 +212,8 @@ void RunKernel(int b, int32_t ps, int32_t ch, int32_t w, int32_t h, int32_t sign
   const size_t ringLen = size_t(w) * kind;
   std::vector<Fenced<double>*> ring;
   for (int k = 0; k < 6; ++k) ring.push_back(new Fenced<double>(ringLen));
-  std::vector<std::vector<double>> m(6, std::vector<double>(ring[0]->data(), ring[0]->data() + ringLen));
+  std::vector<std::vector<double>> m(
+      6, std::vector<double>(ring[0]->data(), ring[0]->data() + ringLen));
   {
     auto row = [&](int64_t o, std::vector<double>& into) {
       RowModel(b, kind, src + o, w, ps, colOfs.data(), xW.data(), into.data());
@@ -227,24 +239,27 @@ void RunKernel(int b, int32_t ps, int32_t ch, int32_t w, int32_t h, int32_t sign
       }
       const double* rp[6];
       for (int k = 0; k < 6; ++k) rp[k] = pos[k]->data();
-      ColModel(b, threeOfFour, expect.data() + origin + ptrdiff_t(y) * dstStep, threeOfFour ? 3 * w : w * kind,
-               yW.data() + 6 * y, rp);
+      ColModel(b, threeOfFour, expect.data() + origin + ptrdiff_t(y) * dstStep,
+               threeOfFour ? 3 * w : w * kind, yW.data() + 6 * y, rp);
     }
   }
-  const ResizeLanczosInteriorFn fn = byName ? (one ? kOne[b] : kMany[b]) : kTables[b]->slot[one ? 8 : 9];
-  fn(src, dstBuf.data() + origin, srcStep, dstStep, w, h, rowOfs.data(), colOfs.data(), yW.data(), xW.data(),
-     ring[0]->data(), ring[1]->data(), ring[2]->data(), ring[3]->data(), ring[4]->data(), ring[5]->data(),
-     one ? 0 : ps, one ? 0 : ch);
-  const std::string what = tztest::BuildName(b) + " ps" + std::to_string(ps) + " ch" + std::to_string(ch) + " w" +
-                           std::to_string(w) + " h" + std::to_string(h) + " step" + std::to_string(srcStep);
+  const ResizeLanczosInteriorFn fn =
+      byName ? (one ? kOne[b] : kMany[b]) : kTables[b]->slot[one ? 8 : 9];
+  fn(src, dstBuf.data() + origin, srcStep, dstStep, w, h, rowOfs.data(), colOfs.data(), yW.data(),
+     xW.data(), ring[0]->data(), ring[1]->data(), ring[2]->data(), ring[3]->data(), ring[4]->data(),
+     ring[5]->data(), one ? 0 : ps, one ? 0 : ch);
+  const std::string what = tztest::BuildName(b) + " ps" + std::to_string(ps) + " ch" +
+                           std::to_string(ch) + " w" + std::to_string(w) + " h" +
+                           std::to_string(h) + " step" + std::to_string(srcStep);
   EXPECT_TRUE(SameBits(dstBuf.data(), expect.data(), dstSize * 8)) << what;
   for (int k = 0; k < 6; ++k) {
-    EXPECT_TRUE(SameBits(ring[size_t(k)]->data(), m[size_t(k)].data(), ringLen * 8)) << what << " ring " << k;
+    EXPECT_TRUE(SameBits(ring[size_t(k)]->data(), m[size_t(k)].data(), ringLen * 8))
+        << what << " ring " << k;
     EXPECT_TRUE(ring[size_t(k)]->Intact()) << what;
     delete ring[size_t(k)];
   }
-  EXPECT_TRUE(srcBuf.Intact() && dstBuf.Intact() && rowOfs.Intact() && colOfs.Intact() && yW.Intact() &&
-              xW.Intact())
+  EXPECT_TRUE(srcBuf.Intact() && dstBuf.Intact() && rowOfs.Intact() && colOfs.Intact() &&
+              yW.Intact() && xW.Intact())
       << what;
 }
 
@@ -255,8 +270,10 @@ TEST(LanczosF64Interior, FollowsTheRingAndEachBuildsOrder) {
     for (auto [ps, ch] : {std::pair{1, 1}, {3, 3}, {4, 3}, {4, 4}})
       for (int32_t sign : {1, 0, -1}) {
         for (int32_t w : {1, 2, 3, 7, 40})
-          for (int32_t h = -1; h <= 6; ++h, ++seed) RunKernel(b, ps, ch, w, h, sign, (seed & 1) != 0, seed);
-        for (int32_t w = 1; w <= 40; ++w, ++seed) RunKernel(b, ps, ch, w, 1 + w % 6, sign, (seed & 1) != 0, seed);
+          for (int32_t h = -1; h <= 6; ++h, ++seed)
+            RunKernel(b, ps, ch, w, h, sign, (seed & 1) != 0, seed);
+        for (int32_t w = 1; w <= 40; ++w, ++seed)
+          RunKernel(b, ps, ch, w, 1 + w % 6, sign, (seed & 1) != 0, seed);
         if (HasFailure()) return;
       }
   }
@@ -276,11 +293,13 @@ TEST(LanczosF64Interior, CentreWeightCopiesTheSample) {
     for (int32_t x = 0; x < w; ++x) colOfs[x] = 2 + x, xW[6 * x + 2] = 1.0;
     alignas(16) static double ring[6][16];
     std::vector<double> dst(size_t(w) * h);
-    kTables[b]->slot[8](src.data(), dst.data(), srcW, w, w, h, rowOfs.data(), colOfs.data(), yW.data(), xW.data(),
-                        ring[0], ring[1], ring[2], ring[3], ring[4], ring[5], 0, 0);
+    kTables[b]->slot[8](src.data(), dst.data(), srcW, w, w, h, rowOfs.data(), colOfs.data(),
+                        yW.data(), xW.data(), ring[0], ring[1], ring[2], ring[3], ring[4], ring[5],
+                        0, 0);
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x)
-        EXPECT_EQ(dst[size_t(y) * w + x], src[size_t(rowOfs[y] + colOfs[x])]) << tztest::BuildName(b);
+        EXPECT_EQ(dst[size_t(y) * w + x], src[size_t(rowOfs[y] + colOfs[x])])
+            << tztest::BuildName(b);
   }
 }
 

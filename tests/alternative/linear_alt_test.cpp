@@ -37,48 +37,49 @@ constexpr int kBuilds = tz::kBuildCount;
 template <class T>
 struct Alt;
 
-#define TZ_ALT_Q14(T, Tn, RingT, XWT, YWT, code)                                                  \
-  template <>                                                                                    \
-  struct Alt<T> {                                                                                \
-    using R = RingT;                                                                             \
-    using XW = XWT;                                                                              \
-    using YW = YWT;                                                                              \
-    static constexpr int kCode = code;                                                           \
-    static constexpr int kXwPerColumn = 2;                                                       \
-    static void Row(int b, int kind, const T* s, int32_t w, int32_t ps, const int32_t* c,        \
-                    const XW* x, R* r) {                                                         \
-      static const decltype(&tz_base::ResizeLinearAltRowPass_##Tn##_1ch) k1[] =                  \
-          TZ_EACH_BUILD_OF(ResizeLinearAltRowPass_##Tn##_1ch);                                   \
-      static const decltype(&tz_base::ResizeLinearAltRowPass_##Tn##_3ch) k3[] =                  \
-          TZ_EACH_BUILD_OF(ResizeLinearAltRowPass_##Tn##_3ch);                                   \
-      static const decltype(&tz_base::ResizeLinearAltRowPass_##Tn##_4ch) k4[] =                  \
-          TZ_EACH_BUILD_OF(ResizeLinearAltRowPass_##Tn##_4ch);                                   \
-      if (kind == 1) k1[b](s, static_cast<uint32_t>(w), c, x, r);                                \
-      if (kind == 3) k3[b](s, w, ps, c, x, r);                                                   \
-      if (kind == 4) k4[b](s, static_cast<uint32_t>(w), c, x, r);                                \
-    }                                                                                            \
-    static void Col(int b, bool threeOfFour, T* d, int32_t n, const YW* wy, const R* u,          \
-                    const R* l) {                                                                \
-      static const decltype(&tz_base::ResizeLinearAltColumnPass_##Tn) kc[] =                    \
-          TZ_EACH_BUILD_OF(ResizeLinearAltColumnPass_##Tn);                                      \
-      static const decltype(&tz_base::ResizeLinearAltColumnPass_##Tn##_3of4ch) k34[] =          \
-          TZ_EACH_BUILD_OF(ResizeLinearAltColumnPass_##Tn##_3of4ch);                             \
-      /* the entry widened by its own signedness */                                              \
-      const int32_t v = *wy;                                                                     \
-      if (threeOfFour)                                                                           \
-        k34[b](d, static_cast<uint32_t>(n), v, u, l);                                            \
-      else                                                                                       \
-        kc[b](d, static_cast<uint32_t>(n), v, u, l);                                             \
-    }                                                                                            \
-    static ResizeLinearInteriorFn One(int b) {                                                   \
-      static const ResizeLinearInteriorFn k[] = TZ_EACH_BUILD_OF(ResizeLinearAltInterior_##Tn##_1ch); \
-      return k[b];                                                                               \
-    }                                                                                            \
-    static ResizeLinearInteriorFn Many(int b) {                                                  \
-      static const ResizeLinearInteriorFn k[] =                                                  \
-          TZ_EACH_BUILD_OF(ResizeLinearAltInterior_##Tn##_3or4ch);                               \
-      return k[b];                                                                               \
-    }                                                                                            \
+#define TZ_ALT_Q14(T, Tn, RingT, XWT, YWT, code)                                          \
+  template <>                                                                             \
+  struct Alt<T> {                                                                         \
+    using R = RingT;                                                                      \
+    using XW = XWT;                                                                       \
+    using YW = YWT;                                                                       \
+    static constexpr int kCode = code;                                                    \
+    static constexpr int kXwPerColumn = 2;                                                \
+    static void Row(int b, int kind, const T* s, int32_t w, int32_t ps, const int32_t* c, \
+                    const XW* x, R* r) {                                                  \
+      static const decltype(&tz_base::ResizeLinearAltRowPass_##Tn##_1ch) k1[] =           \
+          TZ_EACH_BUILD_OF(ResizeLinearAltRowPass_##Tn##_1ch);                            \
+      static const decltype(&tz_base::ResizeLinearAltRowPass_##Tn##_3ch) k3[] =           \
+          TZ_EACH_BUILD_OF(ResizeLinearAltRowPass_##Tn##_3ch);                            \
+      static const decltype(&tz_base::ResizeLinearAltRowPass_##Tn##_4ch) k4[] =           \
+          TZ_EACH_BUILD_OF(ResizeLinearAltRowPass_##Tn##_4ch);                            \
+      if (kind == 1) k1[b](s, static_cast<uint32_t>(w), c, x, r);                         \
+      if (kind == 3) k3[b](s, w, ps, c, x, r);                                            \
+      if (kind == 4) k4[b](s, static_cast<uint32_t>(w), c, x, r);                         \
+    }                                                                                     \
+    static void Col(int b, bool threeOfFour, T* d, int32_t n, const YW* wy, const R* u,   \
+                    const R* l) {                                                         \
+      static const decltype(&tz_base::ResizeLinearAltColumnPass_##Tn) kc[] =              \
+          TZ_EACH_BUILD_OF(ResizeLinearAltColumnPass_##Tn);                               \
+      static const decltype(&tz_base::ResizeLinearAltColumnPass_##Tn##_3of4ch) k34[] =    \
+          TZ_EACH_BUILD_OF(ResizeLinearAltColumnPass_##Tn##_3of4ch);                      \
+      /* the entry widened by its own signedness */                                       \
+      const int32_t v = *wy;                                                              \
+      if (threeOfFour)                                                                    \
+        k34[b](d, static_cast<uint32_t>(n), v, u, l);                                     \
+      else                                                                                \
+        kc[b](d, static_cast<uint32_t>(n), v, u, l);                                      \
+    }                                                                                     \
+    static ResizeLinearInteriorFn One(int b) {                                            \
+      static const ResizeLinearInteriorFn k[] =                                           \
+          TZ_EACH_BUILD_OF(ResizeLinearAltInterior_##Tn##_1ch);                           \
+      return k[b];                                                                        \
+    }                                                                                     \
+    static ResizeLinearInteriorFn Many(int b) {                                           \
+      static const ResizeLinearInteriorFn k[] =                                           \
+          TZ_EACH_BUILD_OF(ResizeLinearAltInterior_##Tn##_3or4ch);                        \
+      return k[b];                                                                        \
+    }                                                                                     \
   };
 TZ_ALT_Q14(uint8_t, U8, int16_t, int16_t, uint16_t, 0)
 TZ_ALT_Q14(uint16_t, U16, uint16_t, uint16_t, uint16_t, 1)
@@ -347,7 +348,8 @@ void RunKernel(int b, const KernelCase& k) {
 
   const int32_t slot = LinearSlot(KernelSet::Alternative, static_cast<SampleType>(A::kCode),
                                   one ? KernelLayout::One : KernelLayout::Three);
-  const ResizeLinearInteriorFn fn = k.byName ? (one ? A::One(b) : A::Many(b)) : kTables[b]->slot[slot];
+  const ResizeLinearInteriorFn fn =
+      k.byName ? (one ? A::One(b) : A::Many(b)) : kTables[b]->slot[slot];
   ASSERT_NE(fn, nullptr);
   fn(src, dstBuf.data() + dstOrigin, srcStep, dstStep, w, k.height, rowOfs.data(), colOfs.data(),
      yW.data(), xW.data(), ringA.data(), ringB.data(), one ? 0 : ps, one ? 0 : ch);
@@ -371,7 +373,8 @@ std::vector<KernelCase> KernelCases() {
     for (int32_t sign : {1, 0, -1}) {
       for (int32_t w : {1, 2, 3, 5, 8, 17, 40})
         for (int32_t h = -1; h <= 6; ++h) cases.push_back({l, w, h, sign, (seed & 1) != 0, seed++});
-      for (int32_t w = 1; w <= 40; ++w) cases.push_back({l, w, 1 + w % 6, sign, (seed & 1) != 0, seed++});
+      for (int32_t w = 1; w <= 40; ++w)
+        cases.push_back({l, w, 1 + w % 6, sign, (seed & 1) != 0, seed++});
     }
   return cases;
 }
@@ -457,7 +460,8 @@ void RunPasses() {
           std::vector<T> model(dst.data(), dst.data() + dstLen);
           Fenced<typename A::YW> wy(1);
           wy[0] = RowWeight<T>(rng);
-          ColModel<T>(b, threeOfFour, model.data() + shift, n, wy.data(), upper.data(), lower.data());
+          ColModel<T>(b, threeOfFour, model.data() + shift, n, wy.data(), upper.data(),
+                      lower.data());
           A::Col(b, threeOfFour, dst.data() + shift, n, wy.data(), upper.data(), lower.data());
           EXPECT_TRUE(SameBits(dst.data(), model.data(), dstLen))
               << tztest::BuildName(b) << " column pass " << (threeOfFour ? "3of4" : "contiguous")
@@ -493,7 +497,8 @@ TEST(LinearAltPasses, U8SaturatesInEveryPosition) {
       Fenced<int16_t> ring(w);
       Alt<uint8_t>::Row(b, 1, src.data(), w, 1, colOfs.data(), xW.data(), ring.data());
       for (int32_t x = 0; x < w; ++x)
-        ASSERT_EQ(ring[x], xW[2 * x] > 0 ? 32767 : -32768) << tztest::BuildName(b) << " w " << w << " x " << x;
+        ASSERT_EQ(ring[x], xW[2 * x] > 0 ? 32767 : -32768)
+            << tztest::BuildName(b) << " w " << w << " x " << x;
 
       // Ring values far beyond 64 x 255 and below 0.
       Fenced<int16_t> upper(w), lower(w);
@@ -505,7 +510,8 @@ TEST(LinearAltPasses, U8SaturatesInEveryPosition) {
       const uint16_t wy = static_cast<uint16_t>(Q14Weight(rng));
       Alt<uint8_t>::Col(b, false, dst.data(), w, &wy, upper.data(), lower.data());
       for (int32_t i = 0; i < w; ++i)
-        ASSERT_EQ(dst[i], upper[i] > 0 ? 255 : 0) << tztest::BuildName(b) << " n " << w << " i " << i;
+        ASSERT_EQ(dst[i], upper[i] > 0 ? 255 : 0)
+            << tztest::BuildName(b) << " n " << w << " i " << i;
       EXPECT_TRUE(ring.Intact() && dst.Intact());
     }
   }
@@ -706,8 +712,10 @@ void CompareWithMain(int b, Layout l, uint32_t seed) {
     for (T& v : src) v = rng.Unit() * 200.0f - 100.0f;
   std::vector<int32_t> rowOfs(h), colOfs(w);
   std::vector<int32_t> qx(w), qy(h);
-  for (int32_t y = 0; y < h; ++y) rowOfs[y] = (y * (srcH - 1) / (h + 1)) * srcStep, qy[y] = Q14Weight(rng);
-  for (int32_t x = 0; x < w; ++x) colOfs[x] = (x * (srcW - 1) / (w + 1)) * pix, qx[x] = Q14Weight(rng);
+  for (int32_t y = 0; y < h; ++y)
+    rowOfs[y] = (y * (srcH - 1) / (h + 1)) * srcStep, qy[y] = Q14Weight(rng);
+  for (int32_t x = 0; x < w; ++x)
+    colOfs[x] = (x * (srcW - 1) / (w + 1)) * pix, qx[x] = Q14Weight(rng);
   const int32_t values = one ? 1 : l.ch;
   const int32_t dstStep = w * pix;
   std::vector<T> alt(size_t(h) * dstStep), mainOut(alt.size());
@@ -721,21 +729,22 @@ void CompareWithMain(int b, Layout l, uint32_t seed) {
   if constexpr (std::is_same_v<T, uint8_t>) {
     alignas(16) static int16_t xW[80];
     std::vector<uint16_t> yW(h);
-    for (int32_t x = 0; x < w; ++x) xW[2 * x] = int16_t(16384 - qx[x]), xW[2 * x + 1] = int16_t(qx[x]);
+    for (int32_t x = 0; x < w; ++x)
+      xW[2 * x] = int16_t(16384 - qx[x]), xW[2 * x + 1] = int16_t(qx[x]);
     for (int32_t y = 0; y < h; ++y) yW[y] = uint16_t(qy[y]);
-    mainFn(src.data(), mainOut.data(), srcStep, dstStep, w, h, rowOfs.data(), colOfs.data(), yW.data(), xW,
-           ringQ[0], ringQ[1], ps, ch);
-    altFn(src.data(), alt.data(), srcStep, dstStep, w, h, rowOfs.data(), colOfs.data(), yW.data(), xW,
-          ringQ[2], ringQ[3], ps, ch);
+    mainFn(src.data(), mainOut.data(), srcStep, dstStep, w, h, rowOfs.data(), colOfs.data(),
+           yW.data(), xW, ringQ[0], ringQ[1], ps, ch);
+    altFn(src.data(), alt.data(), srcStep, dstStep, w, h, rowOfs.data(), colOfs.data(), yW.data(),
+          xW, ringQ[2], ringQ[3], ps, ch);
     EXPECT_EQ(alt, mainOut) << tztest::BuildName(b) << " ch " << l.ch;
   } else if constexpr (std::is_same_v<T, float>) {
     std::vector<float> xW(w), yW(h);
     for (int32_t x = 0; x < w; ++x) xW[x] = qx[x] / 16384.0f;
     for (int32_t y = 0; y < h; ++y) yW[y] = qy[y] / 16384.0f;
-    mainFn(src.data(), mainOut.data(), srcStep, dstStep, w, h, rowOfs.data(), colOfs.data(), yW.data(),
-           xW.data(), ringF[0], ringF[1], ps, ch);
-    altFn(src.data(), alt.data(), srcStep, dstStep, w, h, rowOfs.data(), colOfs.data(), yW.data(), xW.data(),
-          ringF[2], ringF[3], ps, ch);
+    mainFn(src.data(), mainOut.data(), srcStep, dstStep, w, h, rowOfs.data(), colOfs.data(),
+           yW.data(), xW.data(), ringF[0], ringF[1], ps, ch);
+    altFn(src.data(), alt.data(), srcStep, dstStep, w, h, rowOfs.data(), colOfs.data(), yW.data(),
+          xW.data(), ringF[2], ringF[3], ps, ch);
     for (size_t i = 0; i < alt.size(); ++i) EXPECT_NEAR(alt[i], mainOut[i], 1e-4f) << i;
   } else {
     // 16-bit: the second set's Q14 tables against the exact bilinear value.
@@ -745,8 +754,8 @@ void CompareWithMain(int b, Layout l, uint32_t seed) {
     for (int32_t y = 0; y < h; ++y) yW[y] = T(qy[y]);
     auto* ra = reinterpret_cast<T*>(ringQ[0]);
     auto* rb = reinterpret_cast<T*>(ringQ[1]);
-    altFn(src.data(), alt.data(), srcStep, dstStep, w, h, rowOfs.data(), colOfs.data(), yW.data(), xW, ra, rb,
-          ps, ch);
+    altFn(src.data(), alt.data(), srcStep, dstStep, w, h, rowOfs.data(), colOfs.data(), yW.data(),
+          xW, ra, rb, ps, ch);
     const int32_t tap = one ? 1 : l.ps;
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x)
@@ -757,7 +766,8 @@ void CompareWithMain(int b, Layout l, uint32_t seed) {
           const double bot = p[srcStep] + (p[srcStep + tap] - double(p[srcStep])) * fx;
           const double exact = top + (bot - top) * fy;
           const double got = alt[size_t(y) * dstStep + size_t(x) * (one ? 1 : l.ps) + k];
-          EXPECT_LE(std::fabs(got - exact), 1.0) << tztest::BuildName(b) << " x " << x << " y " << y;
+          EXPECT_LE(std::fabs(got - exact), 1.0)
+              << tztest::BuildName(b) << " x " << x << " y " << y;
         }
   }
 }
@@ -791,12 +801,14 @@ TEST(LinearAltPasses, U16CopyOfTheColumnPassBlendsAlike) {
     for (int32_t n = 0; n <= 31; ++n)
       for (int32_t shift : {0, 1}) {
         Fenced<uint16_t> row0(n), row1(n), dst(size_t(n) + shift), pass(size_t(n) + shift);
-        for (int32_t i = 0; i < n; ++i) row0[i] = Sample<uint16_t>(rng), row1[i] = Sample<uint16_t>(rng);
+        for (int32_t i = 0; i < n; ++i)
+          row0[i] = Sample<uint16_t>(rng), row1[i] = Sample<uint16_t>(rng);
         const uint16_t wy = static_cast<uint16_t>(Q14Weight(rng));
         kCopy[b](dst.data() + shift, uint32_t(n), wy, row0.data(), row1.data());
         Alt<uint16_t>::Col(b, false, pass.data() + shift, n, &wy, row0.data(), row1.data());
         for (int32_t i = 0; i < n; ++i) {
-          ASSERT_EQ(dst[size_t(i) + shift], ColValue(row0[i], row1[i], wy)) << tztest::BuildName(b) << " n " << n;
+          ASSERT_EQ(dst[size_t(i) + shift], ColValue(row0[i], row1[i], wy))
+              << tztest::BuildName(b) << " n " << n;
           ASSERT_EQ(dst[size_t(i) + shift], pass[size_t(i) + shift]);
         }
         EXPECT_TRUE(dst.Intact() && row0.Intact() && row1.Intact());

@@ -38,7 +38,8 @@ T Store(F v) {
   } else {
     if (std::isnan(v)) return 0;
     const double d = static_cast<double>(v);
-    if constexpr (std::is_signed_v<T>) return ClampInt<T>(std::trunc(v > 0 ? d + 0.5000001 : (d - 0.0000001) - 0.5));
+    if constexpr (std::is_signed_v<T>)
+      return ClampInt<T>(std::trunc(v > 0 ? d + 0.5000001 : (d - 0.0000001) - 0.5));
     return ClampInt<T>(std::trunc(d + 0.5000001));
   }
 }
@@ -83,10 +84,15 @@ T TapCol(const R* w, const R* const* r, size_t i) {
 // The entry's families: plain (slots 8-17) or the second set (slots 0-7).
 template <class T, bool kAlt>
 struct LinearTypes {
-  static constexpr bool kQ14 = std::is_same_v<T, uint8_t> || (kAlt && (std::is_same_v<T, uint16_t> || std::is_same_v<T, int16_t>));
-  using R = std::conditional_t<std::is_same_v<T, uint8_t>, uint16_t,
-                               std::conditional_t<kQ14, T, std::conditional_t<std::is_same_v<T, double>, double, float>>>;
-  using XW = std::conditional_t<kQ14, std::conditional_t<std::is_same_v<T, int16_t>, int16_t, uint16_t>, R>;
+  static constexpr bool kQ14 =
+      std::is_same_v<T, uint8_t> ||
+      (kAlt && (std::is_same_v<T, uint16_t> || std::is_same_v<T, int16_t>));
+  using R = std::conditional_t<
+      std::is_same_v<T, uint8_t>, uint16_t,
+      std::conditional_t<kQ14, T, std::conditional_t<std::is_same_v<T, double>, double, float>>>;
+  using XW =
+      std::conditional_t<kQ14, std::conditional_t<std::is_same_v<T, int16_t>, int16_t, uint16_t>,
+                         R>;
   using YW = XW;
 };
 
@@ -142,7 +148,9 @@ T Sample(Rng& r) {
     return T(lo + int64_t(r.Next() % uint32_t(hi - lo + 1)));
   }
 }
-bool SameBits(const void* a, const void* b, size_t n) { return n == 0 || std::memcmp(a, b, n) == 0; }
+bool SameBits(const void* a, const void* b, size_t n) {
+  return n == 0 || std::memcmp(a, b, n) == 0;
+}
 
 // ---- the ring harness ----------------------------------------------------------------------
 
@@ -150,9 +158,10 @@ bool SameBits(const void* a, const void* b, size_t n) { return n == 0 || std::me
 // weights XW / YW, and the models Row(s, w, kind, d, colOfs, xW, out) and
 // Col(w row pointer, rings, i).
 template <int kTaps, class T, class R, class XW, class YW, class RowM, class ColM, class Call>
-void RunRing(uint32_t seed, int32_t ps, int32_t ch, int32_t w, int32_t h, int32_t sign, RowM rowModel,
-             ColM colModel, Call call, int32_t tapOf3, const std::string& name,
-             std::vector<XW> (*xWeights)(Rng&, int32_t), std::vector<YW> (*yWeights)(Rng&, int32_t)) {
+void RunRing(uint32_t seed, int32_t ps, int32_t ch, int32_t w, int32_t h, int32_t sign,
+             RowM rowModel, ColM colModel, Call call, int32_t tapOf3, const std::string& name,
+             std::vector<XW> (*xWeights)(Rng&, int32_t),
+             std::vector<YW> (*yWeights)(Rng&, int32_t)) {
   Rng rng{seed};
   const bool one = ch == 1;
   const int kind = one ? 1 : ch == 3 ? 3 : 4;
@@ -182,7 +191,8 @@ void RunRing(uint32_t seed, int32_t ps, int32_t ch, int32_t w, int32_t h, int32_
   std::vector<int32_t> rowOfs(hRows), colOfs(w);
   int32_t idx = before + rng.Below(3);
   for (int32_t y = 0; y < hRows; ++y) {
-    if (y > 0) idx += rng.Below(9) == 0 ? -1 : rng.Below(3) == 0 ? rng.Below(kTaps + 2) : rng.Below(2);
+    if (y > 0)
+      idx += rng.Below(9) == 0 ? -1 : rng.Below(3) == 0 ? rng.Below(kTaps + 2) : rng.Below(2);
     idx = idx < before ? before : idx > nRows - 1 - after ? nRows - 1 - after : idx;
     rowOfs[y] = idx * srcStep;
   }
@@ -203,7 +213,9 @@ void RunRing(uint32_t seed, int32_t ps, int32_t ch, int32_t w, int32_t h, int32_
   for (int k = 0; k < kTaps; ++k) ring.push_back(new Fenced<R>(ringLen));
   std::vector<std::vector<R>> m(kTaps, std::vector<R>(ring[0]->data(), ring[0]->data() + ringLen));
   {
-    auto row = [&](int64_t o, std::vector<R>& into) { rowModel(src + o, w, kind, d, colOfs.data(), xW.data(), into.data()); };
+    auto row = [&](int64_t o, std::vector<R>& into) {
+      rowModel(src + o, w, kind, d, colOfs.data(), xW.data(), into.data());
+    };
     std::vector<R>* pos[8];
     for (int k = 0; k < kTaps; ++k) pos[k] = &m[size_t(k)];
     const int64_t s = srcStep;
@@ -225,18 +237,21 @@ void RunRing(uint32_t seed, int32_t ps, int32_t ch, int32_t w, int32_t h, int32_
       for (int k = 0; k < kTaps; ++k) rp[k] = pos[k]->data();
       T* dd = expect.data() + origin + ptrdiff_t(y) * dstStep;
       const int32_t n = int32_t(ringLen);
-      for (int32_t i = 0; i < n; ++i) (threeOfFour ? dd[i / 3 * 4 + i % 3] : dd[i]) = colModel(yW.data(), y, rp, size_t(i));
+      for (int32_t i = 0; i < n; ++i)
+        (threeOfFour ? dd[i / 3 * 4 + i % 3] : dd[i]) = colModel(yW.data(), y, rp, size_t(i));
     }
   }
   void* rp[8];
   for (int k = 0; k < kTaps; ++k) rp[k] = ring[size_t(k)]->data();
-  call(src, dstBuf.data() + origin, srcStep, dstStep, w, h, rowOfs.data(), colOfs.data(), yW.data(), xW.data(), rp,
-       one ? 0 : ps, one ? 0 : ch);
+  call(src, dstBuf.data() + origin, srcStep, dstStep, w, h, rowOfs.data(), colOfs.data(), yW.data(),
+       xW.data(), rp, one ? 0 : ps, one ? 0 : ch);
   const std::string what = name + " ps" + std::to_string(ps) + " ch" + std::to_string(ch) + " w" +
-                           std::to_string(w) + " h" + std::to_string(h) + " step" + std::to_string(srcStep);
+                           std::to_string(w) + " h" + std::to_string(h) + " step" +
+                           std::to_string(srcStep);
   EXPECT_TRUE(SameBits(dstBuf.data(), expect.data(), dstSize * sizeof(T))) << what;
   for (int k = 0; k < kTaps; ++k) {
-    EXPECT_TRUE(SameBits(ring[size_t(k)]->data(), m[size_t(k)].data(), ringLen * sizeof(R))) << what << " ring " << k;
+    EXPECT_TRUE(SameBits(ring[size_t(k)]->data(), m[size_t(k)].data(), ringLen * sizeof(R)))
+        << what << " ring " << k;
     EXPECT_TRUE(ring[size_t(k)]->Intact()) << what;
     delete ring[size_t(k)];
   }
@@ -266,24 +281,30 @@ std::vector<W> FloatWeights(Rng& r, int32_t n, int per) {
 // ---- cubic and six-tap -----------------------------------------------------------------------
 
 template <int N, class T>
-void RunTaps(const ResizeCubicKernels* cubic, const ResizeLanczosKernels* six, int slotOne, int slotMany) {
+void RunTaps(const ResizeCubicKernels* cubic, const ResizeLanczosKernels* six, int slotOne,
+             int slotMany) {
   using R = std::conditional_t<std::is_same_v<T, double>, double, float>;
   ForCases([&](uint32_t seed, int32_t ps, int32_t ch, int32_t w, int32_t h, int32_t sign) {
     const bool one = ch == 1;
-    auto call = [&](const void* s, void* d, int32_t ss, int32_t ds, int32_t ww, int32_t hh, const int32_t* ro,
-                    const int32_t* co, const void* yW, const void* xW, void* const* r, int32_t p, int32_t c) {
+    auto call = [&](const void* s, void* d, int32_t ss, int32_t ds, int32_t ww, int32_t hh,
+                    const int32_t* ro, const int32_t* co, const void* yW, const void* xW,
+                    void* const* r, int32_t p, int32_t c) {
       if constexpr (N == 4)
-        cubic->slot[one ? slotOne : slotMany](s, d, ss, ds, ww, hh, ro, co, yW, xW, r[0], r[1], r[2], r[3], p, c);
+        cubic->slot[one ? slotOne : slotMany](s, d, ss, ds, ww, hh, ro, co, yW, xW, r[0], r[1],
+                                              r[2], r[3], p, c);
       else
-        six->slot[one ? slotOne : slotMany](s, d, ss, ds, ww, hh, ro, co, yW, xW, r[0], r[1], r[2], r[3], r[4], r[5], p, c);
+        six->slot[one ? slotOne : slotMany](s, d, ss, ds, ww, hh, ro, co, yW, xW, r[0], r[1], r[2],
+                                            r[3], r[4], r[5], p, c);
     };
     RunRing<N, T, R, R, R>(
         seed, ps, ch, w, h, sign,
         [](const T* s, int32_t ww, int kind, int32_t d, const int32_t* c, const R* xW, R* out) {
           TapRow<N, T, R>(s, ww, kind, d, c, xW, out);
         },
-        [](const R* yW, int32_t y, const R* const* r, size_t i) { return TapCol<N, T, R>(yW + N * y, r, i); }, call,
-        ps, std::string(N == 4 ? "cubic" : "six-tap") + " " + std::to_string(sizeof(T)),
+        [](const R* yW, int32_t y, const R* const* r, size_t i) {
+          return TapCol<N, T, R>(yW + N * y, r, i);
+        },
+        call, ps, std::string(N == 4 ? "cubic" : "six-tap") + " " + std::to_string(sizeof(T)),
         +[](Rng& r, int32_t n) { return FloatWeights<R>(r, n, N); },
         +[](Rng& r, int32_t n) { return FloatWeights<R>(r, n, N); });
   });
@@ -314,17 +335,20 @@ void RunLinear(int slotOne, int slotMany) {
   using R = typename L::R;
   using XW = typename L::XW;
   ForCases([&](uint32_t seed, int32_t ps, int32_t ch, int32_t w, int32_t h, int32_t sign) {
-    const ResizeLinearInteriorFn fn = tz_base::ResizeLinearPlainTable.slot[ch == 1 ? slotOne : slotMany];
-    auto call = [&](const void* s, void* d, int32_t ss, int32_t ds, int32_t ww, int32_t hh, const int32_t* ro,
-                    const int32_t* co, const void* yW, const void* xW, void* const* r, int32_t p, int32_t c) {
-      fn(s, d, ss, ds, ww, hh, ro, co, yW, xW, r[0], r[1], p, c);
-    };
+    const ResizeLinearInteriorFn fn =
+        tz_base::ResizeLinearPlainTable.slot[ch == 1 ? slotOne : slotMany];
+    auto call = [&](const void* s, void* d, int32_t ss, int32_t ds, int32_t ww, int32_t hh,
+                    const int32_t* ro, const int32_t* co, const void* yW, const void* xW,
+                    void* const* r, int32_t p,
+                    int32_t c) { fn(s, d, ss, ds, ww, hh, ro, co, yW, xW, r[0], r[1], p, c); };
     RunRing<2, T, R, XW, XW>(
         seed, ps, ch, w, h, sign,
         [](const T* s, int32_t ww, int kind, int32_t d, const int32_t* c, const XW* xW, R* out) {
           LinearRow<T, kAlt>(s, ww, kind, d, c, xW, out);
         },
-        [](const XW* yW, int32_t y, const R* const* r, size_t i) { return LinearCol<T, kAlt>(r[0][i], r[1][i], yW[y]); },
+        [](const XW* yW, int32_t y, const R* const* r, size_t i) {
+          return LinearCol<T, kAlt>(r[0][i], r[1][i], yW[y]);
+        },
         call, ps, std::string("linear ") + (kAlt ? "alt " : "") + std::to_string(sizeof(T)),
         +[](Rng& r, int32_t n) {
           if constexpr (L::kQ14) {
@@ -335,13 +359,15 @@ void RunLinear(int slotOne, int slotMany) {
             }
             return v;
           } else {
-            std::vector<XW> v{}; v.resize(size_t(n));
+            std::vector<XW> v{};
+            v.resize(size_t(n));
             for (XW& x : v) x = XW(r.Unit());
             return v;
           }
         },
         +[](Rng& r, int32_t n) {
-          std::vector<XW> v{}; v.resize(size_t(n));
+          std::vector<XW> v{};
+          v.resize(size_t(n));
           for (XW& x : v) x = L::kQ14 ? XW(r.Below(16385)) : XW(r.Unit());
           return v;
         });
@@ -369,9 +395,18 @@ TEST(PlainStores, RoundByValueInEveryPass) {
     float v;
     uint16_t u16;
     int16_t s16;
-  } cases[] = {{2.5f, 3, 3},       {2.4999998f, 2, 2},  {-0.4f, 0, 0},       {65535.5f, 65535, 32767},
-               {-2.5f, 0, -3},     {-0.5f, 0, -1},      {-0.25f, 0, 0},      {0.0f, 0, 0},
-               {32767.6f, 32768, 32767}, {-32768.5f, 0, -32768}, {3e9f, 65535, 32767}, {-3e9f, 0, -32768},
+  } cases[] = {{2.5f, 3, 3},
+               {2.4999998f, 2, 2},
+               {-0.4f, 0, 0},
+               {65535.5f, 65535, 32767},
+               {-2.5f, 0, -3},
+               {-0.5f, 0, -1},
+               {-0.25f, 0, 0},
+               {0.0f, 0, 0},
+               {32767.6f, 32768, 32767},
+               {-32768.5f, 0, -32768},
+               {3e9f, 65535, 32767},
+               {-3e9f, 0, -32768},
                {nan, 0, 0}};
   for (const auto& c : cases) {
     // A linear column with w = 0 stores its upper value.
@@ -442,7 +477,8 @@ TEST(PlainTables, EndInNullEntriesUpToAMultipleOfFour) {
   CheckPadded(tz_base::ResizeCubicPlainTable, tz_base::ResizeCubicTable, 10, 2);
   CheckPadded(tz_base::ResizeLanczosPlainTable, tz_base::ResizeLanczosTable, 22, 2);
   // The named slots read through the padded tables as before.
-  EXPECT_EQ(tz_base::ResizeLanczosPlainTable.replicate1[2], &tz_base::ResizeLanczosReplicatePlain_F32_1ch);
+  EXPECT_EQ(tz_base::ResizeLanczosPlainTable.replicate1[2],
+            &tz_base::ResizeLanczosReplicatePlain_F32_1ch);
   EXPECT_EQ(tz_base::ResizeCubicPlainTable.slot[0], &tz_base::ResizeCubicPlainInterior_U8_3or4ch);
   EXPECT_EQ(tz_base::ResizeLinearPlainTable.slot[16], &tz_base::ResizeLinearPlainInterior_F64_1ch);
   EXPECT_EQ(tz_base::ResizeNearestPlainTable.slot[14], tz_base::ResizeNearestTable.slot[14]);
@@ -452,19 +488,25 @@ TEST(PlainTables, HoldTheirEntriesAtTheSharedSlots) {
   for (int s = 0; s < kResizeNearestSlots; ++s)
     EXPECT_EQ(tz_base::ResizeNearestPlainTable.slot[s], tz_base::ResizeNearestTable.slot[s]) << s;
   EXPECT_EQ(tz_base::ResizeNearestPlainTable.slot[1], tz_base::ResizeNearestPlainTable.slot[3]);
-  EXPECT_EQ(tz_base::ResizeLinearPlainTable.slot[0], &tz_base::ResizeLinearAltPlainInterior_U8_3or4ch);
+  EXPECT_EQ(tz_base::ResizeLinearPlainTable.slot[0],
+            &tz_base::ResizeLinearAltPlainInterior_U8_3or4ch);
   EXPECT_EQ(tz_base::ResizeLinearPlainTable.slot[12], &tz_base::ResizeLinearPlainInterior_U8_1ch);
-  EXPECT_EQ(tz_base::ResizeLinearPlainTable.slot[17], &tz_base::ResizeLinearPlainInterior_F64_3or4ch);
+  EXPECT_EQ(tz_base::ResizeLinearPlainTable.slot[17],
+            &tz_base::ResizeLinearPlainInterior_F64_3or4ch);
   EXPECT_EQ(tz_base::ResizeCubicPlainTable.slot[7], &tz_base::ResizeCubicPlainInterior_S16_1ch);
   EXPECT_EQ(tz_base::ResizeCubicPlainTable.slot[9], &tz_base::ResizeCubicPlainInterior_F64_3or4ch);
   EXPECT_EQ(tz_base::ResizeLanczosPlainTable.slot[8], &tz_base::ResizeLanczosPlainInterior_F64_1ch);
-  EXPECT_EQ(tz_base::ResizeLanczosPlainTable.lagrange3or4[0], &tz_base::ResizeLagrangePlainInterior_U8_3or4ch);
-  EXPECT_EQ(tz_base::ResizeLanczosPlainTable.lagrange1[2], &tz_base::ResizeLagrangePlainInterior_F32_1ch);
+  EXPECT_EQ(tz_base::ResizeLanczosPlainTable.lagrange3or4[0],
+            &tz_base::ResizeLagrangePlainInterior_U8_3or4ch);
+  EXPECT_EQ(tz_base::ResizeLanczosPlainTable.lagrange1[2],
+            &tz_base::ResizeLagrangePlainInterior_F32_1ch);
   for (auto* f : tz_base::ResizeLinearPlainTable.slot) EXPECT_NE(f, nullptr);
   for (auto* f : tz_base::ResizeCubicPlainTable.slot) EXPECT_NE(f, nullptr);
   for (auto* f : tz_base::ResizeLanczosPlainTable.slot) EXPECT_NE(f, nullptr);
-  EXPECT_EQ(tz_base::ResizeLanczosPlainTable.replicate3or4[1], &tz_base::ResizeLanczosReplicatePlain_U16_3or4ch);
-  EXPECT_EQ(tz_base::ResizeLanczosPlainTable.replicate1[0], &tz_base::ResizeLanczosReplicatePlain_U8_1ch);
+  EXPECT_EQ(tz_base::ResizeLanczosPlainTable.replicate3or4[1],
+            &tz_base::ResizeLanczosReplicatePlain_U16_3or4ch);
+  EXPECT_EQ(tz_base::ResizeLanczosPlainTable.replicate1[0],
+            &tz_base::ResizeLanczosReplicatePlain_U8_1ch);
   for (auto* f : tz_base::ResizeLanczosPlainTable.replicate3or4) EXPECT_NE(f, nullptr);
   for (auto* f : tz_base::ResizeLanczosPlainTable.replicate1) EXPECT_NE(f, nullptr);
 }
@@ -491,7 +533,8 @@ void CompareSlot(const char* what, Call call, int taps, bool q14) {
     for (int32_t x = 0; x < w; ++x) colOfs[x] = before + x * 2 / 3;
     // Weights: Q14 pairs and rows for 8-bit linear, else fractions or taps
     // near an interpolating shape.
-    std::vector<float> xW(size_t(w) * (taps == 2 ? 1 : taps)), yW(size_t(h) * (taps == 2 ? 1 : taps));
+    std::vector<float> xW(size_t(w) * (taps == 2 ? 1 : taps)),
+        yW(size_t(h) * (taps == 2 ? 1 : taps));
     for (float& v : xW) v = rng.Unit() * (taps == 2 ? 1.0f : 0.5f);
     for (float& v : yW) v = rng.Unit() * (taps == 2 ? 1.0f : 0.5f);
     std::vector<int16_t> xQ(2 * size_t(w));
@@ -511,7 +554,8 @@ void CompareSlot(const char* what, Call call, int taps, bool q14) {
       if (q14)
         ASSERT_EQ(a[i], b[i]) << what << " " << i;
       else if (std::is_floating_point_v<T>)
-        ASSERT_NEAR(double(a[i]), double(b[i]), 1e-4 * (1 + std::fabs(double(b[i])))) << what << " " << i;
+        ASSERT_NEAR(double(a[i]), double(b[i]), 1e-4 * (1 + std::fabs(double(b[i]))))
+            << what << " " << i;
       else
         ASSERT_LE(std::fabs(double(a[i]) - double(b[i])), 1.0) << what << " " << i;
     }
@@ -523,8 +567,9 @@ TEST(PlainEntries, AgreeWithTheSharedEntriesOfTheirSlots) {
   using tz_base::ResizeLanczosPlainTable;
   using tz_base::ResizeLinearPlainTable;
   auto linear = [](int slot) {
-    return [slot](bool plain, const void* s, void* d, int32_t ss, int32_t w, int32_t h, const int32_t* ro,
-                  const int32_t* co, const void* yW, const void* xW, float (*ring)[64]) {
+    return [slot](bool plain, const void* s, void* d, int32_t ss, int32_t w, int32_t h,
+                  const int32_t* ro, const int32_t* co, const void* yW, const void* xW,
+                  float(*ring)[64]) {
       (plain ? ResizeLinearPlainTable : tz_base::ResizeLinearTable)
           .slot[slot](s, d, ss, w, w, h, ro, co, yW, xW, ring[0], ring[1], 0, 0);
     };
@@ -534,8 +579,9 @@ TEST(PlainEntries, AgreeWithTheSharedEntriesOfTheirSlots) {
   CompareSlot<float>("linear F32", linear(14), 2, false);
   CompareSlot<uint16_t>("linear U16", linear(13), 2, false);
   auto cubic = [](int slot) {
-    return [slot](bool plain, const void* s, void* d, int32_t ss, int32_t w, int32_t h, const int32_t* ro,
-                  const int32_t* co, const void* yW, const void* xW, float (*ring)[64]) {
+    return [slot](bool plain, const void* s, void* d, int32_t ss, int32_t w, int32_t h,
+                  const int32_t* ro, const int32_t* co, const void* yW, const void* xW,
+                  float(*ring)[64]) {
       (plain ? ResizeCubicPlainTable : tz_base::ResizeCubicTable)
           .slot[slot](s, d, ss, w, w, h, ro, co, yW, xW, ring[0], ring[1], ring[2], ring[3], 0, 0);
     };
@@ -544,10 +590,12 @@ TEST(PlainEntries, AgreeWithTheSharedEntriesOfTheirSlots) {
   CompareSlot<int16_t>("cubic S16", cubic(7), 4, false);
   CompareSlot<float>("cubic F32", cubic(6), 4, false);
   auto six = [](int slot) {
-    return [slot](bool plain, const void* s, void* d, int32_t ss, int32_t w, int32_t h, const int32_t* ro,
-                  const int32_t* co, const void* yW, const void* xW, float (*ring)[64]) {
+    return [slot](bool plain, const void* s, void* d, int32_t ss, int32_t w, int32_t h,
+                  const int32_t* ro, const int32_t* co, const void* yW, const void* xW,
+                  float(*ring)[64]) {
       (plain ? ResizeLanczosPlainTable : tz_base::ResizeLanczosTable)
-          .slot[slot](s, d, ss, w, w, h, ro, co, yW, xW, ring[0], ring[1], ring[2], ring[3], ring[4], ring[5], 0, 0);
+          .slot[slot](s, d, ss, w, w, h, ro, co, yW, xW, ring[0], ring[1], ring[2], ring[3],
+                      ring[4], ring[5], 0, 0);
     };
   };
   CompareSlot<uint8_t>("six-tap U8", six(4), 6, false);

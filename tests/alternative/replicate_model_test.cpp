@@ -83,8 +83,8 @@ const ResizeLanczosKernels* const kTables[kBuilds] = {
     &tz_avx::ResizeLanczosTable, &tz_avx2::ResizeLanczosTable};
 
 template <class T>
-void RowPass(int b, const Layout& L, const T* row, const int32_t* colOfs, const float* xW, float* out,
-             int32_t width, int32_t leftAvail, int32_t rightBound) {
+void RowPass(int b, const Layout& L, const T* row, const int32_t* colOfs, const float* xW,
+             float* out, int32_t width, int32_t leftAvail, int32_t rightBound) {
   if (L.ch == 1)
     Members<T>::k1[b](row, colOfs, xW, out, width, leftAvail, rightBound);
   else if (L.ch == 3)
@@ -129,8 +129,8 @@ float EdgeModel(bool fused, Zone z, bool leftZero, const float* p, const float* 
 // centres below rightBound - 3 (the interior pass's values), right zones;
 // the walk ends at the first column no zone still to come takes.
 template <class T>
-void RowModel(int b, const Layout& L, const T* row, const int32_t* colOfs, const float* xW, float* out,
-              int32_t width, int32_t leftAvail, int32_t R) {
+void RowModel(int b, const Layout& L, const T* row, const int32_t* colOfs, const float* xW,
+              float* out, int32_t width, int32_t leftAvail, int32_t R) {
   const int64_t S = L.ps == 3 ? 3 : L.ps == 1 ? 1 : 4;
   const int n = L.n;
   const bool leftZero = leftAvail == 0;
@@ -141,7 +141,8 @@ void RowModel(int b, const Layout& L, const T* row, const int32_t* colOfs, const
     for (; x < width && colOfs[x] == c * S; ++x)
       for (int i = 0; i < n; ++i) {
         float p[6];
-        for (int k = -2; k <= 3; ++k) p[k + 2] = k >= first && k <= last ? float(row[(c + k) * S + i]) : nan;
+        for (int k = -2; k <= 3; ++k)
+          p[k + 2] = k >= first && k <= last ? float(row[(c + k) * S + i]) : nan;
         out[n * x + i] = EdgeModel(b == kAvx2, z, leftZero, p, xW + 6 * x);
       }
   };
@@ -164,7 +165,8 @@ void RowModel(int b, const Layout& L, const T* row, const int32_t* colOfs, const
         out[j] = F(w[1], float(c[-1]), F(w[2], float(c[0]), w[4] * float(c[2]))) +
                  F(w[0], float(c[-2]), F(w[3], float(c[1]), w[5] * float(c[3])));
       else if (kF32<T> && b == kAvx)
-        out[j] = ((((w[0] * float(c[-2]) + w[1] * float(c[-1])) + w[2] * float(c[0])) + w[3] * float(c[1])) +
+        out[j] = ((((w[0] * float(c[-2]) + w[1] * float(c[-1])) + w[2] * float(c[0])) +
+                   w[3] * float(c[1])) +
                   w[4] * float(c[2])) +
                  w[5] * float(c[3]);
       else
@@ -211,7 +213,8 @@ template <class T>
 struct SourceRow {
   Fenced<T> mem;
   T* row;
-  SourceRow(const Layout& L, int32_t left, int32_t R, Rng& r) : mem(size_t(2 + left + R) * L.ps, false) {
+  SourceRow(const Layout& L, int32_t left, int32_t R, Rng& r)
+      : mem(size_t(2 + left + R) * L.ps, false) {
     for (size_t i = 0; i < mem.size(); ++i) {
       const size_t pixel = i / size_t(L.ps), k = i % size_t(L.ps);
       mem[i] = pixel < 2 || k >= size_t(L.n) ? Poison<T>() : RandomSample<T>(r);
@@ -233,7 +236,9 @@ std::vector<int32_t> BaseColumns(Rng& r, int32_t width, int32_t R, int32_t S) {
   return c;
 }
 
-bool SameBits(const void* a, const void* b, size_t bytes) { return bytes == 0 || std::memcmp(a, b, bytes) == 0; }
+bool SameBits(const void* a, const void* b, size_t bytes) {
+  return bytes == 0 || std::memcmp(a, b, bytes) == 0;
+}
 
 constexpr float kStale = -7.25f;  // a ring value the pass must leave alone
 
@@ -259,11 +264,13 @@ void CheckRowPasses(uint32_t seed) {
             Fenced<float> out(size_t(L.n) * width);
             for (size_t i = 0; i < out.size(); ++i) out[i] = kStale;
             std::vector<float> model(out.size(), kStale);
-            RowModel<T>(b, L, src.row, colOfs.data(), xW.data() + wShift, model.data(), width, leftAvail, R);
-            RowPass<T>(b, L, src.row, colOfs.data(), xW.data() + wShift, out.data(), width, leftAvail, R);
+            RowModel<T>(b, L, src.row, colOfs.data(), xW.data() + wShift, model.data(), width,
+                        leftAvail, R);
+            RowPass<T>(b, L, src.row, colOfs.data(), xW.data() + wShift, out.data(), width,
+                       leftAvail, R);
             ASSERT_TRUE(SameBits(out.data(), model.data(), model.size() * 4))
-                << tztest::BuildName(b) << " " << L.name << " leftAvail " << leftAvail << " R " << R << " width "
-                << width << " xW+" << wShift;
+                << tztest::BuildName(b) << " " << L.name << " leftAvail " << leftAvail << " R " << R
+                << " width " << width << " xW+" << wShift;
             ASSERT_TRUE(src.mem.Intact() && colOfs.Intact() && xW.Intact() && out.Intact());
           }
   }
@@ -283,7 +290,8 @@ TEST(ReplicateRowPass, FiveColumnRowRunsEveryEdgeZone) {
     for (const Layout& L : kLayouts) {
       Fenced<uint8_t> row(size_t(5) * L.ps, false);
       for (int32_t k = 0; k < 5; ++k)
-        for (int32_t i = 0; i < L.ps; ++i) row[size_t(k * L.ps + i)] = uint8_t(i < L.n ? 10 * (k + 1) + i : 255);
+        for (int32_t i = 0; i < L.ps; ++i)
+          row[size_t(k * L.ps + i)] = uint8_t(i < L.n ? 10 * (k + 1) + i : 255);
       Fenced<int32_t> colOfs(5);
       for (int32_t x = 0; x < 5; ++x) colOfs[x] = x * L.ps;
       Fenced<float> xW(30);
@@ -312,11 +320,13 @@ TEST(ReplicateRowPass, CentreWeightReproducesTheCentrePixel) {
         std::vector<int32_t> cols = BaseColumns(rng, width, R, L.ps);
         std::vector<float> xW(6 * width, 0.0f), out(size_t(width) * L.n + 4);
         for (int32_t x = 0; x < width; ++x) xW[6 * size_t(x) + 2] = 1.0f;
-        float* o = out.data() + (L.n == 4 ? (4 - reinterpret_cast<uintptr_t>(out.data()) / 4 % 4) % 4 : 0);
+        float* o =
+            out.data() + (L.n == 4 ? (4 - reinterpret_cast<uintptr_t>(out.data()) / 4 % 4) % 4 : 0);
         RowPass<uint16_t>(b, L, src.row, cols.data(), xW.data(), o, width, leftAvail, R);
         for (int32_t x = 0; x < width; ++x)
           for (int32_t i = 0; i < L.n; ++i)
-            EXPECT_EQ(o[x * L.n + i], float(src.row[cols[size_t(x)] + i])) << L.name << " column " << x;
+            EXPECT_EQ(o[x * L.n + i], float(src.row[cols[size_t(x)] + i]))
+                << L.name << " column " << x;
       }
   }
 }
@@ -340,15 +350,18 @@ TEST(ReplicateRowPass, EntriesOutsideTheGuaranteesReadOnlyTheRow) {
             SourceRow<float> src(L, left, R, rng);
             Fenced<int32_t> colOfs(static_cast<size_t>(width));
             for (int32_t x = 0; x < width; ++x)
-              colOfs[size_t(x)] = (rng.Below(R + 6) - 3) * L.ps + (rng.Below(4) == 0 && L.ps == L.n ? rng.Below(L.ps) : 0);
+              colOfs[size_t(x)] = (rng.Below(R + 6) - 3) * L.ps +
+                                  (rng.Below(4) == 0 && L.ps == L.n ? rng.Below(L.ps) : 0);
             Fenced<float> xW(6 * size_t(width));
             for (size_t i = 0; i < xW.size(); ++i) xW[i] = RandomWeight(rng);
             Fenced<float> out(size_t(L.n) * width);
             for (size_t i = 0; i < out.size(); ++i) out[i] = kStale;
-            RowPass<float>(b, L, src.row, colOfs.data(), xW.data(), out.data(), width, leftAvail, R);
+            RowPass<float>(b, L, src.row, colOfs.data(), xW.data(), out.data(), width, leftAvail,
+                           R);
             for (size_t i = 0; i < out.size(); ++i)
-              ASSERT_FALSE(std::isnan(out[i])) << tztest::BuildName(b) << " " << L.name << " leftAvail " << leftAvail
-                                               << " R " << R << " value " << i;
+              ASSERT_FALSE(std::isnan(out[i]))
+                  << tztest::BuildName(b) << " " << L.name << " leftAvail " << leftAvail << " R "
+                  << R << " value " << i;
             ASSERT_TRUE(src.mem.Intact() && colOfs.Intact() && xW.Intact() && out.Intact());
           }
   }
@@ -387,9 +400,17 @@ struct KernelRun {
   int32_t dstStep = 0;
   std::vector<T> dstBefore;
 
-  KernelRun(const Layout& layout, int32_t w, int32_t rows, int32_t srcW, int32_t la, int32_t ta, int32_t one,
-            int32_t d, std::vector<int32_t> b, Rng& r, int32_t h = -1000)
-      : L(layout), width(w), B(rows), R(srcW), leftAvail(la), topAvail(ta), stepOne(one), dir(d), base(std::move(b)) {
+  KernelRun(const Layout& layout, int32_t w, int32_t rows, int32_t srcW, int32_t la, int32_t ta,
+            int32_t one, int32_t d, std::vector<int32_t> b, Rng& r, int32_t h = -1000)
+      : L(layout),
+        width(w),
+        B(rows),
+        R(srcW),
+        leftAvail(la),
+        topAvail(ta),
+        stepOne(one),
+        dir(d),
+        base(std::move(b)) {
     height = h == -1000 ? int32_t(base.size()) : h;
     left = Avail(leftAvail), top = Avail(topAvail);
     rowLen = (left + R) * L.ps;
@@ -410,7 +431,8 @@ struct KernelRun {
       for (size_t i = 0; i < ring.back()->size(); ++i) (*ring.back())[i] = kStale;
     }
     dstStep = std::max(width, 0) * L.ps + 3;
-    const size_t dstLen = base.empty() ? 8 : size_t(base.size() - 1) * dstStep + size_t(std::max(width, 0)) * L.ps;
+    const size_t dstLen =
+        base.empty() ? 8 : size_t(base.size() - 1) * dstStep + size_t(std::max(width, 0)) * L.ps;
     dst = std::make_unique<Fenced<T>>(dstLen);
     for (size_t i = 0; i < dstLen; ++i) (*dst)[i] = T(0x5A);
     dstBefore.assign(dst->data(), dst->data() + dstLen);
@@ -437,13 +459,14 @@ struct KernelRun {
     if (L.ch == 1) {
       const ResizeLanczosReplicate1Fn fn =
           throughTable ? kTables[b]->replicate1[Members<T>::kSlot] : Members<T>::kOne[b];
-      fn(Row(0), dst->data(), SrcStep(), dstStep, width, height, ro, colOfs.data(), yW.data(), xW.data(), r[0], r[1],
-         r[2], r[3], r[4], r[5], leftAvail, topAvail, R, B, stepOne);
+      fn(Row(0), dst->data(), SrcStep(), dstStep, width, height, ro, colOfs.data(), yW.data(),
+         xW.data(), r[0], r[1], r[2], r[3], r[4], r[5], leftAvail, topAvail, R, B, stepOne);
     } else {
       const ResizeLanczosReplicate3or4Fn fn =
           throughTable ? kTables[b]->replicate3or4[Members<T>::kSlot] : Members<T>::kMany[b];
-      fn(Row(0), dst->data(), SrcStep(), dstStep, width, height, ro, colOfs.data(), yW.data(), xW.data(), r[0], r[1],
-         r[2], r[3], r[4], r[5], leftAvail, topAvail, R, B, stepOne, L.ps, L.ch);
+      fn(Row(0), dst->data(), SrcStep(), dstStep, width, height, ro, colOfs.data(), yW.data(),
+         xW.data(), r[0], r[1], r[2], r[3], r[4], r[5], leftAvail, topAvail, R, B, stepOne, L.ps,
+         L.ch);
     }
   }
 
@@ -464,9 +487,11 @@ struct KernelRun {
     for (int32_t y = 0; y < height; ++y) {
       std::vector<float> f[6];
       const float* p[6];
-      for (int k = 0; k < 6; ++k) f[k] = Filtered(b, rows[size_t(y)][size_t(k)]), p[k] = f[k].data();
+      for (int k = 0; k < 6; ++k)
+        f[k] = Filtered(b, rows[size_t(y)][size_t(k)]), p[k] = f[k].data();
       for (size_t i = 0; i < count; ++i) {
-        const float v = lzmodel::ColumnValue(b, kF32<T> && contiguous, p, i, count, yW.data() + 6 * y);
+        const float v =
+            lzmodel::ColumnValue(b, kF32<T> && contiguous, p, i, count, yW.data() + 6 * y);
         const size_t at = size_t(y) * dstStep + (contiguous ? i : i / 3 * 4 + i % 3);
         out[at] = lzmodel::InteriorStore<T>(v);
       }
@@ -488,7 +513,9 @@ struct KernelRun {
     for (auto& r : ring) ok = ok && r->Intact();
     return ok;
   }
-  bool DstIs(const std::vector<T>& v) { return SameBits(dst->data(), v.data(), v.size() * sizeof(T)); }
+  bool DstIs(const std::vector<T>& v) {
+    return SameBits(dst->data(), v.data(), v.size() * sizeof(T));
+  }
   bool RingHolds(int b, int k, int32_t r) {
     const std::vector<float> f = Filtered(b, r);
     return SameBits(ring[size_t(k)]->data(), f.data(), f.size() * 4);
@@ -526,14 +553,16 @@ void CheckKernels(uint32_t seed) {
             const int32_t leftAvail = kLefts[rng.Below(4)];
             const int32_t topAvail = kTops[rng.Below(5)];
             const int32_t R = 5 - Avail(leftAvail) + rng.Below(10);
-            KernelRun<T> run(L, width, B, R, leftAvail, topAvail, stepOne, dir, BaseRows(rng, height, B, stepOne), rng);
+            KernelRun<T> run(L, width, B, R, leftAvail, topAvail, stepOne, dir,
+                             BaseRows(rng, height, B, stepOne), rng);
             const std::vector<T> expected = run.Expected(b, run.ClosedForm());
             for (bool table : {true, false}) {
               run.Run(b, table);
               ASSERT_TRUE(run.DstIs(expected))
-                  << tztest::BuildName(b) << " " << L.name << " dir " << dir << " stepOne " << stepOne << " width "
-                  << width << " height " << height << " B " << B << " topAvail " << topAvail << " leftAvail "
-                  << leftAvail << (table ? " (slot)" : " (by name)");
+                  << tztest::BuildName(b) << " " << L.name << " dir " << dir << " stepOne "
+                  << stepOne << " width " << width << " height " << height << " B " << B
+                  << " topAvail " << topAvail << " leftAvail " << leftAvail
+                  << (table ? " (slot)" : " (by name)");
               ASSERT_TRUE(run.FencesIntact());
             }
           }
@@ -577,8 +606,8 @@ TEST(ReplicateKernel, RefillOrderLeavesEachRowInItsBuffer) {
           ASSERT_TRUE(run.DstIs(run.Expected(b, run.ClosedForm()))) << L.name << " dir " << dir;
           for (int k = 0; k < 6; ++k)
             EXPECT_TRUE(run.RingHolds(b, k, c.buffers[k]))
-                << tztest::BuildName(b) << " " << L.name << " dir " << dir << " buffer " << k << " row "
-                << c.buffers[k];
+                << tztest::BuildName(b) << " " << L.name << " dir " << dir << " buffer " << k
+                << " row " << c.buffers[k];
           EXPECT_TRUE(run.FencesIntact());
         }
   }
@@ -618,10 +647,12 @@ TEST(ReplicateKernel, RowsThatGoBackOrJumpInStepOneModeReuseTheRing) {
       for (int32_t dir : {1, -1}) {
         KernelRun<uint16_t> back(L, 11, 12, 7, 1, 2, 0, dir, {3, 5, 4}, rng);
         back.Run(b, true);
-        EXPECT_TRUE(back.DstIs(back.Expected(b, {{1, 2, 3, 4, 5, 6}, {3, 4, 5, 6, 7, 8}, {3, 4, 5, 6, 7, 8}})));
+        EXPECT_TRUE(back.DstIs(
+            back.Expected(b, {{1, 2, 3, 4, 5, 6}, {3, 4, 5, 6, 7, 8}, {3, 4, 5, 6, 7, 8}})));
         KernelRun<uint16_t> lag(L, 11, 12, 7, 1, 2, 1, dir, {2, 4, 5}, rng);
         lag.Run(b, true);
-        EXPECT_TRUE(lag.DstIs(lag.Expected(b, {{0, 1, 2, 3, 4, 5}, {1, 2, 3, 4, 5, 7}, {2, 3, 4, 5, 7, 8}})))
+        EXPECT_TRUE(lag.DstIs(
+            lag.Expected(b, {{0, 1, 2, 3, 4, 5}, {1, 2, 3, 4, 5, 7}, {2, 3, 4, 5, 7, 8}})))
             << tztest::BuildName(b) << " " << L.name << " dir " << dir;
         EXPECT_TRUE(back.FencesIntact() && lag.FencesIntact());
       }
@@ -646,7 +677,8 @@ TEST(ReplicateKernel, EmptyHeightOnlyFillsTheRing) {
             for (int32_t i = 0; i < 13 * L.n; ++i) EXPECT_EQ((*run.ring[0])[size_t(i)], kStale);
             for (int k = 1; k < 6; ++k)
               EXPECT_TRUE(run.RingHolds(b, k, run.Clamp(first - 3 + k)))
-                  << tztest::BuildName(b) << " " << L.name << " B " << B << " topAvail " << topAvail << " buffer " << k;
+                  << tztest::BuildName(b) << " " << L.name << " B " << B << " topAvail " << topAvail
+                  << " buffer " << k;
             EXPECT_TRUE(run.FencesIntact());
           }
   }
@@ -660,10 +692,12 @@ TEST(ReplicateKernel, EmptyWidthTouchesNothing) {
     if (!BuildSupported(b)) continue;
     for (int32_t width : {0, -1, -64}) {
       for (int k = 0; k < 3; ++k) {
-        kTables[b]->replicate1[k](nullptr, nullptr, 4, 4, width, 2, rowOfs, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 5, 3, 0);
-        kTables[b]->replicate3or4[k](nullptr, nullptr, 4, 4, width, 2, rowOfs, nullptr, nullptr, nullptr, nullptr,
-                                     nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 5, 3, 1, 4, 3);
+        kTables[b]->replicate1[k](nullptr, nullptr, 4, 4, width, 2, rowOfs, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                                  0, 5, 3, 0);
+        kTables[b]->replicate3or4[k](nullptr, nullptr, 4, 4, width, 2, rowOfs, nullptr, nullptr,
+                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     0, 0, 5, 3, 1, 4, 3);
       }
     }
   }
@@ -679,14 +713,18 @@ TEST(ReplicateKernel, EmptyWidthTouchesNothing) {
 // samples agree within one and f32 ones to a few units in the last place of
 // the largest term.
 const decltype(&tz_base::ResizeDriver) kDrivers[kBuilds] = TZ_EACH_BUILD_OF(ResizeDriver);
-const decltype(&tz_base::ResizeLanczosWeights) kWeights[kBuilds] = TZ_EACH_BUILD_OF(ResizeLanczosWeights);
+const decltype(&tz_base::ResizeLanczosWeights) kWeights[kBuilds] =
+    TZ_EACH_BUILD_OF(ResizeLanczosWeights);
 
 template <class T>
-constexpr SampleType kType = std::is_same_v<T, uint8_t> ? SampleU8 : std::is_same_v<T, uint16_t> ? SampleU16 : SampleF32;
+constexpr SampleType kType = std::is_same_v<T, uint8_t>    ? SampleU8
+                             : std::is_same_v<T, uint16_t> ? SampleU16
+                                                           : SampleF32;
 
 // One axis as the driver maps it: centre floor(c) and fraction c - floor(c)
 // of c = (d + 0.5) * ratio + offset - 0.5 (exact for these ratios).
-void MapAxis(int32_t n, double ratio, double offset, std::vector<int32_t>* centre, std::vector<float>* frac) {
+void MapAxis(int32_t n, double ratio, double offset, std::vector<int32_t>* centre,
+             std::vector<float>* frac) {
   for (int32_t d = 0; d < n; ++d) {
     const double c = (d + 0.5) * ratio + (offset - 0.5);
     const double i = std::floor(c);
@@ -703,8 +741,9 @@ void CheckAgainstDriver() {
   };
   // Identity, reductions by 2 and 3, enlargements by 2 (shifted a quarter
   // pixel so the first centre is 0), and a mixed one.
-  const Case cases[] = {{9, 7, 9, 7, 0, 0},          {14, 12, 7, 6, 0, 0},       {21, 18, 7, 6, 0, 0},
-                        {7, 6, 14, 12, 0.25, 0.25},  {6, 6, 12, 12, 0.25, 0.25}, {12, 7, 6, 14, 0, 0.25}};
+  const Case cases[] = {{9, 7, 9, 7, 0, 0},         {14, 12, 7, 6, 0, 0},
+                        {21, 18, 7, 6, 0, 0},       {7, 6, 14, 12, 0.25, 0.25},
+                        {6, 6, 12, 12, 0.25, 0.25}, {12, 7, 6, 14, 0, 0.25}};
   Rng rng{61};
   for (int b = 0; b < kBuilds; ++b) {
     if (!BuildSupported(b)) continue;
@@ -717,14 +756,27 @@ void CheckAgainstDriver() {
         std::vector<T> driven(size_t(dstStep) * c.dh, T(0x33)), replicated = driven;
         const double xr = double(c.sw) / c.dw, yr = double(c.sh) / c.dh;
         int32_t size = 0;
-        ASSERT_EQ(StatusOk, tz_base::CalcResizeWorkSize({0, 0, c.sw, c.sh}, {0, 0, c.dw, c.dh}, L.ch, InterpLanczos3, &size));
+        ASSERT_EQ(StatusOk, tz_base::CalcResizeWorkSize({0, 0, c.sw, c.sh}, {0, 0, c.dw, c.dh},
+                                                        L.ch, InterpLanczos3, &size));
         std::vector<uint8_t> work(static_cast<size_t>(size));
-        ASSERT_EQ(StatusOk,
-                  kDrivers[b]({.src = src.data(), .srcSize = {c.sw, c.sh}, .srcStep = c.sw * L.ps * int32_t(sizeof(T)),
-                               .dst = driven.data(), .dstStep = dstStep * int32_t(sizeof(T)), .dstX = 0, .dstY = 0,
-                               .dstWidth = c.dw, .dstHeight = c.dh, .xRatio = xr, .yRatio = yr, .xOffset = c.xOffset,
-                               .yOffset = c.yOffset, .norm = 0.0, .mode = ResizeMode::Lanczos3, .buffer = work.data(),
-                               .layout = {L.ps, L.ch, 0}, .sampleType = kType<T>}));
+        ASSERT_EQ(StatusOk, kDrivers[b]({.src = src.data(),
+                                         .srcSize = {c.sw, c.sh},
+                                         .srcStep = c.sw * L.ps * int32_t(sizeof(T)),
+                                         .dst = driven.data(),
+                                         .dstStep = dstStep * int32_t(sizeof(T)),
+                                         .dstX = 0,
+                                         .dstY = 0,
+                                         .dstWidth = c.dw,
+                                         .dstHeight = c.dh,
+                                         .xRatio = xr,
+                                         .yRatio = yr,
+                                         .xOffset = c.xOffset,
+                                         .yOffset = c.yOffset,
+                                         .norm = 0.0,
+                                         .mode = ResizeMode::Lanczos3,
+                                         .buffer = work.data(),
+                                         .layout = {L.ps, L.ch, 0},
+                                         .sampleType = kType<T>}));
 
         std::vector<int32_t> cx, cy;
         std::vector<float> fx, fy;
@@ -745,22 +797,25 @@ void CheckAgainstDriver() {
         ASSERT_GE(cy[0], 0);
         ASSERT_LE(cy[0], c.sh - 3);
         if (L.ch == 1)
-          kTables[b]->replicate1[Members<T>::kSlot](src.data(), replicated.data(), c.sw, dstStep, c.dw, c.dh,
-                                                    rowOfs.data(), colOfs.data(), yW.data(), xW.data(), r[0], r[1],
-                                                    r[2], r[3], r[4], r[5], 0, 0, c.sw, c.sh, 0);
+          kTables[b]->replicate1[Members<T>::kSlot](src.data(), replicated.data(), c.sw, dstStep,
+                                                    c.dw, c.dh, rowOfs.data(), colOfs.data(),
+                                                    yW.data(), xW.data(), r[0], r[1], r[2], r[3],
+                                                    r[4], r[5], 0, 0, c.sw, c.sh, 0);
         else
-          kTables[b]->replicate3or4[Members<T>::kSlot](src.data(), replicated.data(), c.sw * L.ps, dstStep, c.dw,
-                                                       c.dh, rowOfs.data(), colOfs.data(), yW.data(), xW.data(), r[0],
-                                                       r[1], r[2], r[3], r[4], r[5], 0, 0, c.sw, c.sh, 0, L.ps, L.ch);
+          kTables[b]->replicate3or4[Members<T>::kSlot](
+              src.data(), replicated.data(), c.sw * L.ps, dstStep, c.dw, c.dh, rowOfs.data(),
+              colOfs.data(), yW.data(), xW.data(), r[0], r[1], r[2], r[3], r[4], r[5], 0, 0, c.sw,
+              c.sh, 0, L.ps, L.ch);
         double largest = 0;
         for (size_t i = 0; i < srcLen; ++i)
-          if (i % size_t(L.ps) < size_t(L.n)) largest = std::max(largest, std::fabs(double(src[i])));
+          if (i % size_t(L.ps) < size_t(L.n))
+            largest = std::max(largest, std::fabs(double(src[i])));
         for (size_t i = 0; i < driven.size(); ++i) {
           const double d = double(driven[i]), e = double(replicated[i]);
           const double tolerance = kF32<T> ? largest * 4e-6 : 1.0;
           ASSERT_LE(std::fabs(d - e), tolerance)
-              << tztest::BuildName(b) << " " << L.name << " " << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh
-              << " sample " << i;
+              << tztest::BuildName(b) << " " << L.name << " " << c.sw << "x" << c.sh << "->" << c.dw
+              << "x" << c.dh << " sample " << i;
         }
         EXPECT_TRUE(src.Intact());
         for (auto& f : ring) EXPECT_TRUE(f->Intact());

@@ -36,9 +36,11 @@ std::string Log(const Call& c) {
   const auto add = [&](const std::string& s) { log += (log.empty() ? "" : " ") + s; };
   tz_base::replicate::Ring(
       c.step, height, rowOfs.data(), rows, c.topAvail, c.bottomBound, c.stepOne,
-      [&](int64_t ofs, float* into) { add("f" + std::to_string(c.step == 0 ? ofs : ofs / c.step) + ">" + index(into)); },
+      [&](int64_t ofs, float* into) {
+        add("f" + std::to_string(c.step == 0 ? ofs : ofs / c.step) + ">" + index(into));
+      },
       [&](const float* from, float* to) { add("c" + index(from) + ">" + index(to)); },
-      [&](int32_t, float* const (&at)[6]) {
+      [&](int32_t, float* const(&at)[6]) {
         std::string o = "[";
         for (int k = 0; k < 6; ++k) o += index(at[k]);
         add(o + "]");
@@ -67,7 +69,8 @@ const Golden kGoldens[] = {
     // below B - 3, then one copy of the newest row.
     {"step one",
      {1, 0, 6, 1, {0, 0, 1, 2, 3, 4, 5}},
-     "f0>3 f1>4 f2>5 c3>1 c3>2 f3>0 [123450] [123450] f4>1 [234501] f5>2 [345012] c2>3 [450123] c3>4 [501234] "
+     "f0>3 f1>4 f2>5 c3>1 c3>2 f3>0 [123450] [123450] f4>1 [234501] f5>2 [345012] c2>3 [450123] "
+     "c3>4 [501234] "
      "c4>5 [012345]"},
     // General mode with B = 10, advancing one row at a time to 7, 8, 9:
     // the row coming in is the last row 9 every time.
@@ -78,20 +81,28 @@ const Golden kGoldens[] = {
     // and of nine (all six, b + 3 first, b - 2 last).
     {"jumps",
      {1, 2, 30, 0, {2, 5, 14}},
-     "f2>3 f3>4 f4>5 f0>1 f1>2 f5>0 [123450] f8>1 f7>2 f6>3 [450321] f17>4 f16>5 f15>0 f14>3 f13>2 f12>1 [123054]"},
+     "f2>3 f3>4 f4>5 f0>1 f1>2 f5>0 [123450] f8>1 f7>2 f6>3 [450321] f17>4 f16>5 f15>0 f14>3 f13>2 "
+     "f12>1 [123054]"},
     // Enlarging by 4: the ring changes only at every fourth row.
     {"enlarging",
      {7, 0, 9, 0, {0, 0, 0, 0, 1, 1, 1, 1}},
-     "f0>3 f1>4 f2>5 c3>1 c3>2 f3>0 [123450] [123450] [123450] [123450] f4>1 [234501] [234501] [234501] "
+     "f0>3 f1>4 f2>5 c3>1 c3>2 f3>0 [123450] [123450] [123450] [123450] f4>1 [234501] [234501] "
+     "[234501] "
      "[234501]"},
     // A zero step compares like a negative one: the first row refills all
     // six, every one the row at offset 0.
-    {"zero step", {0, 2, 9, 0, {0, 0}}, "f0>3 f0>4 f0>5 f0>1 f0>2 f0>0 f0>1 f0>2 f0>3 f0>4 f0>5 [543210] [543210]"},
+    {"zero step",
+     {0, 2, 9, 0, {0, 0}},
+     "f0>3 f0>4 f0>5 f0>1 f0>2 f0>0 f0>1 f0>2 f0>3 f0>4 f0>5 [543210] [543210]"},
     // Offsets near the int32 limit: last + 2 * step would wrap in 32 bits
     // and pass for an advance of two rows.
-    {"no wrap", {0x40000000, 0, 2, 0, {0, 1}}, "f0>3 f1>4 c4>5 c3>1 c3>2 f1>0 [123450] f1>1 [234501]"},
+    {"no wrap",
+     {0x40000000, 0, 2, 0, {0, 1}},
+     "f0>3 f1>4 c4>5 c3>1 c3>2 f1>0 [123450] f1>1 [234501]"},
     // A base row that goes back brings in nothing.
-    {"backwards", {5, 2, 12, 0, {3, 5, 4}}, "f3>3 f4>4 f5>5 f1>1 f2>2 f6>0 [123450] f8>1 f7>2 [345021] [345021]"},
+    {"backwards",
+     {5, 2, 12, 0, {3, 5, 4}},
+     "f3>3 f4>4 f5>5 f1>1 f2>2 f6>0 [123450] f8>1 f7>2 [345021] [345021]"},
 };
 
 TEST(ReplicateRing, FillsAndCopiesInTheirOrder) {

@@ -39,27 +39,39 @@ template <class P>
 float EdgeModel(int b, Zone z, bool leftNone, P p, const float* w) {
   if (b == kAvx2) {
     switch (z) {
-      case Zone::L0: return F((w[0] + w[1]) + w[2], p(0), F(p(3), w[5], F(p(1), w[3], p(2) * w[4])));
-      case Zone::L1: return F(p(-1), w[0], F(p(1), w[3], p(2) * w[4])) + F(p(-1), w[1], F(p(0), w[2], p(3) * w[5]));
+      case Zone::L0:
+        return F((w[0] + w[1]) + w[2], p(0), F(p(3), w[5], F(p(1), w[3], p(2) * w[4])));
+      case Zone::L1:
+        return F(p(-1), w[0], F(p(1), w[3], p(2) * w[4])) +
+               F(p(-1), w[1], F(p(0), w[2], p(3) * w[5]));
       case Zone::R3:
-        return leftNone ? F(p(2), w[4], F(p(-2), w[0], p(-1) * w[1])) + F(p(2), w[5], F(p(1), w[3], p(0) * w[2]))
-                        : F(p(2), w[4], F(p(-1), w[1], p(0) * w[2])) + F(p(2), w[5], F(p(-2), w[0], p(1) * w[3]));
+        return leftNone ? F(p(2), w[4], F(p(-2), w[0], p(-1) * w[1])) +
+                              F(p(2), w[5], F(p(1), w[3], p(0) * w[2]))
+                        : F(p(2), w[4], F(p(-1), w[1], p(0) * w[2])) +
+                              F(p(2), w[5], F(p(-2), w[0], p(1) * w[3]));
       case Zone::R2:
-        return leftNone ? F((w[3] + w[4]) + w[5], p(1), F(p(-1), w[1], F(p(0), w[2], p(-2) * w[0])))
-                        : F((w[3] + w[4]) + w[5], p(1), F(p(0), w[2], F(p(-2), w[0], p(-1) * w[1])));
-      case Zone::R1: return F(((w[2] + w[3]) + w[4]) + w[5], p(0), F(p(-2), w[0], p(-1) * w[1]));
+        return leftNone
+                   ? F((w[3] + w[4]) + w[5], p(1), F(p(-1), w[1], F(p(0), w[2], p(-2) * w[0])))
+                   : F((w[3] + w[4]) + w[5], p(1), F(p(0), w[2], F(p(-2), w[0], p(-1) * w[1])));
+      case Zone::R1:
+        return F(((w[2] + w[3]) + w[4]) + w[5], p(0), F(p(-2), w[0], p(-1) * w[1]));
     }
   }
   switch (z) {
-    case Zone::L0: return ((w[0] + w[1]) + w[2]) * p(0) + ((p(1) * w[3] + p(2) * w[4]) + p(3) * w[5]);
-    case Zone::L1: return (w[0] + w[1]) * p(-1) + (((p(0) * w[2] + p(1) * w[3]) + p(2) * w[4]) + p(3) * w[5]);
+    case Zone::L0:
+      return ((w[0] + w[1]) + w[2]) * p(0) + ((p(1) * w[3] + p(2) * w[4]) + p(3) * w[5]);
+    case Zone::L1:
+      return (w[0] + w[1]) * p(-1) + (((p(0) * w[2] + p(1) * w[3]) + p(2) * w[4]) + p(3) * w[5]);
     case Zone::R3:
-      return (w[4] + w[5]) * p(2) + (leftNone ? ((p(1) * w[3] + p(-2) * w[0]) + p(-1) * w[1]) + p(0) * w[2]
-                                              : ((p(-2) * w[0] + p(-1) * w[1]) + p(0) * w[2]) + p(1) * w[3]);
+      return (w[4] + w[5]) * p(2) +
+             (leftNone ? ((p(1) * w[3] + p(-2) * w[0]) + p(-1) * w[1]) + p(0) * w[2]
+                       : ((p(-2) * w[0] + p(-1) * w[1]) + p(0) * w[2]) + p(1) * w[3]);
     case Zone::R2:
-      return ((w[3] + w[4]) + w[5]) * p(1) + (leftNone ? (p(0) * w[2] + p(-2) * w[0]) + p(-1) * w[1]
-                                                       : (p(-2) * w[0] + p(-1) * w[1]) + p(0) * w[2]);
-    case Zone::R1: return (((w[2] + w[3]) + w[4]) + w[5]) * p(0) + (p(-2) * w[0] + p(-1) * w[1]);
+      return ((w[3] + w[4]) + w[5]) * p(1) + (leftNone
+                                                  ? (p(0) * w[2] + p(-2) * w[0]) + p(-1) * w[1]
+                                                  : (p(-2) * w[0] + p(-1) * w[1]) + p(0) * w[2]);
+    case Zone::R1:
+      return (((w[2] + w[3]) + w[4]) + w[5]) * p(0) + (p(-2) * w[0] + p(-1) * w[1]);
   }
   return 0;
 }
@@ -68,49 +80,54 @@ float EdgeModel(int b, Zone z, bool leftNone, P p, const float* w) {
 
 template <class T>
 struct Rp;
-#define TZ_RP(T, Tn, code)                                                                       \
-  template <>                                                                                    \
-  struct Rp<T> {                                                                                 \
-    static constexpr int kCode = code;                                                           \
-    static void Row(int b, int n, const T* s, int32_t ps, const int32_t* c, const float* xW, float* out, \
-                    int32_t w, int32_t la, int32_t rb) {                                         \
-      static const decltype(&tz_base::ResizeLanczosReplicateRowPass_##Tn##_1ch) k1[] =           \
-          TZ_EACH_BUILD_OF(ResizeLanczosReplicateRowPass_##Tn##_1ch);                            \
-      static const decltype(&tz_base::ResizeLanczosReplicateRowPass_##Tn##_3ch) k3[] =           \
-          TZ_EACH_BUILD_OF(ResizeLanczosReplicateRowPass_##Tn##_3ch);                            \
-      static const decltype(&tz_base::ResizeLanczosReplicateRowPass_##Tn##_4ch) k4[] =           \
-          TZ_EACH_BUILD_OF(ResizeLanczosReplicateRowPass_##Tn##_4ch);                            \
-      if (n == 1) k1[b](s, c, xW, out, w, la, rb);                                               \
-      if (n == 3) k3[b](s, ps, c, xW, out, w, la, rb);                                           \
-      if (n == 4) k4[b](s, c, xW, out, w, la, rb);                                               \
-    }                                                                                            \
-    /* The six-tap interior pass of the build, as the row pass hands it a run. */                \
+#define TZ_RP(T, Tn, code)                                                                        \
+  template <>                                                                                     \
+  struct Rp<T> {                                                                                  \
+    static constexpr int kCode = code;                                                            \
+    static void Row(int b, int n, const T* s, int32_t ps, const int32_t* c, const float* xW,      \
+                    float* out, int32_t w, int32_t la, int32_t rb) {                              \
+      static const decltype(&tz_base::ResizeLanczosReplicateRowPass_##Tn##_1ch) k1[] =            \
+          TZ_EACH_BUILD_OF(ResizeLanczosReplicateRowPass_##Tn##_1ch);                             \
+      static const decltype(&tz_base::ResizeLanczosReplicateRowPass_##Tn##_3ch) k3[] =            \
+          TZ_EACH_BUILD_OF(ResizeLanczosReplicateRowPass_##Tn##_3ch);                             \
+      static const decltype(&tz_base::ResizeLanczosReplicateRowPass_##Tn##_4ch) k4[] =            \
+          TZ_EACH_BUILD_OF(ResizeLanczosReplicateRowPass_##Tn##_4ch);                             \
+      if (n == 1) k1[b](s, c, xW, out, w, la, rb);                                                \
+      if (n == 3) k3[b](s, ps, c, xW, out, w, la, rb);                                            \
+      if (n == 4) k4[b](s, c, xW, out, w, la, rb);                                                \
+    }                                                                                             \
+    /* The six-tap interior pass of the build, as the row pass hands it a run. */                 \
     static void Interior(int b, int n, const T* s, int32_t ps, const int32_t* c, const float* xW, \
-                         float* out, int32_t m) {                                                \
-      static const decltype(&tz_base::ResizeLanczosRowPass_##Tn##_1ch) k1[] =                    \
-          TZ_EACH_BUILD_OF(ResizeLanczosRowPass_##Tn##_1ch);                                     \
-      static const decltype(&tz_base::ResizeLanczosRowPass_##Tn##_3ch) k3[] =                    \
-          TZ_EACH_BUILD_OF(ResizeLanczosRowPass_##Tn##_3ch);                                     \
-      static const decltype(&tz_base::ResizeLanczosRowPass_##Tn##_4ch) k4[] =                    \
-          TZ_EACH_BUILD_OF(ResizeLanczosRowPass_##Tn##_4ch);                                     \
-      if (n == 1) k1[b](s, c, xW, out, m);                                                       \
-      if (n == 3) k3[b](s, ps, c, xW, out, m);                                                   \
-      if (n == 4) k4[b](s, c, xW, out, m);                                                       \
-    }                                                                                            \
-    static void PlainRow(int n, const T* s, int32_t ps, const int32_t* c, const float* xW, float* out, \
-                         int32_t w, int32_t la, int32_t rb) {                                    \
-      if (n == 1) tz_base::ResizeLanczosReplicatePlainRowPass_##Tn##_1ch(s, c, xW, out, w, la, rb); \
-      if (n == 3) tz_base::ResizeLanczosReplicatePlainRowPass_##Tn##_3ch(s, ps, c, xW, out, w, la, rb); \
-      if (n == 4) tz_base::ResizeLanczosReplicatePlainRowPass_##Tn##_4ch(s, c, xW, out, w, la, rb); \
-    }                                                                                            \
-    static ResizeLanczosReplicate1Fn One(int b) {                                                \
-      static const ResizeLanczosReplicate1Fn k[] = TZ_EACH_BUILD_OF(ResizeLanczosReplicate_##Tn##_1ch); \
-      return k[b];                                                                               \
-    }                                                                                            \
-    static ResizeLanczosReplicate3or4Fn Many(int b) {                                            \
-      static const ResizeLanczosReplicate3or4Fn k[] = TZ_EACH_BUILD_OF(ResizeLanczosReplicate_##Tn##_3or4ch); \
-      return k[b];                                                                               \
-    }                                                                                            \
+                         float* out, int32_t m) {                                                 \
+      static const decltype(&tz_base::ResizeLanczosRowPass_##Tn##_1ch) k1[] =                     \
+          TZ_EACH_BUILD_OF(ResizeLanczosRowPass_##Tn##_1ch);                                      \
+      static const decltype(&tz_base::ResizeLanczosRowPass_##Tn##_3ch) k3[] =                     \
+          TZ_EACH_BUILD_OF(ResizeLanczosRowPass_##Tn##_3ch);                                      \
+      static const decltype(&tz_base::ResizeLanczosRowPass_##Tn##_4ch) k4[] =                     \
+          TZ_EACH_BUILD_OF(ResizeLanczosRowPass_##Tn##_4ch);                                      \
+      if (n == 1) k1[b](s, c, xW, out, m);                                                        \
+      if (n == 3) k3[b](s, ps, c, xW, out, m);                                                    \
+      if (n == 4) k4[b](s, c, xW, out, m);                                                        \
+    }                                                                                             \
+    static void PlainRow(int n, const T* s, int32_t ps, const int32_t* c, const float* xW,        \
+                         float* out, int32_t w, int32_t la, int32_t rb) {                         \
+      if (n == 1)                                                                                 \
+        tz_base::ResizeLanczosReplicatePlainRowPass_##Tn##_1ch(s, c, xW, out, w, la, rb);         \
+      if (n == 3)                                                                                 \
+        tz_base::ResizeLanczosReplicatePlainRowPass_##Tn##_3ch(s, ps, c, xW, out, w, la, rb);     \
+      if (n == 4)                                                                                 \
+        tz_base::ResizeLanczosReplicatePlainRowPass_##Tn##_4ch(s, c, xW, out, w, la, rb);         \
+    }                                                                                             \
+    static ResizeLanczosReplicate1Fn One(int b) {                                                 \
+      static const ResizeLanczosReplicate1Fn k[] =                                                \
+          TZ_EACH_BUILD_OF(ResizeLanczosReplicate_##Tn##_1ch);                                    \
+      return k[b];                                                                                \
+    }                                                                                             \
+    static ResizeLanczosReplicate3or4Fn Many(int b) {                                             \
+      static const ResizeLanczosReplicate3or4Fn k[] =                                             \
+          TZ_EACH_BUILD_OF(ResizeLanczosReplicate_##Tn##_3or4ch);                                 \
+      return k[b];                                                                                \
+    }                                                                                             \
   };
 TZ_RP(uint8_t, U8, 0)
 TZ_RP(uint16_t, U16, 1)
@@ -123,8 +140,10 @@ const ResizeLanczosKernels* const kTables[kBuilds] = {
 
 template <class T>
 T Sample(Rng& r) {
-  if constexpr (std::is_same_v<T, float>) return r.Unit() * 500.0f - 100.0f;
-  else return T(r.Next() % (uint32_t(std::numeric_limits<T>::max()) + 1));
+  if constexpr (std::is_same_v<T, float>)
+    return r.Unit() * 500.0f - 100.0f;
+  else
+    return T(r.Next() % (uint32_t(std::numeric_limits<T>::max()) + 1));
 }
 // Six weights near a Lanczos lobe shape, summing to about 1.
 void Weights(Rng& r, float* w) {
@@ -136,14 +155,15 @@ int LeftOf(int32_t la) { return la == 0 ? 0 : la == 1 ? 1 : 2; }
 // The model of one row pass: the zone walk, edge columns by the formulas,
 // the interior run by the build's six-tap interior pass.
 template <class T>
-void RowModel(int b, int n, const T* s, int32_t S, const int32_t* c, const float* xW, float* out, int32_t w,
-              int32_t la, int32_t R, bool plain = false) {
+void RowModel(int b, int n, const T* s, int32_t S, const int32_t* c, const float* xW, float* out,
+              int32_t w, int32_t la, int32_t R, bool plain = false) {
   int32_t x = 0;
   auto zone = [&](Zone z, int32_t centre) {
     for (; x < w && c[x] == centre * S; ++x)
       for (int k = 0; k < n; ++k) {
         const T* q = s + centre * S + k;
-        out[n * x + k] = EdgeModel(b, z, la == 0, [&](int j) { return float(q[j * S]); }, xW + 6 * x);
+        out[n * x + k] = EdgeModel(
+            b, z, la == 0, [&](int j) { return float(q[j * S]); }, xW + 6 * x);
       }
   };
   if (la == 0) zone(Zone::L0, 0), zone(Zone::L1, 1);
@@ -165,8 +185,12 @@ void RowModel(int b, int n, const T* s, int32_t S, const int32_t* c, const float
       for (int32_t i = x0; i < x; ++i) {
         const float* q = reinterpret_cast<const float*>(s) + c[i];
         const float* v = xW + 6 * i;
-        out[i] = b == kAvx2 ? F(v[1], q[-1], F(v[2], q[0], v[4] * q[2])) + F(v[0], q[-2], F(v[3], q[1], v[5] * q[3]))
-                            : ((((v[0] * q[-2] + v[1] * q[-1]) + v[2] * q[0]) + v[3] * q[1]) + v[4] * q[2]) + v[5] * q[3];
+        out[i] =
+            b == kAvx2
+                ? F(v[1], q[-1], F(v[2], q[0], v[4] * q[2])) +
+                      F(v[0], q[-2], F(v[3], q[1], v[5] * q[3]))
+                : ((((v[0] * q[-2] + v[1] * q[-1]) + v[2] * q[0]) + v[3] * q[1]) + v[4] * q[2]) +
+                      v[5] * q[3];
       }
     } else {
       Rp<T>::Interior(b, n, s, S, c + x0, xW + 6 * x0, out + n * x0, x - x0);
@@ -190,7 +214,9 @@ std::vector<int32_t> Centres(Rng& r, int32_t w, int32_t R) {
   return c;
 }
 
-bool SameBits(const void* a, const void* b, size_t n) { return n == 0 || std::memcmp(a, b, n) == 0; }
+bool SameBits(const void* a, const void* b, size_t n) {
+  return n == 0 || std::memcmp(a, b, n) == 0;
+}
 
 template <class T>
 void RunRowPasses(bool plain = false) {
@@ -220,7 +246,8 @@ void RunRowPasses(bool plain = false) {
           else
             Rp<T>::Row(b, n, s, S, colOfs.data(), xW.data(), out.data(), w, la, R);
           EXPECT_TRUE(SameBits(out.data(), model.data(), model.size() * 4))
-              << tztest::BuildName(b) << " n " << n << " S " << S << " la " << la << " R " << R << " w " << w;
+              << tztest::BuildName(b) << " n " << n << " S " << S << " la " << la << " R " << R
+              << " w " << w;
           EXPECT_TRUE(row.Intact() && colOfs.Intact() && xW.Intact() && out.Intact());
         }
   }
@@ -275,8 +302,10 @@ void RunKernel(int b, const KernelCase& k) {
   // Base rows: r0 as the caller may choose it (or, for the priming fault,
   // anywhere up to B - 1), then moving on.
   int32_t r0;
-  if (k.B <= 2) r0 = 0;
-  else r0 = rng.Below((k.clampPriming ? k.B - 1 : k.B - 3) + 1);
+  if (k.B <= 2)
+    r0 = 0;
+  else
+    r0 = rng.Below((k.clampPriming ? k.B - 1 : k.B - 3) + 1);
   // The t rows above r0 exist (with negative numbers when r0 < t).
   const int32_t hRows = k.h > 0 ? k.h : 1;
   std::vector<int32_t> base(hRows);
@@ -322,17 +351,19 @@ void RunKernel(int b, const KernelCase& k) {
   const ResizeLanczosKernels* table = k.plain ? &tz_base::ResizeLanczosPlainTable : kTables[b];
   if (one)
     (k.seed % 2 && !k.plain ? Rp<T>::One(b) : table->replicate1[Rp<T>::kCode])(
-        src, dst.data(), srcStep, dstStep, k.w, k.h, rowOfs.data(), colOfs.data(), yW.data(), xW.data(), rp[0],
-        rp[1], rp[2], rp[3], rp[4], rp[5], k.la, k.ta, k.R, k.B, k.stepOne);
+        src, dst.data(), srcStep, dstStep, k.w, k.h, rowOfs.data(), colOfs.data(), yW.data(),
+        xW.data(), rp[0], rp[1], rp[2], rp[3], rp[4], rp[5], k.la, k.ta, k.R, k.B, k.stepOne);
   else
     (k.seed % 2 && !k.plain ? Rp<T>::Many(b) : table->replicate3or4[Rp<T>::kCode])(
-        src, dst.data(), srcStep, dstStep, k.w, k.h, rowOfs.data(), colOfs.data(), yW.data(), xW.data(), rp[0],
-        rp[1], rp[2], rp[3], rp[4], rp[5], k.la, k.ta, k.R, k.B, k.stepOne, k.ps, k.ch);
+        src, dst.data(), srcStep, dstStep, k.w, k.h, rowOfs.data(), colOfs.data(), yW.data(),
+        xW.data(), rp[0], rp[1], rp[2], rp[3], rp[4], rp[5], k.la, k.ta, k.R, k.B, k.stepOne, k.ps,
+        k.ch);
 
-  const std::string what = tztest::BuildName(b) + " ps" + std::to_string(k.ps) + " ch" + std::to_string(k.ch) +
-                           " w" + std::to_string(k.w) + " h" + std::to_string(k.h) + " la" + std::to_string(k.la) +
-                           " ta" + std::to_string(k.ta) + " R" + std::to_string(k.R) + " B" + std::to_string(k.B) +
-                           " r0 " + std::to_string(r0) + " step" + std::to_string(srcStep);
+  const std::string what =
+      tztest::BuildName(b) + " ps" + std::to_string(k.ps) + " ch" + std::to_string(k.ch) + " w" +
+      std::to_string(k.w) + " h" + std::to_string(k.h) + " la" + std::to_string(k.la) + " ta" +
+      std::to_string(k.ta) + " R" + std::to_string(k.R) + " B" + std::to_string(k.B) + " r0 " +
+      std::to_string(r0) + " step" + std::to_string(srcStep);
   // The direct sum over clamped taps.
   for (int32_t y = 0; y < k.h; ++y)
     for (int32_t x = 0; x < k.w; ++x)
@@ -365,7 +396,8 @@ void RunKernel(int b, const KernelCase& k) {
     EXPECT_TRUE(f->Intact()) << what;
     delete f;
   }
-  EXPECT_TRUE(srcBuf.Intact() && dst.Intact() && rowOfs.Intact() && colOfs.Intact() && yW.Intact() && xW.Intact())
+  EXPECT_TRUE(srcBuf.Intact() && dst.Intact() && rowOfs.Intact() && colOfs.Intact() &&
+              yW.Intact() && xW.Intact())
       << what;
 }
 
@@ -379,7 +411,8 @@ void RunKernels(bool clampPriming, bool plain = false) {
       for (int32_t sign : {1, -1})
         for (int rep = 0; rep < 24; ++rep, ++seed) {
           KernelCase k{};
-          k.ps = ps, k.ch = ch, k.sign = sign, k.seed = seed, k.clampPriming = clampPriming, k.plain = plain;
+          k.ps = ps, k.ch = ch, k.sign = sign, k.seed = seed, k.clampPriming = clampPriming,
+          k.plain = plain;
           k.w = 1 + rng.Below(40);
           k.h = rep < 2 ? rep - 1 : 1 + rng.Below(6);
           const int32_t las[] = {0, 1, 2, -1};
@@ -423,12 +456,13 @@ TEST(ReplicateKernels, EmptyHeightOnlyPrimes) {
     alignas(16) float ring[6][4];
     for (auto& r : ring) r[0] = -1.0f;
     uint16_t dst = 7;
-    Rp<uint16_t>::One(b)(src.data(), &dst, R, 1, 1, 0, rowOfs, colOfs, yW, xW, ring[0], ring[1], ring[2], ring[3],
-                         ring[4], ring[5], 0, 0, R, B, 0);
+    Rp<uint16_t>::One(b)(src.data(), &dst, R, 1, 1, 0, rowOfs, colOfs, yW, xW, ring[0], ring[1],
+                         ring[2], ring[3], ring[4], ring[5], 0, 0, R, B, 0);
     EXPECT_EQ(ring[0][0], -1.0f);
     // topAvail 0: rows above the centre row 2 replicate it.
     const float want[6] = {-1, 203, 203, 203, 303, 403};
-    for (int k = 1; k < 6; ++k) EXPECT_EQ(ring[k][0], want[k]) << tztest::BuildName(b) << " ring " << k;
+    for (int k = 1; k < 6; ++k)
+      EXPECT_EQ(ring[k][0], want[k]) << tztest::BuildName(b) << " ring " << k;
     EXPECT_EQ(dst, 7);
   }
 }

@@ -62,11 +62,16 @@ const char* const kBuildTags[kBuilds] = {"base", "ssse3", "sse41", "avx", "avx2"
 enum class Elem { U8, U16, F32, S16, F64 };
 const char* ElemName(Elem e) {
   switch (e) {
-    case Elem::U8: return "U8";
-    case Elem::U16: return "U16";
-    case Elem::F32: return "F32";
-    case Elem::S16: return "S16";
-    default: return "F64";
+    case Elem::U8:
+      return "U8";
+    case Elem::U16:
+      return "U16";
+    case Elem::F32:
+      return "F32";
+    case Elem::S16:
+      return "S16";
+    default:
+      return "F64";
   }
 }
 
@@ -90,8 +95,8 @@ Entries PublicEntries(int b) {
   static const int kSlot[kBuilds] = {0, 2, 4, 5, 6};
   const PrimitiveDispatchTableSet& t = PrimitiveDispatchTables;
   const int s = kSlot[b];
-  return {t.thresholdGreaterInPlace[s], t.thresholdLess[s], t.fill[s], t.resize[s],
-          t.erode[s], t.resizeWorkSize[s], t.xorInPlace[s], t.copyMasked[s]};
+  return {t.thresholdGreaterInPlace[s], t.thresholdLess[s], t.fill[s],      t.resize[s], t.erode[s],
+          t.resizeWorkSize[s],          t.xorInPlace[s],    t.copyMasked[s]};
 }
 
 // ---- the main resize driver ----
@@ -116,19 +121,34 @@ PrimStatus Driver(int b, const DriverCall& c) {
                           : c.sample == Elem::U16 ? SampleU16
                           : c.sample == Elem::F32 ? SampleF32
                                                   : SampleS16;
-  return kFns[b]({.src = c.src, .srcSize = c.srcSize, .srcStep = c.srcStep, .dst = c.dst,
-                  .dstStep = c.dstStep, .dstX = c.dstX, .dstY = c.dstY, .dstWidth = c.dstWidth,
-                  .dstHeight = c.dstHeight, .xRatio = c.xRatio, .yRatio = c.yRatio,
-                  .xOffset = c.xOffset, .yOffset = c.yOffset, .norm = c.norm,
-                  .mode = ResizeMode(c.mode), .buffer = c.buffer,
-                  .layout = {c.pixelStride, c.channels, c.planar ? 1 : 0}, .sampleType = type});
+  return kFns[b]({.src = c.src,
+                  .srcSize = c.srcSize,
+                  .srcStep = c.srcStep,
+                  .dst = c.dst,
+                  .dstStep = c.dstStep,
+                  .dstX = c.dstX,
+                  .dstY = c.dstY,
+                  .dstWidth = c.dstWidth,
+                  .dstHeight = c.dstHeight,
+                  .xRatio = c.xRatio,
+                  .yRatio = c.yRatio,
+                  .xOffset = c.xOffset,
+                  .yOffset = c.yOffset,
+                  .norm = c.norm,
+                  .mode = ResizeMode(c.mode),
+                  .buffer = c.buffer,
+                  .layout = {c.pixelStride, c.channels, c.planar ? 1 : 0},
+                  .sampleType = type});
 }
 
 // ---- the kernel tables ----
 // Nearest copies. layout: 1 one sample, 3 three samples at pixelStride, 4
 // four samples. Null when the table holds no such kernel.
 ResizeNearestCopyFn NearestKernel(int b, Elem e, int layout) {
-  static const ResizeNearestCopyFn* const kTables[kBuilds] = {tz_base::ResizeNearestTable.slot, tz_ssse3::ResizeNearestTable.slot, tz_sse41::ResizeNearestTable.slot, tz_avx::ResizeNearestTable.slot, tz_avx2::ResizeNearestTable.slot};
+  static const ResizeNearestCopyFn* const kTables[kBuilds] = {
+      tz_base::ResizeNearestTable.slot, tz_ssse3::ResizeNearestTable.slot,
+      tz_sse41::ResizeNearestTable.slot, tz_avx::ResizeNearestTable.slot,
+      tz_avx2::ResizeNearestTable.slot};
   int slot;
   if (e == Elem::F64) {
     slot = 12 + (layout == 1 ? 0 : layout == 3 ? 1 : 2);
@@ -143,7 +163,10 @@ int TypeIndex(Elem e) { return e == Elem::U8 ? 0 : e == Elem::U16 ? 1 : e == Ele
 
 // Linear interiors: one channel (or plane), or three or four interleaved.
 ResizeLinearInteriorFn LinearKernel(int b, Elem e, bool oneChannel) {
-  static const ResizeLinearInteriorFn* const kTables[kBuilds] = {tz_base::ResizeLinearTable.slot, tz_ssse3::ResizeLinearTable.slot, tz_sse41::ResizeLinearTable.slot, tz_avx::ResizeLinearTable.slot, tz_avx2::ResizeLinearTable.slot};
+  static const ResizeLinearInteriorFn* const kTables[kBuilds] = {
+      tz_base::ResizeLinearTable.slot, tz_ssse3::ResizeLinearTable.slot,
+      tz_sse41::ResizeLinearTable.slot, tz_avx::ResizeLinearTable.slot,
+      tz_avx2::ResizeLinearTable.slot};
   const int slot = e == Elem::F64 ? (oneChannel ? 16 : 17) : (oneChannel ? 12 : 8) + TypeIndex(e);
   return kTables[b][slot];
 }
@@ -157,7 +180,10 @@ void LinearInterior(ResizeLinearInteriorFn fn, const void* src, void* dst, int32
 
 // Cubic interiors, the same shape with a ring of four rows.
 ResizeCubicInteriorFn CubicKernel(int b, Elem e, bool oneChannel) {
-  static const ResizeCubicInteriorFn* const kTables[kBuilds] = {tz_base::ResizeCubicTable.slot, tz_ssse3::ResizeCubicTable.slot, tz_sse41::ResizeCubicTable.slot, tz_avx::ResizeCubicTable.slot, tz_avx2::ResizeCubicTable.slot};
+  static const ResizeCubicInteriorFn* const kTables[kBuilds] = {
+      tz_base::ResizeCubicTable.slot, tz_ssse3::ResizeCubicTable.slot,
+      tz_sse41::ResizeCubicTable.slot, tz_avx::ResizeCubicTable.slot,
+      tz_avx2::ResizeCubicTable.slot};
   const int slot = e == Elem::F64 ? (oneChannel ? 8 : 9) : (oneChannel ? 4 : 0) + TypeIndex(e);
   return kTables[b][slot];
 }
@@ -174,8 +200,8 @@ void CubicInterior(ResizeCubicInteriorFn fn, const void* src, void* dst, int32_t
 template <class T, class W, class One, class Many>
 void BorderCall(One one, Many many, bool oneChannel, const void* src, void* dst, int32_t srcStep,
                 int32_t dstStep, ImageSize srcSize, int32_t w, int32_t h, const int32_t* rowOfs,
-                const int32_t* colOfs, const void* yW, const void* xW, const int32_t* n,
-                int32_t ps, int32_t ch) {
+                const int32_t* colOfs, const void* yW, const void* xW, const int32_t* n, int32_t ps,
+                int32_t ch) {
   const T* s = static_cast<const T*>(src);
   T* d = static_cast<T*>(dst);
   const W* y = static_cast<const W*>(yW);
@@ -186,25 +212,24 @@ void BorderCall(One one, Many many, bool oneChannel, const void* src, void* dst,
     many(s, d, srcStep, dstStep, srcSize, w, h, rowOfs, colOfs, y, x, n, ps, ch);
 }
 
-#define TZ_CORPUS_LINEAR_BORDER(T, W, Tn)                                                      \
-  {                                                                                            \
-    using One = decltype(&tz_base::ResizeLinearBorder_##Tn##_1ch);                             \
-    using Many = decltype(&tz_base::ResizeLinearBorder_##Tn##_3or4ch);                         \
-    static const One kOne[kBuilds] = TZ_EACH_BUILD_OF(ResizeLinearBorder_##Tn##_1ch);          \
-    static const Many kMany[kBuilds] = TZ_EACH_BUILD_OF(ResizeLinearBorder_##Tn##_3or4ch);     \
-    BorderCall<T, W>(                                                                          \
-        [&](const T* s, T* d, int32_t ss, int32_t ds, ImageSize sz, int32_t w_, int32_t h_,     \
-            const int32_t* r, const int32_t* c, const W* y, const W* x, const int32_t* k) {    \
-          kOne[b](s, d, ss, ds, sz, w_, h_, r, c, y, x, k[0], k[1], k[2], k[3]);               \
-        },                                                                                     \
-        [&](const T* s, T* d, int32_t ss, int32_t ds, ImageSize sz, int32_t w_, int32_t h_,     \
-            const int32_t* r, const int32_t* c, const W* y, const W* x, const int32_t* k,      \
-            int32_t p, int32_t q) {                                                            \
-          kMany[b](s, d, ss, ds, sz, w_, h_, r, c, y, x, k[0], k[1], k[2], k[3], p, q);        \
-        },                                                                                     \
-        oneChannel, src, dst, srcStep, dstStep, srcSize, w, h, rowOfs, colOfs, yW, xW, n, ps,  \
-        ch);                                                                                   \
-    return;                                                                                    \
+#define TZ_CORPUS_LINEAR_BORDER(T, W, Tn)                                                          \
+  {                                                                                                \
+    using One = decltype(&tz_base::ResizeLinearBorder_##Tn##_1ch);                                 \
+    using Many = decltype(&tz_base::ResizeLinearBorder_##Tn##_3or4ch);                             \
+    static const One kOne[kBuilds] = TZ_EACH_BUILD_OF(ResizeLinearBorder_##Tn##_1ch);              \
+    static const Many kMany[kBuilds] = TZ_EACH_BUILD_OF(ResizeLinearBorder_##Tn##_3or4ch);         \
+    BorderCall<T, W>(                                                                              \
+        [&](const T* s, T* d, int32_t ss, int32_t ds, ImageSize sz, int32_t w_, int32_t h_,        \
+            const int32_t* r, const int32_t* c, const W* y, const W* x, const int32_t* k) {        \
+          kOne[b](s, d, ss, ds, sz, w_, h_, r, c, y, x, k[0], k[1], k[2], k[3]);                   \
+        },                                                                                         \
+        [&](const T* s, T* d, int32_t ss, int32_t ds, ImageSize sz, int32_t w_, int32_t h_,        \
+            const int32_t* r, const int32_t* c, const W* y, const W* x, const int32_t* k,          \
+            int32_t p, int32_t q) {                                                                \
+          kMany[b](s, d, ss, ds, sz, w_, h_, r, c, y, x, k[0], k[1], k[2], k[3], p, q);            \
+        },                                                                                         \
+        oneChannel, src, dst, srcStep, dstStep, srcSize, w, h, rowOfs, colOfs, yW, xW, n, ps, ch); \
+    return;                                                                                        \
   }
 
 // The 8-bit passes take Q14 weights (pairs per column, uint16 per row), the
@@ -214,36 +239,39 @@ void LinearBorder(int b, Elem e, bool oneChannel, const void* src, void* dst, in
                   const int32_t* colOfs, const void* yW, const void* xW, const int32_t* n,
                   int32_t ps, int32_t ch) {
   switch (e) {
-    case Elem::U8: TZ_CORPUS_LINEAR_BORDER(uint8_t, uint16_t, U8)
-    case Elem::U16: TZ_CORPUS_LINEAR_BORDER(uint16_t, float, U16)
-    case Elem::F32: TZ_CORPUS_LINEAR_BORDER(float, float, F32)
-    default: TZ_CORPUS_LINEAR_BORDER(int16_t, float, S16)
+    case Elem::U8:
+      TZ_CORPUS_LINEAR_BORDER(uint8_t, uint16_t, U8)
+    case Elem::U16:
+      TZ_CORPUS_LINEAR_BORDER(uint16_t, float, U16)
+    case Elem::F32:
+      TZ_CORPUS_LINEAR_BORDER(float, float, F32)
+    default:
+      TZ_CORPUS_LINEAR_BORDER(int16_t, float, S16)
   }
 }
 #undef TZ_CORPUS_LINEAR_BORDER
 
-#define TZ_CORPUS_CUBIC_BORDER(T, Tn)                                                          \
-  {                                                                                            \
-    using One = decltype(&tz_base::ResizeCubicBorder_##Tn##_1ch);                              \
-    using Many = decltype(&tz_base::ResizeCubicBorder_##Tn##_3or4ch);                          \
-    static const One kOne[kBuilds] = TZ_EACH_BUILD_OF(ResizeCubicBorder_##Tn##_1ch);           \
-    static const Many kMany[kBuilds] = TZ_EACH_BUILD_OF(ResizeCubicBorder_##Tn##_3or4ch);      \
-    BorderCall<T, float>(                                                                      \
-        [&](const T* s, T* d, int32_t ss, int32_t ds, ImageSize sz, int32_t w_, int32_t h_,     \
-            const int32_t* r, const int32_t* c, const float* y, const float* x,               \
-            const int32_t* k) {                                                                \
-          kOne[b](s, d, ss, ds, sz, w_, h_, r, c, y, x, k[0], k[1], k[2], k[3], k[4], k[5],    \
-                  k[6], k[7]);                                                                 \
-        },                                                                                     \
-        [&](const T* s, T* d, int32_t ss, int32_t ds, ImageSize sz, int32_t w_, int32_t h_,     \
-            const int32_t* r, const int32_t* c, const float* y, const float* x,               \
-            const int32_t* k, int32_t p, int32_t q) {                                          \
-          kMany[b](s, d, ss, ds, sz, w_, h_, r, c, y, x, k[0], k[1], k[2], k[3], k[4], k[5],   \
-                   k[6], k[7], p, q);                                                          \
-        },                                                                                     \
-        oneChannel, src, dst, srcStep, dstStep, srcSize, w, h, rowOfs, colOfs, yW, xW, n, ps,  \
-        ch);                                                                                   \
-    return;                                                                                    \
+#define TZ_CORPUS_CUBIC_BORDER(T, Tn)                                                              \
+  {                                                                                                \
+    using One = decltype(&tz_base::ResizeCubicBorder_##Tn##_1ch);                                  \
+    using Many = decltype(&tz_base::ResizeCubicBorder_##Tn##_3or4ch);                              \
+    static const One kOne[kBuilds] = TZ_EACH_BUILD_OF(ResizeCubicBorder_##Tn##_1ch);               \
+    static const Many kMany[kBuilds] = TZ_EACH_BUILD_OF(ResizeCubicBorder_##Tn##_3or4ch);          \
+    BorderCall<T, float>(                                                                          \
+        [&](const T* s, T* d, int32_t ss, int32_t ds, ImageSize sz, int32_t w_, int32_t h_,        \
+            const int32_t* r, const int32_t* c, const float* y, const float* x,                    \
+            const int32_t* k) {                                                                    \
+          kOne[b](s, d, ss, ds, sz, w_, h_, r, c, y, x, k[0], k[1], k[2], k[3], k[4], k[5], k[6],  \
+                  k[7]);                                                                           \
+        },                                                                                         \
+        [&](const T* s, T* d, int32_t ss, int32_t ds, ImageSize sz, int32_t w_, int32_t h_,        \
+            const int32_t* r, const int32_t* c, const float* y, const float* x, const int32_t* k,  \
+            int32_t p, int32_t q) {                                                                \
+          kMany[b](s, d, ss, ds, sz, w_, h_, r, c, y, x, k[0], k[1], k[2], k[3], k[4], k[5], k[6], \
+                   k[7], p, q);                                                                    \
+        },                                                                                         \
+        oneChannel, src, dst, srcStep, dstStep, srcSize, w, h, rowOfs, colOfs, yW, xW, n, ps, ch); \
+    return;                                                                                        \
   }
 
 // f32 weights, four per row and column.
@@ -252,10 +280,14 @@ void CubicBorder(int b, Elem e, bool oneChannel, const void* src, void* dst, int
                  const int32_t* colOfs, const void* yW, const void* xW, const int32_t* n,
                  int32_t ps, int32_t ch) {
   switch (e) {
-    case Elem::U8: TZ_CORPUS_CUBIC_BORDER(uint8_t, U8)
-    case Elem::U16: TZ_CORPUS_CUBIC_BORDER(uint16_t, U16)
-    case Elem::F32: TZ_CORPUS_CUBIC_BORDER(float, F32)
-    default: TZ_CORPUS_CUBIC_BORDER(int16_t, S16)
+    case Elem::U8:
+      TZ_CORPUS_CUBIC_BORDER(uint8_t, U8)
+    case Elem::U16:
+      TZ_CORPUS_CUBIC_BORDER(uint16_t, U16)
+    case Elem::F32:
+      TZ_CORPUS_CUBIC_BORDER(float, F32)
+    default:
+      TZ_CORPUS_CUBIC_BORDER(int16_t, S16)
   }
 }
 #undef TZ_CORPUS_CUBIC_BORDER
@@ -342,7 +374,8 @@ template <class T>
 void FillTyped(Rng& r, T* p, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     if constexpr (std::is_same_v<T, double>)
-      p[i] = static_cast<double>(static_cast<int64_t>(r.Next() >> 11) - (int64_t{1} << 52)) / 137438953472.0;
+      p[i] = static_cast<double>(static_cast<int64_t>(r.Next() >> 11) - (int64_t{1} << 52)) /
+             137438953472.0;
     else if constexpr (std::is_same_v<T, float>)
       p[i] = static_cast<float>(static_cast<int32_t>(r.U32() >> 8) - (1 << 23)) / 256.0f;
     else
@@ -380,7 +413,8 @@ class Run {
     block->first = raw + (mis ? 64 - mis : 0) + misalign;
     block->bytes = bytes + 2 * kGuard;
     block->role = role;
-    for (size_t i = 0; i < block->bytes; ++i) block->first[i] = static_cast<uint8_t>(rng.Next() >> 56);
+    for (size_t i = 0; i < block->bytes; ++i)
+      block->first[i] = static_cast<uint8_t>(rng.Next() >> 56);
     T* data = reinterpret_cast<T*>(block->first + kGuard);
     if constexpr (std::is_floating_point_v<T>) FillTyped(rng, data, count);
     blocks.push_back(std::move(block));
@@ -490,41 +524,50 @@ void PublicPointEntries(int b) {
         const std::string name = tag + "/ThresholdLess_U8/" + gn + (inPlace ? "/inplace" : "");
         Run run(name);
         Image<uint8_t> s = MakeImage<uint8_t>(run, Role::Input, g.w, g.h, 2, 1, g.pad, g.misalign);
-        Image<uint8_t> d = inPlace ? s : MakeImage<uint8_t>(run, Role::Output, g.w, g.h, 3, 1, g.pad + 2);
-        const uint8_t t = static_cast<uint8_t>(run.rng.U32()), v = static_cast<uint8_t>(run.rng.U32());
-        Record(name, run.Finish(e.thresholdLess(s.origin, s.stepBytes, d.origin, d.stepBytes, {g.w, g.h}, t, v)));
+        Image<uint8_t> d =
+            inPlace ? s : MakeImage<uint8_t>(run, Role::Output, g.w, g.h, 3, 1, g.pad + 2);
+        const uint8_t t = static_cast<uint8_t>(run.rng.U32()),
+                      v = static_cast<uint8_t>(run.rng.U32());
+        Record(name, run.Finish(e.thresholdLess(s.origin, s.stepBytes, d.origin, d.stepBytes,
+                                                {g.w, g.h}, t, v)));
       }
       {
         const std::string name = tag + "/XorInPlace_U8/" + gn + (inPlace ? "/same" : "");
         Run run(name);
         Image<uint8_t> d = MakeImage<uint8_t>(run, Role::Output, g.w, g.h, 2, 1, g.pad, g.misalign);
         Image<uint8_t> s = inPlace ? d : MakeImage<uint8_t>(run, Role::Input, g.w, g.h, 1, 1, 3);
-        Record(name, run.Finish(e.xorInPlace(s.origin, s.stepBytes, d.origin, d.stepBytes, {g.w, g.h})));
+        Record(name,
+               run.Finish(e.xorInPlace(s.origin, s.stepBytes, d.origin, d.stepBytes, {g.w, g.h})));
       }
       {
         const std::string name = tag + "/CopyMasked_U8_4ch/" + gn + (inPlace ? "/same" : "");
         Run run(name);
-        Image<uint8_t> s = MakeImage<uint8_t>(run, Role::Input, 4 * g.w, g.h, 4, 1, g.pad, g.misalign);
-        Image<uint8_t> d = inPlace ? s : MakeImage<uint8_t>(run, Role::Output, 4 * g.w, g.h, 8, 1, 4);
+        Image<uint8_t> s =
+            MakeImage<uint8_t>(run, Role::Input, 4 * g.w, g.h, 4, 1, g.pad, g.misalign);
+        Image<uint8_t> d =
+            inPlace ? s : MakeImage<uint8_t>(run, Role::Output, 4 * g.w, g.h, 8, 1, 4);
         Image<uint8_t> m = MakeImage<uint8_t>(run, Role::Input, g.w, g.h, 0, 0, g.pad);
         for (int32_t y = 0; y < g.h; ++y)
-          for (int32_t x = 0; x < g.w; ++x) *At(m, x, y) = (run.rng.U32() & 1) ? 0 : uint8_t(1 + run.rng.U32() % 255);
-        Record(name, run.Finish(e.copyMasked(s.origin, s.stepBytes, d.origin, d.stepBytes, {g.w, g.h}, m.origin,
-                                             m.stepBytes)));
+          for (int32_t x = 0; x < g.w; ++x)
+            *At(m, x, y) = (run.rng.U32() & 1) ? 0 : uint8_t(1 + run.rng.U32() % 255);
+        Record(name, run.Finish(e.copyMasked(s.origin, s.stepBytes, d.origin, d.stepBytes,
+                                             {g.w, g.h}, m.origin, m.stepBytes)));
       }
     }
     {
       const std::string name = tag + "/ThresholdGreaterInPlace_U8/" + gn;
       Run run(name);
       Image<uint8_t> d = MakeImage<uint8_t>(run, Role::Output, g.w, g.h, 2, 1, g.pad, g.misalign);
-      const uint8_t t = static_cast<uint8_t>(run.rng.U32()), v = static_cast<uint8_t>(run.rng.U32());
+      const uint8_t t = static_cast<uint8_t>(run.rng.U32()),
+                    v = static_cast<uint8_t>(run.rng.U32());
       Record(name, run.Finish(e.thresholdGreaterInPlace(d.origin, d.stepBytes, {g.w, g.h}, t, v)));
     }
     {
       const std::string name = tag + "/Fill_U8/" + gn;
       Run run(name);
       Image<uint8_t> d = MakeImage<uint8_t>(run, Role::Output, g.w, g.h, 2, 1, g.pad, g.misalign);
-      Record(name, run.Finish(e.fill(static_cast<uint8_t>(run.rng.U32()), d.origin, d.stepBytes, {g.w, g.h})));
+      Record(name, run.Finish(e.fill(static_cast<uint8_t>(run.rng.U32()), d.origin, d.stepBytes,
+                                     {g.w, g.h})));
     }
   }
 
@@ -533,23 +576,28 @@ void PublicPointEntries(int b) {
     int32_t mw, mh, ax, ay;
     bool zeroMask;
   };
-  const ErodeCase kMasks[] = {{1, 1, 0, 0, false}, {3, 3, 1, 1, false}, {5, 2, 4, 0, false},
-                              {2, 4, 0, 3, false}, {3, 3, 1, 1, true}};
+  const ErodeCase kMasks[] = {{1, 1, 0, 0, false},
+                              {3, 3, 1, 1, false},
+                              {5, 2, 4, 0, false},
+                              {2, 4, 0, 3, false},
+                              {3, 3, 1, 1, true}};
   for (const Geo& g : kPointGeos) {
     for (const ErodeCase& mc : kMasks) {
       for (int inPlace = 0; inPlace < 2; ++inPlace) {
-        const std::string name = tag + "/Erode_U8/" + GeoName(g) + "/mask" + Dims(mc.mw, mc.mh) + "@" +
-                                 Str(mc.ax) + "," + Str(mc.ay) + (mc.zeroMask ? "/zero" : "") +
-                                 (inPlace ? "/inplace" : "");
+        const std::string name = tag + "/Erode_U8/" + GeoName(g) + "/mask" + Dims(mc.mw, mc.mh) +
+                                 "@" + Str(mc.ax) + "," + Str(mc.ay) +
+                                 (mc.zeroMask ? "/zero" : "") + (inPlace ? "/inplace" : "");
         Run run(name);
         Image<uint8_t> s = MakeImage<uint8_t>(run, Role::Input, g.w, g.h, 6, 5, g.pad, g.misalign);
         Image<uint8_t> d = inPlace ? s : MakeImage<uint8_t>(run, Role::Output, g.w, g.h, 2, 1, 1);
         uint8_t* mask = mc.zeroMask ? run.Buf<uint8_t>(size_t(mc.mw * mc.mh), Role::Input)
                                     : run.Mask(size_t(mc.mw * mc.mh));
-        if (mc.zeroMask) std::memset(mask, 0, size_t(mc.mw * mc.mh));
-        else mask[size_t(mc.ay * mc.mw + mc.ax)] = 1;
-        Record(name, run.Finish(e.erode(s.origin, s.stepBytes, d.origin, d.stepBytes, {g.w, g.h}, mask,
-                                        {mc.mw, mc.mh}, {mc.ax, mc.ay})));
+        if (mc.zeroMask)
+          std::memset(mask, 0, size_t(mc.mw * mc.mh));
+        else
+          mask[size_t(mc.ay * mc.mw + mc.ax)] = 1;
+        Record(name, run.Finish(e.erode(s.origin, s.stepBytes, d.origin, d.stepBytes, {g.w, g.h},
+                                        mask, {mc.mw, mc.mh}, {mc.ax, mc.ay})));
       }
     }
   }
@@ -561,10 +609,11 @@ void PublicPointEntries(int b) {
       int32_t w, h, step;
       bool nullSrc, nullDst;
     };
-    const Bad kBad[] = {{"nullsrc", 4, 4, 16, true, false}, {"nulldst", 4, 4, 16, false, true},
-                        {"width0", 0, 4, 16, false, false}, {"height0", 4, 0, 16, false, false},
-                        {"widthneg", -3, 4, 16, false, false}, {"step0", 4, 4, 0, false, false},
-                        {"stepneg", 4, 4, -16, false, false}, {"stepsmall", 8, 4, 3, false, false}};
+    const Bad kBad[] = {
+        {"nullsrc", 4, 4, 16, true, false},    {"nulldst", 4, 4, 16, false, true},
+        {"width0", 0, 4, 16, false, false},    {"height0", 4, 0, 16, false, false},
+        {"widthneg", -3, 4, 16, false, false}, {"step0", 4, 4, 0, false, false},
+        {"stepneg", 4, 4, -16, false, false},  {"stepsmall", 8, 4, 3, false, false}};
     for (const Bad& k : kBad) {
       auto run5 = [&](const char* entry, auto call) {
         const std::string name = tag + "/" + entry + "/bad/" + k.what;
@@ -584,7 +633,8 @@ void PublicPointEntries(int b) {
       run5("ThresholdGreaterInPlace_U8", [&](const uint8_t* s, uint8_t* d, const uint8_t*) {
         return e.thresholdGreaterInPlace(s && d ? d : nullptr, k.step, roi, 9, 200);
       });
-      run5("Fill_U8", [&](const uint8_t*, uint8_t* d, const uint8_t*) { return e.fill(7, d, k.step, roi); });
+      run5("Fill_U8",
+           [&](const uint8_t*, uint8_t* d, const uint8_t*) { return e.fill(7, d, k.step, roi); });
       run5("XorInPlace_U8", [&](const uint8_t* s, uint8_t* d, const uint8_t*) {
         return e.xorInPlace(s, k.step, d, k.step, roi);
       });
@@ -605,8 +655,11 @@ void PublicPointEntries(int b) {
       const char* what;
       int32_t mw, mh, ax, ay;
     };
-    const BadMask kBadMasks[] = {{"maskw0", 0, 3, 0, 0}, {"maskh0", 3, 0, 0, 0}, {"anchorx", 3, 3, 3, 1},
-                                 {"anchory", 3, 3, 1, 3}, {"anchorneg", 3, 3, -1, 1}};
+    const BadMask kBadMasks[] = {{"maskw0", 0, 3, 0, 0},
+                                 {"maskh0", 3, 0, 0, 0},
+                                 {"anchorx", 3, 3, 3, 1},
+                                 {"anchory", 3, 3, 1, 3},
+                                 {"anchorneg", 3, 3, -1, 1}};
     for (const BadMask& k : kBadMasks) {
       for (int inPlace = 0; inPlace < 2; ++inPlace) {
         const std::string name = tag + "/Erode_U8/bad/" + k.what + (inPlace ? "/inplace" : "");
@@ -615,7 +668,8 @@ void PublicPointEntries(int b) {
         uint8_t* dst = inPlace ? src : run.Buf<uint8_t>(512, Role::Output);
         uint8_t* mask = run.Mask(16);
         mask[0] = 1;
-        Record(name, run.Finish(e.erode(src + 60, 20, dst + 60, 20, {8, 8}, mask, {k.mw, k.mh}, {k.ax, k.ay})));
+        Record(name, run.Finish(e.erode(src + 60, 20, dst + 60, 20, {8, 8}, mask, {k.mw, k.mh},
+                                        {k.ax, k.ay})));
       }
     }
   }
@@ -643,17 +697,77 @@ struct ResizeGeo {
 };
 const ResizeGeo kResizeGeos[] = {
     {"17x9->31x40", 17, 9, 3, {0, 0, 17, 9}, 31, 40, 5, {0, 0, 31, 40}, 31.0 / 17, 40.0 / 9, 0, 0},
-    {"17x9->31x40/shift", 17, 9, 0, {0, 0, 17, 9}, 36, 44, 0, {0, 0, 36, 44}, 31.0 / 17, 40.0 / 9, 2.37, 1.6},
-    {"40x30->13x11", 40, 30, 1, {0, 0, 40, 30}, 13, 11, 2, {0, 0, 13, 11}, 13.0 / 40, 11.0 / 30, 0, 0},
-    {"40x30->down/shift", 40, 30, 0, {0, 0, 40, 30}, 20, 16, 3, {0, 0, 20, 16}, 0.45, 0.35, -0.7, 0.3},
-    {"roi/50x40[5,7,20,15]->[3,4,40,30]", 50, 40, 2, {5, 7, 20, 15}, 60, 50, 1, {3, 4, 40, 30}, 2.0, 2.0, -7, -10},
+    {"17x9->31x40/shift",
+     17,
+     9,
+     0,
+     {0, 0, 17, 9},
+     36,
+     44,
+     0,
+     {0, 0, 36, 44},
+     31.0 / 17,
+     40.0 / 9,
+     2.37,
+     1.6},
+    {"40x30->13x11",
+     40,
+     30,
+     1,
+     {0, 0, 40, 30},
+     13,
+     11,
+     2,
+     {0, 0, 13, 11},
+     13.0 / 40,
+     11.0 / 30,
+     0,
+     0},
+    {"40x30->down/shift",
+     40,
+     30,
+     0,
+     {0, 0, 40, 30},
+     20,
+     16,
+     3,
+     {0, 0, 20, 16},
+     0.45,
+     0.35,
+     -0.7,
+     0.3},
+    {"roi/50x40[5,7,20,15]->[3,4,40,30]",
+     50,
+     40,
+     2,
+     {5, 7, 20, 15},
+     60,
+     50,
+     1,
+     {3, 4, 40, 30},
+     2.0,
+     2.0,
+     -7,
+     -10},
     {"roi/clipped", 30, 20, 0, {20, 12, 25, 25}, 40, 30, 0, {2, 2, 35, 26}, 1.5, 1.25, -28, -13},
     {"3x3->11x7", 3, 3, 0, {0, 0, 3, 3}, 11, 7, 1, {0, 0, 11, 7}, 11.0 / 3, 7.0 / 3, 0, 0},
     {"5x2->9x4", 5, 2, 0, {0, 0, 5, 2}, 9, 4, 0, {0, 0, 9, 4}, 1.8, 2.0, 0, 0},
     {"1x1->4x3", 1, 1, 0, {0, 0, 1, 1}, 4, 3, 0, {0, 0, 4, 3}, 4.0, 3.0, 0, 0},
     {"100x3->257x5", 100, 3, 0, {0, 0, 100, 3}, 257, 5, 7, {0, 0, 257, 5}, 2.57, 5.0 / 3, 0.125, 0},
     {"12x10->same", 12, 10, 4, {0, 0, 12, 10}, 12, 10, 0, {0, 0, 12, 10}, 1.0, 1.0, 0, 0},
-    {"12x10->quarter-shift", 12, 10, 0, {0, 0, 12, 10}, 14, 12, 0, {0, 0, 14, 12}, 1.0, 1.0, 0.25, 1.75},
+    {"12x10->quarter-shift",
+     12,
+     10,
+     0,
+     {0, 0, 12, 10},
+     14,
+     12,
+     0,
+     {0, 0, 14, 12},
+     1.0,
+     1.0,
+     0.25,
+     1.75},
     {"8x8->noop", 8, 8, 0, {0, 0, 8, 8}, 10, 10, 0, {0, 0, 10, 10}, 1.0, 1.0, 40, 0},
     {"5x5->12x9", 5, 5, 1, {0, 0, 5, 5}, 12, 9, 0, {0, 0, 12, 9}, 12.0 / 5, 9.0 / 5, 0, 0},
     {"4x7->9x3/shift", 4, 7, 0, {0, 0, 4, 7}, 10, 5, 0, {1, 1, 9, 3}, 2.25, 3.0 / 7, 1.3, 0.6},
@@ -670,8 +784,8 @@ struct ResizeOverrides {
   bool bottomUp = false;  // both images addressed from their last row, negative steps
 };
 
-PrimStatus ResizeCall(const adapter::Entries& e, Run& run, const ResizeGeo& g, uint32_t interp, size_t workMis,
-                      const ResizeOverrides& o = {}) {
+PrimStatus ResizeCall(const adapter::Entries& e, Run& run, const ResizeGeo& g, uint32_t interp,
+                      size_t workMis, const ResizeOverrides& o = {}) {
   Image<uint8_t> s = MakeImage<uint8_t>(run, Role::Input, g.srcW, g.srcH, 0, 0, g.srcPad);
   Image<uint8_t> d = MakeImage<uint8_t>(run, Role::Output, g.dstW, g.dstH, 0, 0, g.dstPad, 5);
   const ImageRect srcRoi = o.srcRoi ? *o.srcRoi : g.srcRoi;
@@ -709,7 +823,8 @@ void PublicResizeEntries(int b) {
     for (uint32_t mode : {1u, 2u, 6u}) {
       for (const FlagCase& f : kFlags) {
         const ResizeGeo& g = kResizeGeos[gi];
-        const std::string name = tag + "/Resize_U8/mode" + Str(mode) + f.name + "/" + g.name + "/bottomup";
+        const std::string name =
+            tag + "/Resize_U8/mode" + Str(mode) + f.name + "/" + g.name + "/bottomup";
         Run run(name);
         ResizeOverrides o;
         o.bottomUp = true;
@@ -726,21 +841,20 @@ void PublicResizeEntries(int b) {
     uint32_t interp;
     ResizeOverrides o;
   };
-  const Bad kBad[] = {
-      {"nullsrc", 2, {true, false, false}},
-      {"nulldst", 2, {false, true, false}},
-      {"nullbuf", 2, {false, false, true}},
-      {"xfactor0", 2, {false, false, false, true, 0.0, 1}},
-      {"xfactorneg", 2, {false, false, false, true, -2, 1}},
-      {"yfactornan", 2, {false, false, false, true, 1, nan}},
-      {"xfactorinf", 2, {false, false, false, true, inf, 1}},
-      {"mode3", 3, {}},
-      {"mode0", 0, {}},
-      {"mode9", 9, {}},
-      {"twoflags", 2 | InterpFlagEdgeBlendZero | InterpFlagEdgeBlendDst, {}},
-      {"sepzero", 6 | InterpFlagSeparable | InterpFlagEdgeBlendZero, {}},
-      {"supersample-up", 8, {false, false, false, true, 2, 0.5}},
-      {"tiny-factor", 2, {false, false, false, true, 1e-310, 1}}};
+  const Bad kBad[] = {{"nullsrc", 2, {true, false, false}},
+                      {"nulldst", 2, {false, true, false}},
+                      {"nullbuf", 2, {false, false, true}},
+                      {"xfactor0", 2, {false, false, false, true, 0.0, 1}},
+                      {"xfactorneg", 2, {false, false, false, true, -2, 1}},
+                      {"yfactornan", 2, {false, false, false, true, 1, nan}},
+                      {"xfactorinf", 2, {false, false, false, true, inf, 1}},
+                      {"mode3", 3, {}},
+                      {"mode0", 0, {}},
+                      {"mode9", 9, {}},
+                      {"twoflags", 2 | InterpFlagEdgeBlendZero | InterpFlagEdgeBlendDst, {}},
+                      {"sepzero", 6 | InterpFlagSeparable | InterpFlagEdgeBlendZero, {}},
+                      {"supersample-up", 8, {false, false, false, true, 2, 0.5}},
+                      {"tiny-factor", 2, {false, false, false, true, 1e-310, 1}}};
   for (const Bad& k : kBad) {
     const std::string name = tag + "/Resize_U8/bad/" + k.what;
     Run run(name);
@@ -750,8 +864,10 @@ void PublicResizeEntries(int b) {
     const char* what;
     ImageRect roi;
   };
-  const BadRoi kBadRoi[] = {{"srcroi-w0", {0, 0, 0, 9}}, {"srcroi-xneg", {-1, 0, 17, 9}},
-                            {"srcroi-outside", {17, 0, 5, 9}}, {"srcroi-below", {0, 9, 17, 9}}};
+  const BadRoi kBadRoi[] = {{"srcroi-w0", {0, 0, 0, 9}},
+                            {"srcroi-xneg", {-1, 0, 17, 9}},
+                            {"srcroi-outside", {17, 0, 5, 9}},
+                            {"srcroi-below", {0, 9, 17, 9}}};
   for (const BadRoi& k : kBadRoi) {
     const std::string name = tag + "/Resize_U8/bad/" + k.what;
     Run run(name);
@@ -764,8 +880,8 @@ void PublicResizeEntries(int b) {
   struct WsGeo {
     ImageRect src, dst;
   };
-  const WsGeo kWs[] = {{{0, 0, 17, 9}, {0, 0, 31, 40}}, {{3, 4, 40, 30}, {2, 1, 13, 11}},
-                       {{0, 0, 1, 1}, {0, 0, 1, 1}},    {{0, 0, 1000, 3}, {0, 0, 4097, 2}},
+  const WsGeo kWs[] = {{{0, 0, 17, 9}, {0, 0, 31, 40}},      {{3, 4, 40, 30}, {2, 1, 13, 11}},
+                       {{0, 0, 1, 1}, {0, 0, 1, 1}},         {{0, 0, 1000, 3}, {0, 0, 4097, 2}},
                        {{0, 0, 5, 5}, {0, 0, 60000, 60000}}, {{0, 0, 0, 5}, {0, 0, 5, 5}},
                        {{0, 0, 5, 5}, {-1, 0, 5, 5}}};
   const uint32_t kWsModes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17};
@@ -774,7 +890,8 @@ void PublicResizeEntries(int b) {
     for (uint32_t mode : kWsModes) {
       for (const FlagCase& f : kFlags) {
         for (int32_t n : {1, 2, 3, 4}) {
-          const std::string name = tag + "/ResizeWorkSize/mode" + Str(mode) + f.name + "/geo" + Str(gi) + "/n" + Str(n);
+          const std::string name =
+              tag + "/ResizeWorkSize/mode" + Str(mode) + f.name + "/geo" + Str(gi) + "/n" + Str(n);
           Run run(name);
           int32_t* out = run.Buf<int32_t>(1, Role::Output);
           Record(name, run.Finish(e.resizeWorkSize(w.src, w.dst, n, mode | f.bits, out)));
@@ -805,8 +922,8 @@ struct DriverLayout {
   int32_t ps, ch;
   bool planar;
 };
-const DriverLayout kDriverLayouts[] = {{"1ch", 1, 1, false},  {"3ch", 3, 3, false},
-                                       {"4ch", 4, 4, false},  {"3of4", 4, 3, false},
+const DriverLayout kDriverLayouts[] = {{"1ch", 1, 1, false},    {"3ch", 3, 3, false},
+                                       {"4ch", 4, 4, false},    {"3of4", 4, 3, false},
                                        {"3planes", 0, 3, true}, {"4planes", 0, 4, true}};
 struct DriverGeo {
   const char* name;
@@ -821,9 +938,11 @@ const DriverGeo kDriverGeos[] = {
 };
 
 template <class T>
-void DriverCase(int b, Elem sample, const DriverLayout& L, const DriverGeo& g, int32_t mode, bool bottomUp = false) {
-  const std::string name = std::string(kBuildTags[b]) + "/ResizeDriver/mode" + Str(mode) + "/" + ElemName(sample) +
-                           "/" + L.name + "/" + g.name + (bottomUp ? "/bottomup" : "");
+void DriverCase(int b, Elem sample, const DriverLayout& L, const DriverGeo& g, int32_t mode,
+                bool bottomUp = false) {
+  const std::string name = std::string(kBuildTags[b]) + "/ResizeDriver/mode" + Str(mode) + "/" +
+                           ElemName(sample) + "/" + L.name + "/" + g.name +
+                           (bottomUp ? "/bottomup" : "");
   Run run(name);
   const int32_t planes = L.planar ? L.ch : 1;
   const int32_t spp = L.planar ? 1 : L.ps;  // samples per pixel in memory
@@ -842,7 +961,9 @@ void DriverCase(int b, Elem sample, const DriverLayout& L, const DriverGeo& g, i
   }
   int32_t size = 0;
   const adapter::Entries e = adapter::PublicEntries(b);
-  EXPECT_EQ(e.resizeWorkSize({0, 0, g.sw, g.sh}, {0, 0, g.dw, g.dh}, L.ch, uint32_t(mode), &size), StatusOk) << name;
+  EXPECT_EQ(e.resizeWorkSize({0, 0, g.sw, g.sh}, {0, 0, g.dw, g.dh}, L.ch, uint32_t(mode), &size),
+            StatusOk)
+      << name;
   void* work = run.Buf<uint8_t>(static_cast<size_t>(size), Role::Scratch);
   adapter::DriverCall c{};
   c.src = L.planar ? static_cast<const void*>(srcPlanes) : srcPlanes[0];
@@ -876,7 +997,8 @@ void DriverCases(int b) {
       for (int gi : {0, 2}) {
         DriverCase<uint8_t>(b, Elem::U8, kDriverLayouts[li], kDriverGeos[gi], int32_t(mode), true);
         DriverCase<float>(b, Elem::F32, kDriverLayouts[li], kDriverGeos[gi], int32_t(mode), true);
-        DriverCase<uint16_t>(b, Elem::U16, kDriverLayouts[li], kDriverGeos[gi], int32_t(mode), true);
+        DriverCase<uint16_t>(b, Elem::U16, kDriverLayouts[li], kDriverGeos[gi], int32_t(mode),
+                             true);
       }
 }
 
@@ -908,7 +1030,10 @@ void NearestCase(int b, Elem e, int layout, int32_t ps, const KernelGeo& g) {
   const ResizeNearestCopyFn fn = adapter::NearestKernel(b, e, layout);
   if (!fn) return;
   const std::string name = std::string(kBuildTags[b]) + "/NearestCopy/" + ElemName(e) + "/" +
-                           (layout == 1 ? "1ch" : layout == 4 ? "4ch" : "3ch-ps" + Str(ps)) + "/" + Dims(g.w, g.h);
+                           (layout == 1   ? "1ch"
+                            : layout == 4 ? "4ch"
+                                          : "3ch-ps" + Str(ps)) +
+                           "/" + Dims(g.w, g.h);
   Run run(name);
   const int32_t spp = layout == 1 ? 1 : layout == 4 ? 4 : ps;
   const int32_t sw = 2 * g.w + 3, sh = 2 * g.h + 2;
@@ -919,7 +1044,8 @@ void NearestCase(int b, Elem e, int layout, int32_t ps, const KernelGeo& g) {
   const int32_t srcStep = s.stepBytes / int32_t(sizeof(T));
   for (int32_t y = 0; y < g.h; ++y) rowOfs[y] = run.rng.Range(0, sh - 1) * srcStep;
   for (int32_t x = 0; x < g.w; ++x) colOfs[x] = run.rng.Range(0, sw - 1) * (layout == 1 ? 1 : spp);
-  fn(s.origin, d.origin, d.stepBytes / int32_t(sizeof(T)), g.w, g.h, rowOfs, colOfs, layout == 1 ? 1 : ps);
+  fn(s.origin, d.origin, d.stepBytes / int32_t(sizeof(T)), g.w, g.h, rowOfs, colOfs,
+     layout == 1 ? 1 : ps);
   Record(name, run.Finish(0));
 }
 
@@ -933,8 +1059,9 @@ void LinearCase(int b, Elem e, int32_t ps, int32_t ch, const KernelGeo& g, int s
   const bool one = ch == 1;
   const ResizeLinearInteriorFn fn = adapter::LinearKernel(b, e, one);
   if (!fn) return;
-  const std::string name = std::string(kBuildTags[b]) + "/LinearInterior/" + ElemName(e) + "/ps" + Str(ps) + "ch" +
-                           Str(ch) + "/" + Dims(g.w, g.h) + (stepSign < 0 ? "/bottomup" : "");
+  const std::string name = std::string(kBuildTags[b]) + "/LinearInterior/" + ElemName(e) + "/ps" +
+                           Str(ps) + "ch" + Str(ch) + "/" + Dims(g.w, g.h) +
+                           (stepSign < 0 ? "/bottomup" : "");
   Run run(name);
   constexpr bool kU8 = std::is_same_v<T, uint8_t>;
   using R = std::conditional_t<kU8, int16_t, RingOf<T>>;
@@ -968,14 +1095,15 @@ void LinearCase(int b, Elem e, int32_t ps, int32_t ch, const KernelGeo& g, int s
   } else {
     R* xf = run.Buf<R>(size_t(g.w), Role::Input);
     R* yf = run.Buf<R>(size_t(g.h), Role::Input);
-    for (int32_t x = 0; x < g.w; ++x) xf[x] = x % 5 == 0 ? R(x % 10 ? 1 : 0) : UnitFraction<R>(run.rng);
+    for (int32_t x = 0; x < g.w; ++x)
+      xf[x] = x % 5 == 0 ? R(x % 10 ? 1 : 0) : UnitFraction<R>(run.rng);
     for (int32_t y = 0; y < g.h; ++y) yf[y] = y % 3 == 0 ? R(0) : UnitFraction<R>(run.rng);
     xW = xf, yW = yf;
   }
   const size_t ringLen = size_t(g.w) * size_t(one ? 1 : ch);
   void* ring[2] = {run.Buf<R>(ringLen, Role::Scratch), run.Buf<R>(ringLen, Role::Scratch)};
-  adapter::LinearInterior(fn, src, d.origin, srcStep, d.stepBytes / int32_t(sizeof(T)), g.w, g.h, rowOfs, colOfs, yW,
-                          xW, ring, one ? 0 : ps, one ? 0 : ch);
+  adapter::LinearInterior(fn, src, d.origin, srcStep, d.stepBytes / int32_t(sizeof(T)), g.w, g.h,
+                          rowOfs, colOfs, yW, xW, ring, one ? 0 : ps, one ? 0 : ch);
   Record(name, run.Finish(0));
 }
 
@@ -984,8 +1112,8 @@ void CubicCase(int b, Elem e, int32_t ps, int32_t ch, const KernelGeo& g) {
   const bool one = ch == 1;
   const ResizeCubicInteriorFn fn = adapter::CubicKernel(b, e, one);
   if (!fn) return;
-  const std::string name = std::string(kBuildTags[b]) + "/CubicInterior/" + ElemName(e) + "/ps" + Str(ps) + "ch" +
-                           Str(ch) + "/" + Dims(g.w, g.h);
+  const std::string name = std::string(kBuildTags[b]) + "/CubicInterior/" + ElemName(e) + "/ps" +
+                           Str(ps) + "ch" + Str(ch) + "/" + Dims(g.w, g.h);
   Run run(name);
   using R = RingOf<T>;
   const int32_t spp = one ? 1 : ps;
@@ -1008,8 +1136,8 @@ void CubicCase(int b, Elem e, int32_t ps, int32_t ch, const KernelGeo& g) {
   const size_t ringLen = size_t(g.w) * size_t(ch);
   void* ring[4];
   for (auto& r : ring) r = run.Buf<R>(ringLen, Role::Scratch);
-  adapter::CubicInterior(fn, s.origin, d.origin, srcStep, d.stepBytes / int32_t(sizeof(T)), g.w, g.h, rowOfs, colOfs,
-                         yW, xW, ring, one ? 0 : ps, one ? 0 : ch);
+  adapter::CubicInterior(fn, s.origin, d.origin, srcStep, d.stepBytes / int32_t(sizeof(T)), g.w,
+                         g.h, rowOfs, colOfs, yW, xW, ring, one ? 0 : ps, one ? 0 : ch);
   Record(name, run.Finish(0));
 }
 
@@ -1065,11 +1193,16 @@ void FillWeights(Rng& r, W* w, int32_t count, WeightKind kind) {
 template <class T, class R>
 void FillRing(Rng& r, R* ring, size_t n, bool q14Ring) {
   for (size_t i = 0; i < n; ++i) {
-    if (q14Ring) ring[i] = R(r.Range(0, 255 * 64));
-    else if constexpr (std::is_same_v<T, uint8_t>) ring[i] = R(r.Range(-30, 289)) + UnitFraction<R>(r);
-    else if constexpr (std::is_same_v<T, uint16_t>) ring[i] = R(r.Range(-500, 66000)) + UnitFraction<R>(r);
-    else if constexpr (std::is_same_v<T, int16_t>) ring[i] = R(r.Range(-33000, 33000)) + UnitFraction<R>(r);
-    else FillTyped(r, ring + i, 1);
+    if (q14Ring)
+      ring[i] = R(r.Range(0, 255 * 64));
+    else if constexpr (std::is_same_v<T, uint8_t>)
+      ring[i] = R(r.Range(-30, 289)) + UnitFraction<R>(r);
+    else if constexpr (std::is_same_v<T, uint16_t>)
+      ring[i] = R(r.Range(-500, 66000)) + UnitFraction<R>(r);
+    else if constexpr (std::is_same_v<T, int16_t>)
+      ring[i] = R(r.Range(-33000, 33000)) + UnitFraction<R>(r);
+    else
+      FillTyped(r, ring + i, 1);
   }
 }
 
@@ -1078,18 +1211,23 @@ const int32_t kPassWidths[] = {1, 5, 16, 37};
 // One source row through a row pass: ps samples a source pixel, n ring
 // values a pixel, taps 2 (linear) or 4 (cubic).
 template <class T, class W, class R, class Fn, class Call>
-void RowPassMember(int b, const char* member, const Five<Fn>& fns, int32_t ps, int32_t n, int32_t taps,
-                   WeightKind kind, Call call) {
+void RowPassMember(int b, const char* member, const Five<Fn>& fns, int32_t ps, int32_t n,
+                   int32_t taps, WeightKind kind, Call call) {
   if (!fns[size_t(b)]) return;
   for (int32_t width : kPassWidths) {
-    const std::string name = std::string(kBuildTags[b]) + "/" + member + "/w" + Str(width) + "/ps" + Str(ps);
+    const std::string name =
+        std::string(kBuildTags[b]) + "/" + member + "/w" + Str(width) + "/ps" + Str(ps);
     Run run(name);
     const int32_t srcW = 2 * width + taps + 2;
     T* src = run.Buf<T>(size_t(srcW * ps), Role::Input, 1);
     int32_t* colOfs = run.Buf<int32_t>(size_t(width), Role::Input);
-    const std::vector<int32_t> cols = Taps(run.rng, width, taps == 4 ? 1 : 0, srcW - (taps == 4 ? 3 : 2));
+    const std::vector<int32_t> cols =
+        Taps(run.rng, width, taps == 4 ? 1 : 0, srcW - (taps == 4 ? 3 : 2));
     for (int32_t x = 0; x < width; ++x) colOfs[x] = cols[size_t(x)] * ps;
-    W* xW = run.Buf<W>(size_t((kind == WeightKind::Fraction ? 1 : kind == WeightKind::Q14Pair ? 2 : 4) * width),
+    W* xW = run.Buf<W>(size_t((kind == WeightKind::Fraction  ? 1
+                               : kind == WeightKind::Q14Pair ? 2
+                                                             : 4) *
+                              width),
                        Role::Input);
     FillWeights(run.rng, xW, width, kind);
     R* out = run.Buf<R>(size_t(width * n), Role::Output);
@@ -1101,8 +1239,8 @@ void RowPassMember(int b, const char* member, const Five<Fn>& fns, int32_t ps, i
 // Ring rows through a column pass into one destination row; count is in
 // samples, or in pixels for the three-of-four passes.
 template <class T, class R, class Fn, class Call>
-void ColumnPassMember(int b, const char* member, const Five<Fn>& fns, int32_t taps, bool threeOfFour,
-                      bool q14Ring, Call call) {
+void ColumnPassMember(int b, const char* member, const Five<Fn>& fns, int32_t taps,
+                      bool threeOfFour, bool q14Ring, Call call) {
   if (!fns[size_t(b)]) return;
   for (int32_t count : {1, 7, 16, 45}) {
     const std::string name = std::string(kBuildTags[b]) + "/" + member + "/n" + Str(count);
@@ -1117,8 +1255,10 @@ void ColumnPassMember(int b, const char* member, const Five<Fn>& fns, int32_t ta
     T* dst = run.Buf<T>(size_t(threeOfFour ? 4 * count : count), Role::Output, 3);
     using Wt = std::conditional_t<std::is_same_v<R, double>, double, float>;
     Wt* wy = run.Buf<Wt>(4, Role::Input);
-    if (taps == 4) FillWeights(run.rng, wy, 1, WeightKind::Cubic);
-    else wy[0] = UnitFraction<Wt>(run.rng);
+    if (taps == 4)
+      FillWeights(run.rng, wy, 1, WeightKind::Cubic);
+    else
+      wy[0] = UnitFraction<Wt>(run.rng);
     const uint32_t wq = uint32_t(run.rng.Range(0, 16384));
     call(fns[size_t(b)], dst, count, wy, wq, q);
     Record(name, run.Finish(0));
@@ -1134,68 +1274,129 @@ void PassCases(int b) {
   auto linRow3 = [](auto f, auto src, int32_t w, int32_t ps, auto colOfs, auto xW, auto out) {
     f(src, w, ps, colOfs, xW, out);
   };
-  RowPassMember<uint8_t, int16_t, int16_t>(b, "LinearRowPass_U8_1ch", ALL5(ResizeLinearRowPass_U8_1ch), 1, 1, 2, WK::Q14Pair, linRow);
-  RowPassMember<uint8_t, int16_t, int16_t>(b, "LinearRowPass_U8_4ch", ALL5(ResizeLinearRowPass_U8_4ch), 4, 4, 2, WK::Q14Pair, linRow);
+  RowPassMember<uint8_t, int16_t, int16_t>(
+      b, "LinearRowPass_U8_1ch", ALL5(ResizeLinearRowPass_U8_1ch), 1, 1, 2, WK::Q14Pair, linRow);
+  RowPassMember<uint8_t, int16_t, int16_t>(
+      b, "LinearRowPass_U8_4ch", ALL5(ResizeLinearRowPass_U8_4ch), 4, 4, 2, WK::Q14Pair, linRow);
   for (int32_t ps : {3, 4}) {
-    RowPassMember<uint8_t, int16_t, int16_t>(b, "LinearRowPass_U8_3ch", ALL5(ResizeLinearRowPass_U8_3ch), ps, 3, 2, WK::Q14Pair, linRow3);
-    RowPassMember<uint16_t, float, float>(b, "LinearRowPass_U16_3ch", ALL5(ResizeLinearRowPass_U16_3ch), ps, 3, 2, WK::Fraction, linRow3);
-    RowPassMember<int16_t, float, float>(b, "LinearRowPass_S16_3ch", ALL5(ResizeLinearRowPass_S16_3ch), ps, 3, 2, WK::Fraction, linRow3);
-    RowPassMember<float, float, float>(b, "LinearRowPass_F32_3ch", ALL5(ResizeLinearRowPass_F32_3ch), ps, 3, 2, WK::Fraction, linRow3);
-    RowPassMember<double, double, double>(b, "LinearRowPass_F64_3ch", ALL5(ResizeLinearRowPass_F64_3ch), ps, 3, 2, WK::Fraction, linRow3);
-    RowPassMember<uint8_t, float, float>(b, "CubicRowPass_U8_3ch", ALL5(ResizeCubicRowPass_U8_3ch), ps, 3, 4, WK::Cubic, linRow3);
-    RowPassMember<uint16_t, float, float>(b, "CubicRowPass_U16_3ch", ALL5(ResizeCubicRowPass_U16_3ch), ps, 3, 4, WK::Cubic, linRow3);
-    RowPassMember<int16_t, float, float>(b, "CubicRowPass_S16_3ch", ALL5(ResizeCubicRowPass_S16_3ch), ps, 3, 4, WK::Cubic, linRow3);
-    RowPassMember<float, float, float>(b, "CubicRowPass_F32_3ch", ALL5(ResizeCubicRowPass_F32_3ch), ps, 3, 4, WK::Cubic, linRow3);
-    RowPassMember<double, double, double>(b, "CubicRowPass_F64_3ch", ALL5(ResizeCubicRowPass_F64_3ch), ps, 3, 4, WK::Cubic, linRow3);
+    RowPassMember<uint8_t, int16_t, int16_t>(b, "LinearRowPass_U8_3ch",
+                                             ALL5(ResizeLinearRowPass_U8_3ch), ps, 3, 2,
+                                             WK::Q14Pair, linRow3);
+    RowPassMember<uint16_t, float, float>(b, "LinearRowPass_U16_3ch",
+                                          ALL5(ResizeLinearRowPass_U16_3ch), ps, 3, 2, WK::Fraction,
+                                          linRow3);
+    RowPassMember<int16_t, float, float>(b, "LinearRowPass_S16_3ch",
+                                         ALL5(ResizeLinearRowPass_S16_3ch), ps, 3, 2, WK::Fraction,
+                                         linRow3);
+    RowPassMember<float, float, float>(b, "LinearRowPass_F32_3ch",
+                                       ALL5(ResizeLinearRowPass_F32_3ch), ps, 3, 2, WK::Fraction,
+                                       linRow3);
+    RowPassMember<double, double, double>(b, "LinearRowPass_F64_3ch",
+                                          ALL5(ResizeLinearRowPass_F64_3ch), ps, 3, 2, WK::Fraction,
+                                          linRow3);
+    RowPassMember<uint8_t, float, float>(b, "CubicRowPass_U8_3ch", ALL5(ResizeCubicRowPass_U8_3ch),
+                                         ps, 3, 4, WK::Cubic, linRow3);
+    RowPassMember<uint16_t, float, float>(
+        b, "CubicRowPass_U16_3ch", ALL5(ResizeCubicRowPass_U16_3ch), ps, 3, 4, WK::Cubic, linRow3);
+    RowPassMember<int16_t, float, float>(
+        b, "CubicRowPass_S16_3ch", ALL5(ResizeCubicRowPass_S16_3ch), ps, 3, 4, WK::Cubic, linRow3);
+    RowPassMember<float, float, float>(b, "CubicRowPass_F32_3ch", ALL5(ResizeCubicRowPass_F32_3ch),
+                                       ps, 3, 4, WK::Cubic, linRow3);
+    RowPassMember<double, double, double>(
+        b, "CubicRowPass_F64_3ch", ALL5(ResizeCubicRowPass_F64_3ch), ps, 3, 4, WK::Cubic, linRow3);
   }
-  RowPassMember<uint16_t, float, float>(b, "LinearRowPass_U16_1ch", ALL5(ResizeLinearRowPass_U16_1ch), 1, 1, 2, WK::Fraction, linRow);
-  RowPassMember<int16_t, float, float>(b, "LinearRowPass_S16_1ch", ALL5(ResizeLinearRowPass_S16_1ch), 1, 1, 2, WK::Fraction, linRow);
-  RowPassMember<uint16_t, float, float>(b, "LinearRowPass_U16_4ch", ALL5(ResizeLinearRowPass_U16_4ch), 4, 4, 2, WK::Fraction, linRow);
-  RowPassMember<int16_t, float, float>(b, "LinearRowPass_S16_4ch", ALL5(ResizeLinearRowPass_S16_4ch), 4, 4, 2, WK::Fraction, linRow);
-  RowPassMember<float, float, float>(b, "LinearRowPass_F32_1ch", ALL5(ResizeLinearRowPass_F32_1ch), 1, 1, 2, WK::Fraction, linRow);
-  RowPassMember<float, float, float>(b, "LinearRowPass_F32_4ch", ALL5(ResizeLinearRowPass_F32_4ch), 4, 4, 2, WK::Fraction, linRow);
-  RowPassMember<double, double, double>(b, "LinearRowPass_F64_1ch", ALL5(ResizeLinearRowPass_F64_1ch), 1, 1, 2, WK::Fraction, linRow);
-  RowPassMember<double, double, double>(b, "LinearRowPass_F64_4ch", ALL5(ResizeLinearRowPass_F64_4ch), 4, 4, 2, WK::Fraction, linRow);
+  RowPassMember<uint16_t, float, float>(
+      b, "LinearRowPass_U16_1ch", ALL5(ResizeLinearRowPass_U16_1ch), 1, 1, 2, WK::Fraction, linRow);
+  RowPassMember<int16_t, float, float>(
+      b, "LinearRowPass_S16_1ch", ALL5(ResizeLinearRowPass_S16_1ch), 1, 1, 2, WK::Fraction, linRow);
+  RowPassMember<uint16_t, float, float>(
+      b, "LinearRowPass_U16_4ch", ALL5(ResizeLinearRowPass_U16_4ch), 4, 4, 2, WK::Fraction, linRow);
+  RowPassMember<int16_t, float, float>(
+      b, "LinearRowPass_S16_4ch", ALL5(ResizeLinearRowPass_S16_4ch), 4, 4, 2, WK::Fraction, linRow);
+  RowPassMember<float, float, float>(b, "LinearRowPass_F32_1ch", ALL5(ResizeLinearRowPass_F32_1ch),
+                                     1, 1, 2, WK::Fraction, linRow);
+  RowPassMember<float, float, float>(b, "LinearRowPass_F32_4ch", ALL5(ResizeLinearRowPass_F32_4ch),
+                                     4, 4, 2, WK::Fraction, linRow);
+  RowPassMember<double, double, double>(
+      b, "LinearRowPass_F64_1ch", ALL5(ResizeLinearRowPass_F64_1ch), 1, 1, 2, WK::Fraction, linRow);
+  RowPassMember<double, double, double>(
+      b, "LinearRowPass_F64_4ch", ALL5(ResizeLinearRowPass_F64_4ch), 4, 4, 2, WK::Fraction, linRow);
   // Cubic row passes.
-  RowPassMember<uint8_t, float, float>(b, "CubicRowPass_U8_1ch", ALL5(ResizeCubicRowPass_U8_1ch), 1, 1, 4, WK::Cubic, linRow);
-  RowPassMember<uint8_t, float, float>(b, "CubicRowPass_U8_4ch", ALL5(ResizeCubicRowPass_U8_4ch), 4, 4, 4, WK::Cubic, linRow);
-  RowPassMember<uint16_t, float, float>(b, "CubicRowPass_U16_1ch", ALL5(ResizeCubicRowPass_U16_1ch), 1, 1, 4, WK::Cubic, linRow);
-  RowPassMember<uint16_t, float, float>(b, "CubicRowPass_U16_4ch", ALL5(ResizeCubicRowPass_U16_4ch), 4, 4, 4, WK::Cubic, linRow);
-  RowPassMember<int16_t, float, float>(b, "CubicRowPass_S16_1ch", ALL5(ResizeCubicRowPass_S16_1ch), 1, 1, 4, WK::Cubic, linRow);
-  RowPassMember<int16_t, float, float>(b, "CubicRowPass_S16_4ch", ALL5(ResizeCubicRowPass_S16_4ch), 4, 4, 4, WK::Cubic, linRow);
-  RowPassMember<float, float, float>(b, "CubicRowPass_F32_1ch", ALL5(ResizeCubicRowPass_F32_1ch), 1, 1, 4, WK::Cubic, linRow);
-  RowPassMember<float, float, float>(b, "CubicRowPass_F32_4ch", ALL5(ResizeCubicRowPass_F32_4ch), 4, 4, 4, WK::Cubic, linRow);
-  RowPassMember<double, double, double>(b, "CubicRowPass_F64_1ch", ALL5(ResizeCubicRowPass_F64_1ch), 1, 1, 4, WK::Cubic, linRow);
-  RowPassMember<double, double, double>(b, "CubicRowPass_F64_4ch", ALL5(ResizeCubicRowPass_F64_4ch), 4, 4, 4, WK::Cubic, linRow);
+  RowPassMember<uint8_t, float, float>(b, "CubicRowPass_U8_1ch", ALL5(ResizeCubicRowPass_U8_1ch), 1,
+                                       1, 4, WK::Cubic, linRow);
+  RowPassMember<uint8_t, float, float>(b, "CubicRowPass_U8_4ch", ALL5(ResizeCubicRowPass_U8_4ch), 4,
+                                       4, 4, WK::Cubic, linRow);
+  RowPassMember<uint16_t, float, float>(b, "CubicRowPass_U16_1ch", ALL5(ResizeCubicRowPass_U16_1ch),
+                                        1, 1, 4, WK::Cubic, linRow);
+  RowPassMember<uint16_t, float, float>(b, "CubicRowPass_U16_4ch", ALL5(ResizeCubicRowPass_U16_4ch),
+                                        4, 4, 4, WK::Cubic, linRow);
+  RowPassMember<int16_t, float, float>(b, "CubicRowPass_S16_1ch", ALL5(ResizeCubicRowPass_S16_1ch),
+                                       1, 1, 4, WK::Cubic, linRow);
+  RowPassMember<int16_t, float, float>(b, "CubicRowPass_S16_4ch", ALL5(ResizeCubicRowPass_S16_4ch),
+                                       4, 4, 4, WK::Cubic, linRow);
+  RowPassMember<float, float, float>(b, "CubicRowPass_F32_1ch", ALL5(ResizeCubicRowPass_F32_1ch), 1,
+                                     1, 4, WK::Cubic, linRow);
+  RowPassMember<float, float, float>(b, "CubicRowPass_F32_4ch", ALL5(ResizeCubicRowPass_F32_4ch), 4,
+                                     4, 4, WK::Cubic, linRow);
+  RowPassMember<double, double, double>(b, "CubicRowPass_F64_1ch", ALL5(ResizeCubicRowPass_F64_1ch),
+                                        1, 1, 4, WK::Cubic, linRow);
+  RowPassMember<double, double, double>(b, "CubicRowPass_F64_4ch", ALL5(ResizeCubicRowPass_F64_4ch),
+                                        4, 4, 4, WK::Cubic, linRow);
 
   // Linear column passes: the 8-bit ones take a Q14 row weight and rows of
   // 64 x the sample, the others a fraction.
   auto linColQ = [](auto f, auto dst, int32_t count, auto, uint32_t wq, auto q) {
     f(dst, uint32_t(count), wq, q[0], q[1]);
   };
-  auto linCol = [](auto f, auto dst, int32_t count, auto wy, uint32_t, auto q) { f(dst, count, wy[0], q[0], q[1]); };
-  ColumnPassMember<uint8_t, int16_t>(b, "LinearColumnPass_U8", ALL5(ResizeLinearColumnPass_U8), 2, false, true, linColQ);
-  ColumnPassMember<uint8_t, int16_t>(b, "LinearColumnPass_U8_3of4ch", ALL5(ResizeLinearColumnPass_U8_3of4ch), 2, true, true, linColQ);
-  ColumnPassMember<uint16_t, float>(b, "LinearColumnPass_U16", ALL5(ResizeLinearColumnPass_U16), 2, false, false, linCol);
-  ColumnPassMember<int16_t, float>(b, "LinearColumnPass_S16", ALL5(ResizeLinearColumnPass_S16), 2, false, false, linCol);
-  ColumnPassMember<uint16_t, float>(b, "LinearColumnPass_U16_3of4ch", ALL5(ResizeLinearColumnPass_U16_3of4ch), 2, true, false, linCol);
-  ColumnPassMember<int16_t, float>(b, "LinearColumnPass_S16_3of4ch", ALL5(ResizeLinearColumnPass_S16_3of4ch), 2, true, false, linCol);
-  ColumnPassMember<float, float>(b, "LinearColumnPass_F32", ALL5(ResizeLinearColumnPass_F32), 2, false, false, linCol);
-  ColumnPassMember<float, float>(b, "LinearColumnPass_F32_3of4ch", ALL5(ResizeLinearColumnPass_F32_3of4ch), 2, true, false, linCol);
-  ColumnPassMember<double, double>(b, "LinearColumnPass_F64", ALL5(ResizeLinearColumnPass_F64), 2, false, false, linCol);
-  ColumnPassMember<double, double>(b, "LinearColumnPass_F64_3of4ch", ALL5(ResizeLinearColumnPass_F64_3of4ch), 2, true, false, linCol);
+  auto linCol = [](auto f, auto dst, int32_t count, auto wy, uint32_t, auto q) {
+    f(dst, count, wy[0], q[0], q[1]);
+  };
+  ColumnPassMember<uint8_t, int16_t>(b, "LinearColumnPass_U8", ALL5(ResizeLinearColumnPass_U8), 2,
+                                     false, true, linColQ);
+  ColumnPassMember<uint8_t, int16_t>(b, "LinearColumnPass_U8_3of4ch",
+                                     ALL5(ResizeLinearColumnPass_U8_3of4ch), 2, true, true,
+                                     linColQ);
+  ColumnPassMember<uint16_t, float>(b, "LinearColumnPass_U16", ALL5(ResizeLinearColumnPass_U16), 2,
+                                    false, false, linCol);
+  ColumnPassMember<int16_t, float>(b, "LinearColumnPass_S16", ALL5(ResizeLinearColumnPass_S16), 2,
+                                   false, false, linCol);
+  ColumnPassMember<uint16_t, float>(b, "LinearColumnPass_U16_3of4ch",
+                                    ALL5(ResizeLinearColumnPass_U16_3of4ch), 2, true, false,
+                                    linCol);
+  ColumnPassMember<int16_t, float>(b, "LinearColumnPass_S16_3of4ch",
+                                   ALL5(ResizeLinearColumnPass_S16_3of4ch), 2, true, false, linCol);
+  ColumnPassMember<float, float>(b, "LinearColumnPass_F32", ALL5(ResizeLinearColumnPass_F32), 2,
+                                 false, false, linCol);
+  ColumnPassMember<float, float>(b, "LinearColumnPass_F32_3of4ch",
+                                 ALL5(ResizeLinearColumnPass_F32_3of4ch), 2, true, false, linCol);
+  ColumnPassMember<double, double>(b, "LinearColumnPass_F64", ALL5(ResizeLinearColumnPass_F64), 2,
+                                   false, false, linCol);
+  ColumnPassMember<double, double>(b, "LinearColumnPass_F64_3of4ch",
+                                   ALL5(ResizeLinearColumnPass_F64_3of4ch), 2, true, false, linCol);
   // Cubic column passes: four row weights, four ring rows.
-  auto cubCol = [](auto f, auto dst, int32_t count, auto wy, uint32_t, auto q) { f(dst, count, wy, q[0], q[1], q[2], q[3]); };
-  ColumnPassMember<uint8_t, float>(b, "CubicColumnPass_U8", ALL5(ResizeCubicColumnPass_U8), 4, false, false, cubCol);
-  ColumnPassMember<uint8_t, float>(b, "CubicColumnPass_U8_3of4ch", ALL5(ResizeCubicColumnPass_U8_3of4ch), 4, true, false, cubCol);
-  ColumnPassMember<uint16_t, float>(b, "CubicColumnPass_U16", ALL5(ResizeCubicColumnPass_U16), 4, false, false, cubCol);
-  ColumnPassMember<uint16_t, float>(b, "CubicColumnPass_U16_3of4ch", ALL5(ResizeCubicColumnPass_U16_3of4ch), 4, true, false, cubCol);
-  ColumnPassMember<int16_t, float>(b, "CubicColumnPass_S16", ALL5(ResizeCubicColumnPass_S16), 4, false, false, cubCol);
-  ColumnPassMember<int16_t, float>(b, "CubicColumnPass_S16_3of4ch", ALL5(ResizeCubicColumnPass_S16_3of4ch), 4, true, false, cubCol);
-  ColumnPassMember<float, float>(b, "CubicColumnPass_F32", ALL5(ResizeCubicColumnPass_F32), 4, false, false, cubCol);
-  ColumnPassMember<float, float>(b, "CubicColumnPass_F32_3of4ch", ALL5(ResizeCubicColumnPass_F32_3of4ch), 4, true, false, cubCol);
-  ColumnPassMember<double, double>(b, "CubicColumnPass_F64", ALL5(ResizeCubicColumnPass_F64), 4, false, false, cubCol);
-  ColumnPassMember<double, double>(b, "CubicColumnPass_F64_3of4ch", ALL5(ResizeCubicColumnPass_F64_3of4ch), 4, true, false, cubCol);
+  auto cubCol = [](auto f, auto dst, int32_t count, auto wy, uint32_t, auto q) {
+    f(dst, count, wy, q[0], q[1], q[2], q[3]);
+  };
+  ColumnPassMember<uint8_t, float>(b, "CubicColumnPass_U8", ALL5(ResizeCubicColumnPass_U8), 4,
+                                   false, false, cubCol);
+  ColumnPassMember<uint8_t, float>(b, "CubicColumnPass_U8_3of4ch",
+                                   ALL5(ResizeCubicColumnPass_U8_3of4ch), 4, true, false, cubCol);
+  ColumnPassMember<uint16_t, float>(b, "CubicColumnPass_U16", ALL5(ResizeCubicColumnPass_U16), 4,
+                                    false, false, cubCol);
+  ColumnPassMember<uint16_t, float>(b, "CubicColumnPass_U16_3of4ch",
+                                    ALL5(ResizeCubicColumnPass_U16_3of4ch), 4, true, false, cubCol);
+  ColumnPassMember<int16_t, float>(b, "CubicColumnPass_S16", ALL5(ResizeCubicColumnPass_S16), 4,
+                                   false, false, cubCol);
+  ColumnPassMember<int16_t, float>(b, "CubicColumnPass_S16_3of4ch",
+                                   ALL5(ResizeCubicColumnPass_S16_3of4ch), 4, true, false, cubCol);
+  ColumnPassMember<float, float>(b, "CubicColumnPass_F32", ALL5(ResizeCubicColumnPass_F32), 4,
+                                 false, false, cubCol);
+  ColumnPassMember<float, float>(b, "CubicColumnPass_F32_3of4ch",
+                                 ALL5(ResizeCubicColumnPass_F32_3of4ch), 4, true, false, cubCol);
+  ColumnPassMember<double, double>(b, "CubicColumnPass_F64", ALL5(ResizeCubicColumnPass_F64), 4,
+                                   false, false, cubCol);
+  ColumnPassMember<double, double>(b, "CubicColumnPass_F64_3of4ch",
+                                   ALL5(ResizeCubicColumnPass_F64_3of4ch), 4, true, false, cubCol);
 }
 
 // ============================================================================
@@ -1236,8 +1437,9 @@ const BorderGeo kBorderGeos[] = {{"5x4->13x11", 5, 4, 13, 11, 5.0 / 13, 4.0 / 11
 template <class T>
 void BorderCase(int b, Elem e, bool cubic, int32_t ps, int32_t ch, const BorderGeo& g) {
   const bool one = ch == 1;
-  const std::string name = std::string(kBuildTags[b]) + (cubic ? "/CubicBorder/" : "/LinearBorder/") + ElemName(e) +
-                           "/ps" + Str(ps) + "ch" + Str(ch) + "/" + g.name;
+  const std::string name = std::string(kBuildTags[b]) +
+                           (cubic ? "/CubicBorder/" : "/LinearBorder/") + ElemName(e) + "/ps" +
+                           Str(ps) + "ch" + Str(ch) + "/" + g.name;
   Run run(name);
   const int32_t spp = one ? 1 : ps;
   Image<T> s = MakeImage<T>(run, Role::Input, g.sw * spp, g.sh, 0, 0, 1);
@@ -1249,7 +1451,8 @@ void BorderCase(int b, Elem e, bool cubic, int32_t ps, int32_t ch, const BorderG
   int32_t* colOfs = run.Buf<int32_t>(size_t(g.dw), Role::Input);
   std::copy(ay.ofs.begin(), ay.ofs.end(), rowOfs);
   std::copy(ax.ofs.begin(), ax.ofs.end(), colOfs);
-  const int32_t n[8] = {ay.lo[0], ay.hi[0], ax.lo[0], ax.hi[0], ay.lo[1], ay.hi[1], ax.lo[1], ax.hi[1]};
+  const int32_t n[8] = {ay.lo[0], ay.hi[0], ax.lo[0], ax.hi[0],
+                        ay.lo[1], ay.hi[1], ax.lo[1], ax.hi[1]};
   void* xW;
   void* yW;
   if (cubic) {
@@ -1266,8 +1469,9 @@ void BorderCase(int b, Elem e, bool cubic, int32_t ps, int32_t ch, const BorderG
     for (int32_t x = 0; x < g.dw; ++x) weights(ax.frac[size_t(x)], xw + 4 * x);
     for (int32_t y = 0; y < g.dh; ++y) weights(ay.frac[size_t(y)], yw + 4 * y);
     xW = xw, yW = yw;
-    adapter::CubicBorder(b, e, one, s.origin, d.origin, srcStep, d.stepBytes / int32_t(sizeof(T)), {g.sw, g.sh}, g.dw,
-                         g.dh, rowOfs, colOfs, yW, xW, n, one ? 0 : ps, one ? 0 : ch);
+    adapter::CubicBorder(b, e, one, s.origin, d.origin, srcStep, d.stepBytes / int32_t(sizeof(T)),
+                         {g.sw, g.sh}, g.dw, g.dh, rowOfs, colOfs, yW, xW, n, one ? 0 : ps,
+                         one ? 0 : ch);
   } else {
     if (e == Elem::U8) {
       uint16_t* xq = run.Buf<uint16_t>(size_t(2 * g.dw), Role::Input);
@@ -1285,8 +1489,9 @@ void BorderCase(int b, Elem e, bool cubic, int32_t ps, int32_t ch, const BorderG
       for (int32_t y = 0; y < g.dh; ++y) yf[y] = float(ay.frac[size_t(y)]);
       xW = xf, yW = yf;
     }
-    adapter::LinearBorder(b, e, one, s.origin, d.origin, srcStep, d.stepBytes / int32_t(sizeof(T)), {g.sw, g.sh}, g.dw,
-                          g.dh, rowOfs, colOfs, yW, xW, n, one ? 0 : ps, one ? 0 : ch);
+    adapter::LinearBorder(b, e, one, s.origin, d.origin, srcStep, d.stepBytes / int32_t(sizeof(T)),
+                          {g.sw, g.sh}, g.dw, g.dh, rowOfs, colOfs, yW, xW, n, one ? 0 : ps,
+                          one ? 0 : ch);
   }
   Record(name, run.Finish(0));
 }
@@ -1330,7 +1535,8 @@ void BorderAndBlendCases(int b) {
       const std::string name = tag + "/EdgeBlend" + (zero ? "Zero" : "Dst") + "/" + g.name;
       Run run(name);
       Image<uint8_t> d = MakeImage<uint8_t>(run, Role::Output, g.w + 4, g.h + 4, 0, 0, 3);
-      adapter::EdgeBlend(b, zero, At(d, g.x0, g.y0), d.stepBytes, g.w, g.h, g.left, g.right, g.top, g.bottom);
+      adapter::EdgeBlend(b, zero, At(d, g.x0, g.y0), d.stepBytes, g.w, g.h, g.left, g.right, g.top,
+                         g.bottom);
       Record(name, run.Finish(0));
     }
   }
@@ -1357,14 +1563,16 @@ struct PointArgs {
 // Runs `call` for every geometry, in a separate destination and in place.
 // spp: samples per unit of the kernel's width.
 template <class T, class Fn, class Call>
-void PointMember(int b, const char* member, const Five<Fn>& fns, int32_t spp, Call call, bool inPlaceToo = true) {
+void PointMember(int b, const char* member, const Five<Fn>& fns, int32_t spp, Call call,
+                 bool inPlaceToo = true) {
   if (!fns[size_t(b)]) return;
   for (const Geo& g : kPointGeos) {
     for (int inPlace = 0; inPlace < (inPlaceToo ? 2 : 1); ++inPlace) {
-      const std::string name =
-          std::string(kBuildTags[b]) + "/" + member + "/" + GeoName(g) + (inPlace ? "/inplace" : "");
+      const std::string name = std::string(kBuildTags[b]) + "/" + member + "/" + GeoName(g) +
+                               (inPlace ? "/inplace" : "");
       Run run(name);
-      Image<T> s = MakeImage<T>(run, inPlace ? Role::Output : Role::Input, g.w * spp, g.h, spp, 1, g.pad, g.misalign);
+      Image<T> s = MakeImage<T>(run, inPlace ? Role::Output : Role::Input, g.w * spp, g.h, spp, 1,
+                                g.pad, g.misalign);
       Image<T> d = inPlace ? s : MakeImage<T>(run, Role::Output, g.w * spp, g.h, spp, 1, g.pad + 1);
       T* k = run.Buf<T>(16, Role::Input);
       uint8_t* out = run.Buf<uint8_t>(64, Role::Output);
@@ -1393,7 +1601,8 @@ void RowMember(int b, const char* member, const Five<Fn>& fns, int32_t spp, Call
   if (!fns[size_t(b)]) return;
   for (uint32_t n : kRowCounts) {
     for (size_t mis : {size_t{0}, size_t{5}}) {
-      const std::string name = std::string(kBuildTags[b]) + "/" + member + "/n" + Str(n) + "@" + Str(int64_t(mis));
+      const std::string name =
+          std::string(kBuildTags[b]) + "/" + member + "/n" + Str(n) + "@" + Str(int64_t(mis));
       Run run(name);
       const size_t len = size_t(n) * size_t(spp) + 1;
       T* src = run.Buf<T>(len, Role::Input, mis);
@@ -1421,14 +1630,16 @@ void ThresholdCases(int b) {
   const Five<decltype(&tz_base::ThresholdToValue_S16_1ch)> tvS16 = EACH(ThresholdToValue_S16_1ch);
   for (int greater : {0, 1, 7}) {
     const std::string sfx = "/greater" + Str(greater);
-    PointMember<uint8_t>(b, ("ThresholdToValue_U8_1ch" + sfx).c_str(), tvU8, 1, [greater](auto f, auto& a) {
-      f(a.src, a.srcStep, a.dst, a.dstStep, a.w, a.h, a.k[0], a.k[1], greater);
-      return int64_t{0};
-    });
-    PointMember<int16_t>(b, ("ThresholdToValue_S16_1ch" + sfx).c_str(), tvS16, 1, [greater](auto f, auto& a) {
-      f(a.src, a.srcStep, a.dst, a.dstStep, a.w, a.h, a.k[0], a.k[1], greater);
-      return int64_t{0};
-    });
+    PointMember<uint8_t>(b, ("ThresholdToValue_U8_1ch" + sfx).c_str(), tvU8, 1,
+                         [greater](auto f, auto& a) {
+                           f(a.src, a.srcStep, a.dst, a.dstStep, a.w, a.h, a.k[0], a.k[1], greater);
+                           return int64_t{0};
+                         });
+    PointMember<int16_t>(b, ("ThresholdToValue_S16_1ch" + sfx).c_str(), tvS16, 1,
+                         [greater](auto f, auto& a) {
+                           f(a.src, a.srcStep, a.dst, a.dstStep, a.w, a.h, a.k[0], a.k[1], greater);
+                           return int64_t{0};
+                         });
   }
   for (int greater : {0, 1}) {
     const std::string sfx = "/greater" + Str(greater);
@@ -1436,13 +1647,20 @@ void ThresholdCases(int b) {
       f(a.src, a.srcStep, a.dst, a.dstStep, a.w, a.h, a.k, a.k + 4, greater);
       return int64_t{0};
     };
-    PointMember<uint8_t>(b, ("ThresholdToValue_U8_3ch" + sfx).c_str(), ALL5(ThresholdToValue_U8_3ch), 3, vec);
-    PointMember<uint8_t>(b, ("ThresholdToValue_U8_3of4ch" + sfx).c_str(), ALL5(ThresholdToValue_U8_3of4ch), 4, vec);
-    PointMember<int16_t>(b, ("ThresholdToValue_S16_3ch" + sfx).c_str(), ALL5(ThresholdToValue_S16_3ch), 3, vec);
-    PointMember<int16_t>(b, ("ThresholdToValue_S16_3of4ch" + sfx).c_str(), ALL5(ThresholdToValue_S16_3of4ch), 4, vec);
-    PointMember<float>(b, ("ThresholdToValue_F32_1ch" + sfx).c_str(), ALL5(ThresholdToValue_F32_1ch), 1, vec);
-    PointMember<float>(b, ("ThresholdToValue_F32_3ch" + sfx).c_str(), ALL5(ThresholdToValue_F32_3ch), 3, vec);
-    PointMember<float>(b, ("ThresholdToValue_F32_3of4ch" + sfx).c_str(), ALL5(ThresholdToValue_F32_3of4ch), 4, vec);
+    PointMember<uint8_t>(b, ("ThresholdToValue_U8_3ch" + sfx).c_str(),
+                         ALL5(ThresholdToValue_U8_3ch), 3, vec);
+    PointMember<uint8_t>(b, ("ThresholdToValue_U8_3of4ch" + sfx).c_str(),
+                         ALL5(ThresholdToValue_U8_3of4ch), 4, vec);
+    PointMember<int16_t>(b, ("ThresholdToValue_S16_3ch" + sfx).c_str(),
+                         ALL5(ThresholdToValue_S16_3ch), 3, vec);
+    PointMember<int16_t>(b, ("ThresholdToValue_S16_3of4ch" + sfx).c_str(),
+                         ALL5(ThresholdToValue_S16_3of4ch), 4, vec);
+    PointMember<float>(b, ("ThresholdToValue_F32_1ch" + sfx).c_str(),
+                       ALL5(ThresholdToValue_F32_1ch), 1, vec);
+    PointMember<float>(b, ("ThresholdToValue_F32_3ch" + sfx).c_str(),
+                       ALL5(ThresholdToValue_F32_3ch), 3, vec);
+    PointMember<float>(b, ("ThresholdToValue_F32_3of4ch" + sfx).c_str(),
+                       ALL5(ThresholdToValue_F32_3of4ch), 4, vec);
 
     auto clampScalar = [greater](auto f, auto& a) {
       f(a.src, a.srcStep, a.dst, a.dstStep, a.w, a.h, a.k[0], greater);
@@ -1452,26 +1670,41 @@ void ThresholdCases(int b) {
       f(a.src, a.srcStep, a.dst, a.dstStep, a.w, a.h, a.k, greater);
       return int64_t{0};
     };
-    PointMember<uint8_t>(b, ("ThresholdClamp_U8_1ch" + sfx).c_str(), ALL5(ThresholdClamp_U8_1ch), 1, clampScalar);
-    PointMember<uint8_t>(b, ("ThresholdClamp_U8_3ch" + sfx).c_str(), ALL5(ThresholdClamp_U8_3ch), 3, clampVec);
-    PointMember<uint8_t>(b, ("ThresholdClamp_U8_3of4ch" + sfx).c_str(), ALL5(ThresholdClamp_U8_3of4ch), 4, clampVec);
-    PointMember<int16_t>(b, ("ThresholdClamp_S16_1ch" + sfx).c_str(), ALL5(ThresholdClamp_S16_1ch), 1, clampScalar);
-    PointMember<int16_t>(b, ("ThresholdClamp_S16_3ch" + sfx).c_str(), ALL5(ThresholdClamp_S16_3ch), 3, clampVec);
-    PointMember<int16_t>(b, ("ThresholdClamp_S16_3of4ch" + sfx).c_str(), ALL5(ThresholdClamp_S16_3of4ch), 4, clampVec);
-    PointMember<float>(b, ("ThresholdClamp_F32_1ch" + sfx).c_str(), ALL5(ThresholdClamp_F32_1ch), 1, clampVec);
-    PointMember<float>(b, ("ThresholdClamp_F32_3ch" + sfx).c_str(), ALL5(ThresholdClamp_F32_3ch), 3, clampVec);
-    PointMember<float>(b, ("ThresholdClamp_F32_3of4ch" + sfx).c_str(), ALL5(ThresholdClamp_F32_3of4ch), 4, clampVec);
+    PointMember<uint8_t>(b, ("ThresholdClamp_U8_1ch" + sfx).c_str(), ALL5(ThresholdClamp_U8_1ch), 1,
+                         clampScalar);
+    PointMember<uint8_t>(b, ("ThresholdClamp_U8_3ch" + sfx).c_str(), ALL5(ThresholdClamp_U8_3ch), 3,
+                         clampVec);
+    PointMember<uint8_t>(b, ("ThresholdClamp_U8_3of4ch" + sfx).c_str(),
+                         ALL5(ThresholdClamp_U8_3of4ch), 4, clampVec);
+    PointMember<int16_t>(b, ("ThresholdClamp_S16_1ch" + sfx).c_str(), ALL5(ThresholdClamp_S16_1ch),
+                         1, clampScalar);
+    PointMember<int16_t>(b, ("ThresholdClamp_S16_3ch" + sfx).c_str(), ALL5(ThresholdClamp_S16_3ch),
+                         3, clampVec);
+    PointMember<int16_t>(b, ("ThresholdClamp_S16_3of4ch" + sfx).c_str(),
+                         ALL5(ThresholdClamp_S16_3of4ch), 4, clampVec);
+    PointMember<float>(b, ("ThresholdClamp_F32_1ch" + sfx).c_str(), ALL5(ThresholdClamp_F32_1ch), 1,
+                       clampVec);
+    PointMember<float>(b, ("ThresholdClamp_F32_3ch" + sfx).c_str(), ALL5(ThresholdClamp_F32_3ch), 3,
+                       clampVec);
+    PointMember<float>(b, ("ThresholdClamp_F32_3of4ch" + sfx).c_str(),
+                       ALL5(ThresholdClamp_F32_3of4ch), 4, clampVec);
   }
   auto four = [](auto f, auto& a) {
     f(a.src, a.srcStep, a.dst, a.dstStep, a.w, a.h, a.k, a.k + 4);
     return int64_t{0};
   };
-  PointMember<uint8_t>(b, "ThresholdGreaterToValue_U8_4ch", ALL5(ThresholdGreaterToValue_U8_4ch), 4, four);
-  PointMember<uint8_t>(b, "ThresholdLessToValue_U8_4ch", ALL5(ThresholdLessToValue_U8_4ch), 4, four);
-  PointMember<int16_t>(b, "ThresholdGreaterToValue_S16_4ch", ALL5(ThresholdGreaterToValue_S16_4ch), 4, four);
-  PointMember<int16_t>(b, "ThresholdLessToValue_S16_4ch", ALL5(ThresholdLessToValue_S16_4ch), 4, four);
-  PointMember<float>(b, "ThresholdGreaterToValue_F32_4ch", ALL5(ThresholdGreaterToValue_F32_4ch), 4, four);
-  PointMember<float>(b, "ThresholdLessToValue_F32_4ch", ALL5(ThresholdLessToValue_F32_4ch), 4, four);
+  PointMember<uint8_t>(b, "ThresholdGreaterToValue_U8_4ch", ALL5(ThresholdGreaterToValue_U8_4ch), 4,
+                       four);
+  PointMember<uint8_t>(b, "ThresholdLessToValue_U8_4ch", ALL5(ThresholdLessToValue_U8_4ch), 4,
+                       four);
+  PointMember<int16_t>(b, "ThresholdGreaterToValue_S16_4ch", ALL5(ThresholdGreaterToValue_S16_4ch),
+                       4, four);
+  PointMember<int16_t>(b, "ThresholdLessToValue_S16_4ch", ALL5(ThresholdLessToValue_S16_4ch), 4,
+                       four);
+  PointMember<float>(b, "ThresholdGreaterToValue_F32_4ch", ALL5(ThresholdGreaterToValue_F32_4ch), 4,
+                     four);
+  PointMember<float>(b, "ThresholdLessToValue_F32_4ch", ALL5(ThresholdLessToValue_F32_4ch), 4,
+                     four);
 
   auto twoScalar = [](auto f, auto& a) {
     f(a.src, a.srcStep, a.dst, a.dstStep, a.w, a.h, a.k[0], a.k[1], a.k[2], a.k[3]);
@@ -1483,37 +1716,46 @@ void ThresholdCases(int b) {
   };
   PointMember<uint8_t>(b, "ThresholdTwoSided_U8_1ch", ALL5(ThresholdTwoSided_U8_1ch), 1, twoScalar);
   PointMember<uint8_t>(b, "ThresholdTwoSided_U8_3ch", ALL5(ThresholdTwoSided_U8_3ch), 3, twoVec);
-  PointMember<uint8_t>(b, "ThresholdTwoSided_U8_3of4ch", ALL5(ThresholdTwoSided_U8_3of4ch), 4, twoVec);
-  PointMember<int16_t>(b, "ThresholdTwoSided_S16_1ch", ALL5(ThresholdTwoSided_S16_1ch), 1, twoScalar);
+  PointMember<uint8_t>(b, "ThresholdTwoSided_U8_3of4ch", ALL5(ThresholdTwoSided_U8_3of4ch), 4,
+                       twoVec);
+  PointMember<int16_t>(b, "ThresholdTwoSided_S16_1ch", ALL5(ThresholdTwoSided_S16_1ch), 1,
+                       twoScalar);
   PointMember<int16_t>(b, "ThresholdTwoSided_S16_3ch", ALL5(ThresholdTwoSided_S16_3ch), 3, twoVec);
-  PointMember<int16_t>(b, "ThresholdTwoSided_S16_3of4ch", ALL5(ThresholdTwoSided_S16_3of4ch), 4, twoVec);
+  PointMember<int16_t>(b, "ThresholdTwoSided_S16_3of4ch", ALL5(ThresholdTwoSided_S16_3of4ch), 4,
+                       twoVec);
   PointMember<float>(b, "ThresholdTwoSided_F32_1ch", ALL5(ThresholdTwoSided_F32_1ch), 1, twoVec);
   PointMember<float>(b, "ThresholdTwoSided_F32_3ch", ALL5(ThresholdTwoSided_F32_3ch), 3, twoVec);
-  PointMember<float>(b, "ThresholdTwoSided_F32_3of4ch", ALL5(ThresholdTwoSided_F32_3of4ch), 4, twoVec);
+  PointMember<float>(b, "ThresholdTwoSided_F32_3of4ch", ALL5(ThresholdTwoSided_F32_3of4ch), 4,
+                     twoVec);
 
   // The checked forms, with their error statuses.
-  PointMember<uint8_t>(b, "ThresholdGreater_U8", ALL5(ThresholdGreater_U8), 1,
-                       [](auto f, auto& a) { return int64_t{f(a.src, a.srcStep, a.dst, a.dstStep, {a.w, a.h}, a.k[0], a.k[1])}; });
+  PointMember<uint8_t>(b, "ThresholdGreater_U8", ALL5(ThresholdGreater_U8), 1, [](auto f, auto& a) {
+    return int64_t{f(a.src, a.srcStep, a.dst, a.dstStep, {a.w, a.h}, a.k[0], a.k[1])};
+  });
   for (int32_t op : {0, 4, 2}) {
-    PointMember<uint8_t>(b, ("CheckedThresholdToValue_U8_1ch/op" + Str(op)).c_str(),
-                         ALL5(CheckedThresholdToValue_U8_1ch), 1,
-                         [op](auto f, auto& a) {
-                           return int64_t{f(a.src, a.srcStep, a.dst, a.dstStep, {a.w, a.h}, a.k[0], a.k[1], op)};
-                         });
+    PointMember<uint8_t>(
+        b, ("CheckedThresholdToValue_U8_1ch/op" + Str(op)).c_str(),
+        ALL5(CheckedThresholdToValue_U8_1ch), 1, [op](auto f, auto& a) {
+          return int64_t{f(a.src, a.srcStep, a.dst, a.dstStep, {a.w, a.h}, a.k[0], a.k[1], op)};
+        });
   }
-  PointMember<uint8_t>(b, "CheckedThresholdToValue_U8_1ch/bad", ALL5(CheckedThresholdToValue_U8_1ch), 1,
-                       [](auto f, auto& a) {
-                         int64_t h = f(nullptr, a.srcStep, a.dst, a.dstStep, {a.w, a.h}, 1, 2, 4);
-                         h = h * 131 + f(a.src, a.srcStep, a.dst, a.dstStep, {0, a.h}, 1, 2, 0);
-                         h = h * 131 + f(a.src, 0, a.dst, a.dstStep, {a.w, a.h}, 1, 2, 0);
-                         return h * 131 + f(a.src, a.srcStep, a.dst, a.dstStep, {a.w, a.h}, 1, 2, 1);
-                       }, false);
-  PointMember<uint8_t>(b, "ThresholdGreater_U8/bad", ALL5(ThresholdGreater_U8), 1,
-                       [](auto f, auto& a) {
-                         int64_t h = f(a.src, a.srcStep, nullptr, a.dstStep, {a.w, a.h}, 1, 2);
-                         h = h * 131 + f(a.src, a.srcStep, a.dst, a.dstStep, {a.w, -1}, 1, 2);
-                         return h * 131 + f(a.src, a.srcStep, a.dst, -a.dstStep, {a.w, a.h}, 1, 2);
-                       }, false);
+  PointMember<uint8_t>(
+      b, "CheckedThresholdToValue_U8_1ch/bad", ALL5(CheckedThresholdToValue_U8_1ch), 1,
+      [](auto f, auto& a) {
+        int64_t h = f(nullptr, a.srcStep, a.dst, a.dstStep, {a.w, a.h}, 1, 2, 4);
+        h = h * 131 + f(a.src, a.srcStep, a.dst, a.dstStep, {0, a.h}, 1, 2, 0);
+        h = h * 131 + f(a.src, 0, a.dst, a.dstStep, {a.w, a.h}, 1, 2, 0);
+        return h * 131 + f(a.src, a.srcStep, a.dst, a.dstStep, {a.w, a.h}, 1, 2, 1);
+      },
+      false);
+  PointMember<uint8_t>(
+      b, "ThresholdGreater_U8/bad", ALL5(ThresholdGreater_U8), 1,
+      [](auto f, auto& a) {
+        int64_t h = f(a.src, a.srcStep, nullptr, a.dstStep, {a.w, a.h}, 1, 2);
+        h = h * 131 + f(a.src, a.srcStep, a.dst, a.dstStep, {a.w, -1}, 1, 2);
+        return h * 131 + f(a.src, a.srcStep, a.dst, -a.dstStep, {a.w, a.h}, 1, 2);
+      },
+      false);
 }
 
 void BitwiseCases(int b) {
@@ -1551,11 +1793,14 @@ void BitwiseCases(int b) {
   PointMember<uint8_t>(b, "CheckedXor_U8", ALL5(CheckedXor_U8), 1, [](auto f, auto& a) {
     return int64_t{f(a.src, a.srcStep, a.dst, a.dstStep, a.dst, a.dstStep, {a.w, a.h})};
   });
-  PointMember<uint8_t>(b, "CheckedXor_U8/bad", ALL5(CheckedXor_U8), 1, [](auto f, auto& a) {
-    int64_t h = f(a.src, a.srcStep, nullptr, a.dstStep, a.dst, a.dstStep, {a.w, a.h});
-    h = h * 131 + f(a.src, 0, a.dst, a.dstStep, a.dst, a.dstStep, {a.w, a.h});
-    return h * 131 + f(a.src, a.srcStep, a.dst, a.dstStep, a.dst, a.dstStep, {0, a.h});
-  }, false);
+  PointMember<uint8_t>(
+      b, "CheckedXor_U8/bad", ALL5(CheckedXor_U8), 1,
+      [](auto f, auto& a) {
+        int64_t h = f(a.src, a.srcStep, nullptr, a.dstStep, a.dst, a.dstStep, {a.w, a.h});
+        h = h * 131 + f(a.src, 0, a.dst, a.dstStep, a.dst, a.dstStep, {a.w, a.h});
+        return h * 131 + f(a.src, a.srcStep, a.dst, a.dstStep, a.dst, a.dstStep, {0, a.h});
+      },
+      false);
 }
 
 void ReduceCases(int b) {
@@ -1574,12 +1819,15 @@ void ReduceCases(int b) {
     return Out(a.out + 12, y);
   };
   PointMember<uint8_t>(b, "Max_U8_1ch", ALL5(Max_U8_1ch), 1, one, false);
-  PointMember<uint8_t>(b, "CheckedMax_U8_1ch", ALL5(CheckedMax_U8_1ch), 1, [](auto f, auto& a) {
-    int64_t h = f(a.src, a.srcStep, {a.w, a.h}, a.out);
-    h = h * 131 + f(nullptr, a.srcStep, {a.w, a.h}, a.out + 4);
-    h = h * 131 + f(a.src, a.srcStep, {a.w, a.h}, nullptr);
-    return h * 131 + f(a.src, a.srcStep, {a.w, 0}, a.out + 8);
-  }, false);
+  PointMember<uint8_t>(
+      b, "CheckedMax_U8_1ch", ALL5(CheckedMax_U8_1ch), 1,
+      [](auto f, auto& a) {
+        int64_t h = f(a.src, a.srcStep, {a.w, a.h}, a.out);
+        h = h * 131 + f(nullptr, a.srcStep, {a.w, a.h}, a.out + 4);
+        h = h * 131 + f(a.src, a.srcStep, {a.w, a.h}, nullptr);
+        return h * 131 + f(a.src, a.srcStep, {a.w, 0}, a.out + 8);
+      },
+      false);
   PointMember<uint8_t>(b, "Min_U8_1ch", NO_AVX2(Min_U8_1ch), 1, one, false);
   PointMember<uint8_t>(b, "Min_U8_3ch", NO_AVX2(Min_U8_3ch), 3, one, false);
   PointMember<uint8_t>(b, "Min_U8_4ch", NO_AVX2(Min_U8_4ch), 4, one, false);
@@ -1629,17 +1877,30 @@ void ReduceCases(int b) {
 void RowKernelCases(int b) {
   // Channel copies.
   RowMember<uint8_t>(b, "InsertChannelRow_U8_4ch", ALL5(InsertChannelRow_U8_4ch), 4,
-                     [](auto f, auto& a) { f(a.src, a.dst, int32_t(a.n)); return int64_t{0}; });
+                     [](auto f, auto& a) {
+                       f(a.src, a.dst, int32_t(a.n));
+                       return int64_t{0};
+                     });
   RowMember<uint8_t>(b, "ExtractChannelRow_U8_4ch", ALL5(ExtractChannelRow_U8_4ch), 4,
-                     [](auto f, auto& a) { f(a.src, a.dst, int32_t(a.n)); return int64_t{0}; });
+                     [](auto f, auto& a) {
+                       f(a.src, a.dst, int32_t(a.n));
+                       return int64_t{0};
+                     });
   // n in bytes or samples; a count that is not whole pixels drops the rest.
-  RowMember<uint8_t>(b, "CopyRow32_3of4ch", ALL5(CopyRow32_3of4ch), 4,
-                     [](auto f, auto& a) { f(a.src, a.dst, 4 * a.n - (a.n % 3 == 1 ? 1 : 0)); return int64_t{0}; });
-  RowMember<uint16_t>(b, "CopyRow64_3of4ch", ALL5(CopyRow64_3of4ch), 4,
-                      [](auto f, auto& a) { f(a.src, a.dst, 4 * a.n - (a.n % 3 == 1 ? 2 : 0)); return int64_t{0}; });
+  RowMember<uint8_t>(b, "CopyRow32_3of4ch", ALL5(CopyRow32_3of4ch), 4, [](auto f, auto& a) {
+    f(a.src, a.dst, 4 * a.n - (a.n % 3 == 1 ? 1 : 0));
+    return int64_t{0};
+  });
+  RowMember<uint16_t>(b, "CopyRow64_3of4ch", ALL5(CopyRow64_3of4ch), 4, [](auto f, auto& a) {
+    f(a.src, a.dst, 4 * a.n - (a.n % 3 == 1 ? 2 : 0));
+    return int64_t{0};
+  });
   for (uint32_t streaming : {0u, 1u}) {
     RowMember<uint8_t>(b, streaming ? "CopyRow/streaming" : "CopyRow", ALL5(CopyRow), 4,
-                       [streaming](auto f, auto& a) { f(a.src, a.dst, 4 * a.n, streaming); return int64_t{0}; });
+                       [streaming](auto f, auto& a) {
+                         f(a.src, a.dst, 4 * a.n, streaming);
+                         return int64_t{0};
+                       });
   }
 
   // Fills: the pattern repeats a pixel of `bytes` from its first byte.
@@ -1648,10 +1909,11 @@ void RowKernelCases(int b) {
     FIVE(FillRow8) fns;
     int32_t bytes;
   };
-  const FillMember kFills[] = {{"FillRow8", EACH(FillRow8), 1},     {"FillRow16", EACH(FillRow16), 2},
-                               {"FillRow24", EACH(FillRow24), 3},   {"FillRow32", EACH(FillRow32), 4},
-                               {"FillRow48", EACH(FillRow48), 6},   {"FillRow64", EACH(FillRow64), 8},
-                               {"FillRow96", EACH(FillRow96), 12},  {"FillRow128", EACH(FillRow128), 16}};
+  const FillMember kFills[] = {
+      {"FillRow8", EACH(FillRow8), 1},    {"FillRow16", EACH(FillRow16), 2},
+      {"FillRow24", EACH(FillRow24), 3},  {"FillRow32", EACH(FillRow32), 4},
+      {"FillRow48", EACH(FillRow48), 6},  {"FillRow64", EACH(FillRow64), 8},
+      {"FillRow96", EACH(FillRow96), 12}, {"FillRow128", EACH(FillRow128), 16}};
   for (const FillMember& m : kFills) {
     for (uint32_t streaming : {0u, 1u}) {
       const std::string name = std::string(m.name) + (streaming ? "/streaming" : "");
@@ -1672,13 +1934,18 @@ void RowKernelCases(int b) {
     int32_t bytes;
     bool set;
   };
-  const MaskedMember kMasked[] = {
-      {"SetMaskedRow8", EACH(SetMaskedRow8), 1, true},         {"SetMaskedRow24", EACH(SetMaskedRow24), 3, true},
-      {"CopyMaskedRow8", EACH(CopyMaskedRow8), 1, false},      {"CopyMaskedRow24", EACH(CopyMaskedRow24), 3, false},
-      {"SetMaskedRow16", BASE_ONLY(SetMaskedRow16), 2, true},   {"SetMaskedRow32", BASE_ONLY(SetMaskedRow32), 4, true},
-      {"SetMaskedRow48", BASE_ONLY(SetMaskedRow48), 6, true},   {"SetMaskedRow96", BASE_ONLY(SetMaskedRow96), 12, true},
-      {"CopyMaskedRow16", BASE_ONLY(CopyMaskedRow16), 2, false}, {"CopyMaskedRow32", BASE_ONLY(CopyMaskedRow32), 4, false},
-      {"CopyMaskedRow48", BASE_ONLY(CopyMaskedRow48), 6, false}, {"CopyMaskedRow96", BASE_ONLY(CopyMaskedRow96), 12, false}};
+  const MaskedMember kMasked[] = {{"SetMaskedRow8", EACH(SetMaskedRow8), 1, true},
+                                  {"SetMaskedRow24", EACH(SetMaskedRow24), 3, true},
+                                  {"CopyMaskedRow8", EACH(CopyMaskedRow8), 1, false},
+                                  {"CopyMaskedRow24", EACH(CopyMaskedRow24), 3, false},
+                                  {"SetMaskedRow16", BASE_ONLY(SetMaskedRow16), 2, true},
+                                  {"SetMaskedRow32", BASE_ONLY(SetMaskedRow32), 4, true},
+                                  {"SetMaskedRow48", BASE_ONLY(SetMaskedRow48), 6, true},
+                                  {"SetMaskedRow96", BASE_ONLY(SetMaskedRow96), 12, true},
+                                  {"CopyMaskedRow16", BASE_ONLY(CopyMaskedRow16), 2, false},
+                                  {"CopyMaskedRow32", BASE_ONLY(CopyMaskedRow32), 4, false},
+                                  {"CopyMaskedRow48", BASE_ONLY(CopyMaskedRow48), 6, false},
+                                  {"CopyMaskedRow96", BASE_ONLY(CopyMaskedRow96), 12, false}};
   for (const MaskedMember& m : kMasked) {
     const int32_t px = m.bytes;
     const bool set = m.set;
@@ -1695,7 +1962,8 @@ void RowKernelCases(int b) {
   const Five<ErodeRowFn> erodeRow = EACH(ErodeRow_U8);
   const std::string tag = kBuildTags[b];
   for (int32_t width : {1, 7, 16, 45, 100}) {
-    for (const auto& [mw, mh] : std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {3, 3}, {5, 2}, {2, 4}}) {
+    for (const auto& [mw, mh] :
+         std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {3, 3}, {5, 2}, {2, 4}}) {
       const std::string name = tag + "/ErodeRow_U8/w" + Str(width) + "/mask" + Dims(mw, mh);
       Run run(name);
       Image<uint8_t> s = MakeImage<uint8_t>(run, Role::Input, width + mw - 1, mh, 0, 0, 3);
@@ -1714,7 +1982,8 @@ void RowKernelCases(int b) {
     Image<uint8_t> d = MakeImage<uint8_t>(run, Role::Output, g.w, g.h, 4, 3, g.pad + 3, g.misalign);
     uint8_t* mask = run.Mask(9);
     mask[4] = 1;
-    Record(name, run.Finish(erodeInPlace[size_t(b)](d.origin, d.stepBytes, {g.w, g.h}, mask, {3, 3}, {1, 1})));
+    Record(name, run.Finish(erodeInPlace[size_t(b)](d.origin, d.stepBytes, {g.w, g.h}, mask, {3, 3},
+                                                    {1, 1})));
   }
 
   // Checked copies and moves: plain, overlapping both ways, and refused.
@@ -1733,7 +2002,8 @@ void RowKernelCases(int b) {
     if (!m.fns[size_t(b)]) continue;
     for (int32_t n : {-1, 0, 1, 7, 33, 300}) {
       for (int how = 0; how < (m.overlapOk ? 5 : 3); ++how) {
-        static const char* const kHow[] = {"apart", "nullsrc", "nulldst", "overlap-down", "overlap-up"};
+        static const char* const kHow[] = {"apart", "nullsrc", "nulldst", "overlap-down",
+                                           "overlap-up"};
         const std::string name = tag + "/" + m.name + "/n" + Str(n) + "/" + kHow[how];
         Run run(name);
         const size_t count = size_t(n > 0 ? n : 1) * size_t(m.elem) + 64;
@@ -1785,11 +2055,13 @@ TEST(Corpus, EveryCaseKeepsItsRecordedHash) {
 
   if (const char* path = std::getenv("TZ_CORPUS_WRITE")) {
     for (int b = 0; b < kBuilds; ++b)
-      ASSERT_TRUE(tztest::BuildSupported(b)) << "writing the corpus needs a processor that runs every build";
+      ASSERT_TRUE(tztest::BuildSupported(b))
+          << "writing the corpus needs a processor that runs every build";
     FILE* f = std::fopen(path, "w");
     ASSERT_NE(f, nullptr) << path;
     for (const auto& [name, hash] : got.index)
-      std::fprintf(f, "{\"%s\", 0x%016llxull},\n", name.c_str(), static_cast<unsigned long long>(hash));
+      std::fprintf(f, "{\"%s\", 0x%016llxull},\n", name.c_str(),
+                   static_cast<unsigned long long>(hash));
     std::fclose(f);
     std::printf("wrote %zu cases to %s\n", got.index.size(), path);
     return;
@@ -1797,7 +2069,8 @@ TEST(Corpus, EveryCaseKeepsItsRecordedHash) {
 
   std::map<std::string, uint64_t> expected;
   for (const Expected* e = kExpected; e->name; ++e) expected.emplace(e->name, e->hash);
-  ASSERT_FALSE(expected.empty()) << "no recorded hashes: run with TZ_CORPUS_WRITE=<path of corpus_expected.inc>";
+  ASSERT_FALSE(expected.empty())
+      << "no recorded hashes: run with TZ_CORPUS_WRITE=<path of corpus_expected.inc>";
 
   int mismatched = 0, missing = 0, extra = 0, skipped = 0;
   std::map<std::string, int> byArea;  // mismatches per build and area
@@ -1820,12 +2093,15 @@ TEST(Corpus, EveryCaseKeepsItsRecordedHash) {
     }
   }
   for (const auto& [name, hash] : got.index)
-    if (!expected.count(name) && ++extra <= 40) ADD_FAILURE() << "case without a recorded hash: " << name;
-  for (const auto& [where, count] : byArea) std::printf("  %5d changed in %s\n", count, where.c_str());
+    if (!expected.count(name) && ++extra <= 40)
+      ADD_FAILURE() << "case without a recorded hash: " << name;
+  for (const auto& [where, count] : byArea)
+    std::printf("  %5d changed in %s\n", count, where.c_str());
   EXPECT_EQ(mismatched, 0) << "cases whose output or status changed";
   EXPECT_EQ(missing, 0);
   EXPECT_EQ(extra, 0);
-  std::printf("%zu cases compared, %d skipped (builds this processor lacks)\n", got.index.size(), skipped);
+  std::printf("%zu cases compared, %d skipped (builds this processor lacks)\n", got.index.size(),
+              skipped);
 }
 
 }  // namespace

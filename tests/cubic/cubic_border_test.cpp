@@ -24,16 +24,28 @@ struct Rng {
   double Unit() { return (Next() >> 8) * (1.0 / 16777216.0); }
 };
 
-template <class T> using BorderFn1 = void (*)(TZ_CUBIC_BORDER_1CH_ARGS(T));
-template <class T> using BorderFnN = void (*)(TZ_CUBIC_BORDER_1CH_ARGS(T), int32_t, int32_t);
+template <class T>
+using BorderFn1 = void (*)(TZ_CUBIC_BORDER_1CH_ARGS(T));
+template <class T>
+using BorderFnN = void (*)(TZ_CUBIC_BORDER_1CH_ARGS(T), int32_t, int32_t);
 
-template <class T> struct Members;
-#define TZ_MEMBERS(T, Tn)                                                                                   \
-  template <> struct Members<T> {                                                                           \
-    static std::vector<BorderFn1<T>> One() { return TZ_EACH_BUILD_OF(ResizeCubicBorder_##Tn##_1ch); }       \
-    static std::vector<BorderFnN<T>> Many() { return TZ_EACH_BUILD_OF(ResizeCubicBorder_##Tn##_3or4ch); }   \
-    static std::vector<ResizeCubicInteriorFn> Interior1() { return TZ_EACH_BUILD_OF(ResizeCubicInterior_##Tn##_1ch); } \
-    static std::vector<ResizeCubicInteriorFn> InteriorN() { return TZ_EACH_BUILD_OF(ResizeCubicInterior_##Tn##_3or4ch); } \
+template <class T>
+struct Members;
+#define TZ_MEMBERS(T, Tn)                                         \
+  template <>                                                     \
+  struct Members<T> {                                             \
+    static std::vector<BorderFn1<T>> One() {                      \
+      return TZ_EACH_BUILD_OF(ResizeCubicBorder_##Tn##_1ch);      \
+    }                                                             \
+    static std::vector<BorderFnN<T>> Many() {                     \
+      return TZ_EACH_BUILD_OF(ResizeCubicBorder_##Tn##_3or4ch);   \
+    }                                                             \
+    static std::vector<ResizeCubicInteriorFn> Interior1() {       \
+      return TZ_EACH_BUILD_OF(ResizeCubicInterior_##Tn##_1ch);    \
+    }                                                             \
+    static std::vector<ResizeCubicInteriorFn> InteriorN() {       \
+      return TZ_EACH_BUILD_OF(ResizeCubicInterior_##Tn##_3or4ch); \
+    }                                                             \
   };
 TZ_MEMBERS(uint8_t, U8)
 TZ_MEMBERS(uint16_t, U16)
@@ -42,12 +54,13 @@ TZ_MEMBERS(float, F32)
 #undef TZ_MEMBERS
 
 struct Counts {
-  int32_t top0 = 0, bottom0 = 0, left0 = 0, right0 = 0, top1 = 0, bottom1 = 0, left1 = 0, right1 = 0;
+  int32_t top0 = 0, bottom0 = 0, left0 = 0, right0 = 0, top1 = 0, bottom1 = 0, left1 = 0,
+          right1 = 0;
 };
 
 // A destination axis mapped onto a source axis: centres and counts.
-void MapAxis(int32_t srcN, int32_t dstN, double ratio, double offset, std::vector<int32_t>& centre, int32_t& lo0,
-             int32_t& hi0, int32_t& lo1, int32_t& hi1) {
+void MapAxis(int32_t srcN, int32_t dstN, double ratio, double offset, std::vector<int32_t>& centre,
+             int32_t& lo0, int32_t& hi0, int32_t& lo1, int32_t& hi1) {
   lo0 = hi0 = lo1 = hi1 = 0;
   for (int32_t d = 0; d < dstN; ++d) {
     const double c = (d + 0.5) * ratio + offset - 0.5;
@@ -77,8 +90,8 @@ struct Scene {
 
   // cubicWeights: one fixed cubic set; cancel: large weights of opposite
   // signs whose rounding shows every difference of order in the result.
-  Scene(Rng& r, Layout layout, int32_t sw, int32_t sh, int32_t w, int32_t h, int stepSign, bool cubicWeights,
-        bool cancel = false)
+  Scene(Rng& r, Layout layout, int32_t sw, int32_t sh, int32_t w, int32_t h, int stepSign,
+        bool cubicWeights, bool cancel = false)
       : srcW(sw), srcH(sh), width(w), height(h), L(layout) {
     std::vector<int32_t> cy, cx;
     MapAxis(sh, h, double(sh) / h, 0.0, cy, n.top0, n.bottom0, n.top1, n.bottom1);
@@ -97,7 +110,8 @@ struct Scene {
         v = T(r.Unit() * 600.0 - 200.0);
       else
         v = T(double(std::numeric_limits<T>::lowest()) +
-              std::floor(r.Unit() * (double(std::numeric_limits<T>::max()) - double(std::numeric_limits<T>::lowest()) + 1)));
+              std::floor(r.Unit() * (double(std::numeric_limits<T>::max()) -
+                                     double(std::numeric_limits<T>::lowest()) + 1)));
     }
     srcStep = stepSign * rowLen;
     src = stepSign < 0 ? srcBuf.data() + static_cast<size_t>(rowLen) * (sh - 1) : srcBuf.data();
@@ -139,13 +153,19 @@ struct Scene {
       const int32_t j = colOfs[x];
       const int64_t e = int64_t(srcW - 2) * st;
       ptrdiff_t a, bb, c, d;
-      if (j < 0) a = bb = c = 0, d = st;
-      else if (j == 0) a = bb = 0, c = st, d = 2 * st;
-      else if (j == e) a = e - st, bb = e, c = d = e + st;
-      else if (j > e) a = e, bb = c = d = e + st;
-      else a = j - st, bb = j, c = j + st, d = j + 2 * st;
+      if (j < 0)
+        a = bb = c = 0, d = st;
+      else if (j == 0)
+        a = bb = 0, c = st, d = 2 * st;
+      else if (j == e)
+        a = e - st, bb = e, c = d = e + st;
+      else if (j > e)
+        a = e, bb = c = d = e + st;
+      else
+        a = j - st, bb = j, c = j + st, d = j + 2 * st;
       a += k, bb += k, c += k, d += k;
-      const bool rising = bottom && L.interleaved && L.ch != 3 && (std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t>);
+      const bool rising = bottom && L.interleaved && L.ch != 3 &&
+                          (std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t>);
       auto H = [&](const T* row) {
         const float pa = p(row, a), pb = p(row, bb), pc = p(row, c), pd = p(row, d);
         if (rising) {
@@ -168,18 +188,22 @@ struct Scene {
           if (s16) return ((yw[0] + yw[1]) * h0 + yw[3] * h2) + yw[2] * h1;
           return ((yw[0] + yw[1]) * h0 + yw[2] * h1) + yw[3] * h2;
         }
-        if (s16 && !first) return tztest::Fma(h1, yw[2], tztest::Fma(h0, yw[0] + yw[1], h2 * yw[3]));
+        if (s16 && !first)
+          return tztest::Fma(h1, yw[2], tztest::Fma(h0, yw[0] + yw[1], h2 * yw[3]));
         return tztest::Fma(h2, yw[3], tztest::Fma(h0, yw[0] + yw[1], h1 * yw[2]));
       }
       const bool low = int64_t(rowOfs[y]) == int64_t(srcH - 2) * srcStep;
       const int64_t r0 = low ? srcH - 3 : srcH - 2;
-      const float ha = H(Row(r0)), hb = H(Row(r0 + 1)), hc = H(Row(srcH - 1)), hd = H(Row(srcH - 1));
+      const float ha = H(Row(r0)), hb = H(Row(r0 + 1)), hc = H(Row(srcH - 1)),
+                  hd = H(Row(srcH - 1));
       if (!fused) {
         if (s16) return ((ha * yw[0] + hd * yw[3]) + hc * yw[2]) + hb * yw[1];
         return ((ha * yw[0] + hb * yw[1]) + hc * yw[2]) + hd * yw[3];
       }
-      if (first) return tztest::Fma(hd, yw[3], tztest::Fma(ha, yw[0], tztest::Fma(hc, yw[2], hb * yw[1])));
-      if (s16) return tztest::Fma(hb, yw[1], tztest::Fma(hc, yw[2], tztest::Fma(ha, yw[0], hd * yw[3])));
+      if (first)
+        return tztest::Fma(hd, yw[3], tztest::Fma(ha, yw[0], tztest::Fma(hc, yw[2], hb * yw[1])));
+      if (s16)
+        return tztest::Fma(hb, yw[1], tztest::Fma(hc, yw[2], tztest::Fma(ha, yw[0], hd * yw[3])));
       return tztest::Fma(hd, yw[3], tztest::Fma(hc, yw[2], tztest::Fma(ha, yw[0], hb * yw[1])));
     }
     // Middle rows, left and right strips.
@@ -194,29 +218,40 @@ struct Scene {
           if (fused) return tztest::Fma(p(r, k), (xw[0] + xw[1]) + xw[2], p(r, st + k) * xw[3]);
           return ((xw[0] + xw[1]) + xw[2]) * p(r, k) + xw[3] * p(r, st + k);
         case 1:
-          if (fused) return tztest::Fma(p(r, st + k), xw[2], tztest::Fma(p(r, k), xw[0] + xw[1], p(r, 2 * st + k) * xw[3]));
+          if (fused)
+            return tztest::Fma(p(r, st + k), xw[2],
+                               tztest::Fma(p(r, k), xw[0] + xw[1], p(r, 2 * st + k) * xw[3]));
           return ((xw[0] + xw[1]) * p(r, k) + xw[2] * p(r, st + k)) + xw[3] * p(r, 2 * st + k);
         case 2:
           if (fused)
-            return tztest::Fma(p(r, last - st), xw[1], tztest::Fma(p(r, last - 2 * st), xw[0], (xw[2] + xw[3]) * p(r, last)));
-          return (xw[0] * p(r, last - 2 * st) + xw[1] * p(r, last - st)) + (xw[2] + xw[3]) * p(r, last);
+            return tztest::Fma(
+                p(r, last - st), xw[1],
+                tztest::Fma(p(r, last - 2 * st), xw[0], (xw[2] + xw[3]) * p(r, last)));
+          return (xw[0] * p(r, last - 2 * st) + xw[1] * p(r, last - st)) +
+                 (xw[2] + xw[3]) * p(r, last);
         default:
-          if (fused) return tztest::Fma(p(r, last - st), xw[0], ((xw[1] + xw[2]) + xw[3]) * p(r, last));
+          if (fused)
+            return tztest::Fma(p(r, last - st), xw[0], ((xw[1] + xw[2]) + xw[3]) * p(r, last));
           return xw[0] * p(r, last - st) + ((xw[1] + xw[2]) + xw[3]) * p(r, last);
       }
     };
     if (!fused) {
-      if (s16) return ((G(rows[0]) * yw[0] + G(rows[3]) * yw[3]) + G(rows[2]) * yw[2]) + G(rows[1]) * yw[1];
+      if (s16)
+        return ((G(rows[0]) * yw[0] + G(rows[3]) * yw[3]) + G(rows[2]) * yw[2]) +
+               G(rows[1]) * yw[1];
       return ((G(rows[0]) * yw[0] + G(rows[1]) * yw[1]) + G(rows[2]) * yw[2]) + G(rows[3]) * yw[3];
     }
     const int f = s16 ? 3 : 1, l = s16 ? 1 : 3;
     float t = G(rows[f]) * yw[f];
     const T* r = rows[f];
     if (zone == 1)
-      t = tztest::Fma(tztest::Fma(p(r, st + k), xw[2], p(r, 2 * st + k) * xw[3]), yw[f], (p(r, k) * yw[f]) * (xw[0] + xw[1]));
+      t = tztest::Fma(tztest::Fma(p(r, st + k), xw[2], p(r, 2 * st + k) * xw[3]), yw[f],
+                      (p(r, k) * yw[f]) * (xw[0] + xw[1]));
     if (zone == 2)
-      t = tztest::Fma(tztest::Fma(p(r, last - st), xw[1], (xw[2] + xw[3]) * p(r, last)), yw[f], (p(r, last - 2 * st) * yw[f]) * xw[0]);
-    return tztest::Fma(G(rows[l]), yw[l], tztest::Fma(G(rows[2]), yw[2], tztest::Fma(G(rows[0]), yw[0], t)));
+      t = tztest::Fma(tztest::Fma(p(r, last - st), xw[1], (xw[2] + xw[3]) * p(r, last)), yw[f],
+                      (p(r, last - 2 * st) * yw[f]) * xw[0]);
+    return tztest::Fma(G(rows[l]), yw[l],
+                       tztest::Fma(G(rows[2]), yw[2], tztest::Fma(G(rows[0]), yw[0], t)));
   }
 
   bool InInterior(int32_t y, int32_t x) const {
@@ -236,7 +271,8 @@ struct Scene {
           samples = tb ? (L.ch == 3 ? 3 : 4) : (L.ps == L.ch ? L.ch : 3);
         }
         for (int32_t k = 0; k < samples; ++k)
-          d[ptrdiff_t(y) * dstStep + ptrdiff_t(x) * st + k] = cubicmodel::BorderStore<T>(Value(b, y, x, k));
+          d[ptrdiff_t(y) * dstStep + ptrdiff_t(x) * st + k] =
+              cubicmodel::BorderStore<T>(Value(b, y, x, k));
       }
     }
     return out;
@@ -244,13 +280,13 @@ struct Scene {
 
   void RunBorder(int b, T* dst) const {
     if (L.interleaved)
-      Members<T>::Many()[b](src, dst, srcStep, dstStep, {srcW, srcH}, width, height, rowOfs.data(), colOfs.data(),
-                            yW.data(), xW.data(), n.top0, n.bottom0, n.left0, n.right0, n.top1, n.bottom1, n.left1,
-                            n.right1, L.ps, L.ch);
+      Members<T>::Many()[b](src, dst, srcStep, dstStep, {srcW, srcH}, width, height, rowOfs.data(),
+                            colOfs.data(), yW.data(), xW.data(), n.top0, n.bottom0, n.left0,
+                            n.right0, n.top1, n.bottom1, n.left1, n.right1, L.ps, L.ch);
     else
-      Members<T>::One()[b](src, dst, srcStep, dstStep, {srcW, srcH}, width, height, rowOfs.data(), colOfs.data(),
-                           yW.data(), xW.data(), n.top0, n.bottom0, n.left0, n.right0, n.top1, n.bottom1, n.left1,
-                           n.right1);
+      Members<T>::One()[b](src, dst, srcStep, dstStep, {srcW, srcH}, width, height, rowOfs.data(),
+                           colOfs.data(), yW.data(), xW.data(), n.top0, n.bottom0, n.left0,
+                           n.right0, n.top1, n.bottom1, n.left1, n.right1);
   }
 
   void RunInterior(int b, T* dst) const {
@@ -261,8 +297,9 @@ struct Scene {
     for (auto& r : ring) r.resize(size_t(w) * per);
     auto fn = L.interleaved ? Members<T>::InteriorN()[b] : Members<T>::Interior1()[b];
     fn(src, dst + ptrdiff_t(n.top1) * dstStep + ptrdiff_t(n.left1) * L.ps, srcStep, dstStep, w, h,
-       rowOfs.data() + n.top1, colOfs.data() + n.left1, yW.data() + 4 * n.top1, xW.data() + 4 * n.left1,
-       ring[0].data(), ring[1].data(), ring[2].data(), ring[3].data(), L.interleaved ? L.ps : 0, L.interleaved ? L.ch : 0);
+       rowOfs.data() + n.top1, colOfs.data() + n.left1, yW.data() + 4 * n.top1,
+       xW.data() + 4 * n.left1, ring[0].data(), ring[1].data(), ring[2].data(), ring[3].data(),
+       L.interleaved ? L.ps : 0, L.interleaved ? L.ch : 0);
   }
 };
 
@@ -284,8 +321,8 @@ void RunBorderTable(bool cancel) {
                 ASSERT_TRUE(dst.Intact());
                 const std::vector<uint8_t> expect = s.Expected(b, before);
                 ASSERT_EQ(0, std::memcmp(expect.data(), dst.data(), bytes))
-                    << tztest::BuildName(b) << " ps=" << L.ps << " ch=" << L.ch << " step " << stepSign << " src "
-                    << sw << "x" << sh << " dst " << w << "x" << h;
+                    << tztest::BuildName(b) << " ps=" << L.ps << " ch=" << L.ch << " step "
+                    << stepSign << " src " << sw << "x" << sh << " dst " << w << "x" << h;
               }
             }
           }
@@ -321,8 +358,9 @@ double ClampedReference(const Scene<T>& s, int32_t y, int32_t x, int32_t k, int3
   double sum = 0;
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j)
-      sum += double(s.yW[4 * y + i]) * s.xW[4 * x + j] *
-             double(s.Row(clamp(cy - 1 + i, s.srcH - 1))[clamp(cx - 1 + j, s.srcW - 1) * stride + k]);
+      sum +=
+          double(s.yW[4 * y + i]) * s.xW[4 * x + j] *
+          double(s.Row(clamp(cy - 1 + i, s.srcH - 1))[clamp(cx - 1 + j, s.srcW - 1) * stride + k]);
   return sum;
 }
 
@@ -338,7 +376,8 @@ TEST(CubicBorder, ValuesAreTheClampedStencil) {
           if (s.InInterior(y, x)) continue;
           const int32_t st = L.interleaved ? L.ps : 1;
           for (int32_t k = 0; k < (L.interleaved ? L.ch : 1); ++k)
-            EXPECT_NEAR(dst[size_t(y) * s.dstStep + size_t(x) * st + k], ClampedReference(s, y, x, k, st), 1e-3);
+            EXPECT_NEAR(dst[size_t(y) * s.dstStep + size_t(x) * st + k],
+                        ClampedReference(s, y, x, k, st), 1e-3);
         }
     }
   }
@@ -351,7 +390,11 @@ TEST(CubicBorder, ValuesAreTheClampedStencil) {
 TEST(CubicBorder, BorderAndInteriorCoverTheRectangleOnce) {
   Rng rng{41};
   for (const Layout& L : kLayouts) {
-    for (auto dims : {std::array<int32_t, 4>{4, 4, 8, 8}, {9, 7, 20, 3}, {5, 6, 5, 6}, {12, 10, 6, 5}, {4, 5, 2, 40}}) {
+    for (auto dims : {std::array<int32_t, 4>{4, 4, 8, 8},
+                      {9, 7, 20, 3},
+                      {5, 6, 5, 6},
+                      {12, 10, 6, 5},
+                      {4, 5, 2, 40}}) {
       Scene<uint8_t> s(rng, L, dims[0], dims[1], dims[2], dims[3], 1, true);
       if (dims[0] == 4 && dims[2] == 8) {
         EXPECT_EQ(s.n.top0, 1);
@@ -389,9 +432,11 @@ TEST(CubicBorder, BorderAndInteriorCoverTheRectangleOnce) {
         }
         for (size_t i = 0; i < bytes; ++i) {
           if (isSample(i)) {
-            EXPECT_EQ(both[0][i], both[1][i]) << tztest::BuildName(b) << " sample left unwritten at byte " << i;
+            EXPECT_EQ(both[0][i], both[1][i])
+                << tztest::BuildName(b) << " sample left unwritten at byte " << i;
           } else {
-            EXPECT_TRUE(both[0][i] == 0x00 && both[1][i] == 0xFF) << "byte " << i << " is no sample";
+            EXPECT_TRUE(both[0][i] == 0x00 && both[1][i] == 0xFF)
+                << "byte " << i << " is no sample";
           }
         }
       }
@@ -407,7 +452,8 @@ T CornerStore(int b, float v) {
   T dst[1] = {};
   const int32_t rowOfs[1] = {-4}, colOfs[1] = {-1};
   const float xW[4] = {0, 1, 0, 0}, yW[4] = {0, v, 0, 0};
-  Members<T>::One()[b](src, dst, 4, 4, {4, 4}, 1, 1, rowOfs, colOfs, yW, xW, 1, 0, 1, 0, 1, 0, 1, 0);
+  Members<T>::One()[b](src, dst, 4, 4, {4, 4}, 1, 1, rowOfs, colOfs, yW, xW, 1, 0, 1, 0, 1, 0, 1,
+                       0);
   return dst[0];
 }
 
@@ -415,20 +461,51 @@ template <class T>
 void CheckBorderStores(const std::vector<std::pair<float, double>>& cases) {
   for (int b : tztest::SupportedBuilds())
     for (const auto& c : cases)
-      EXPECT_EQ(double(CornerStore<T>(b, c.first)), c.second) << tztest::BuildName(b) << " v=" << c.first;
+      EXPECT_EQ(double(CornerStore<T>(b, c.first)), c.second)
+          << tztest::BuildName(b) << " v=" << c.first;
 }
 
 TEST(CubicBorder, StoresRoundHalfAwayAndSaturateBySign) {
-  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-  CheckBorderStores<uint8_t>({{2.5f, 3}, {254.5f, 255}, {-0.7f, 0}, {300.2f, 255}, {0.49999997f, 1},
-                              {0.4999999f, 1}, {0.4999998f, 0}, {2.4999998f, 2}, {-1.5000001f, 0},
-                              {nan, 0}, {1e10f, 255}, {inf, 255}, {-1e10f, 0}});
-  CheckBorderStores<uint16_t>({{255.6f, 256}, {65534.5f, 65535}, {65535.7f, 65535}, {-3.0f, 0}, {nan, 0},
-                               {1e10f, 65535}, {-1e10f, 0}});
-  CheckBorderStores<int16_t>({{-2.5f, -3}, {2.5f, 3}, {-0.4f, 0}, {0.0f, 0}, {-0.0f, 0}, {-0.49999997f, -1},
-                              {-0.4999999f, -1}, {-0.5f, -1}, {0.5f, 1}, {40000.0f, 32767}, {32766.5f, 32767},
-                              {32767.6f, 32767}, {-32767.5f, -32768}, {-32768.6f, -32768}, {nan, -32768},
-                              {1e10f, 32767}, {-1e10f, -32768}, {inf, 32767}});
+  const float nan = std::numeric_limits<float>::quiet_NaN(),
+              inf = std::numeric_limits<float>::infinity();
+  CheckBorderStores<uint8_t>({{2.5f, 3},
+                              {254.5f, 255},
+                              {-0.7f, 0},
+                              {300.2f, 255},
+                              {0.49999997f, 1},
+                              {0.4999999f, 1},
+                              {0.4999998f, 0},
+                              {2.4999998f, 2},
+                              {-1.5000001f, 0},
+                              {nan, 0},
+                              {1e10f, 255},
+                              {inf, 255},
+                              {-1e10f, 0}});
+  CheckBorderStores<uint16_t>({{255.6f, 256},
+                               {65534.5f, 65535},
+                               {65535.7f, 65535},
+                               {-3.0f, 0},
+                               {nan, 0},
+                               {1e10f, 65535},
+                               {-1e10f, 0}});
+  CheckBorderStores<int16_t>({{-2.5f, -3},
+                              {2.5f, 3},
+                              {-0.4f, 0},
+                              {0.0f, 0},
+                              {-0.0f, 0},
+                              {-0.49999997f, -1},
+                              {-0.4999999f, -1},
+                              {-0.5f, -1},
+                              {0.5f, 1},
+                              {40000.0f, 32767},
+                              {32766.5f, 32767},
+                              {32767.6f, 32767},
+                              {-32767.5f, -32768},
+                              {-32768.6f, -32768},
+                              {nan, -32768},
+                              {1e10f, 32767},
+                              {-1e10f, -32768},
+                              {inf, 32767}});
   CheckBorderStores<float>({{-5.25f, -5.25f}, {1e30f, 1e30f}});
 }
 

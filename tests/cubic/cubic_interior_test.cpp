@@ -25,13 +25,20 @@ struct Rng {
   double Unit() { return (Next() >> 8) * (1.0 / 16777216.0); }
 };
 
-template <class T> using Ring = std::conditional_t<std::is_same_v<T, double>, double, float>;
+template <class T>
+using Ring = std::conditional_t<std::is_same_v<T, double>, double, float>;
 
-template <class T> struct Kernels;
-#define TZ_KERNELS(T, Tn)                                                                  \
-  template <> struct Kernels<T> {                                                          \
-    static std::vector<ResizeCubicInteriorFn> One() { return TZ_EACH_BUILD_OF(ResizeCubicInterior_##Tn##_1ch); } \
-    static std::vector<ResizeCubicInteriorFn> Many() { return TZ_EACH_BUILD_OF(ResizeCubicInterior_##Tn##_3or4ch); } \
+template <class T>
+struct Kernels;
+#define TZ_KERNELS(T, Tn)                                         \
+  template <>                                                     \
+  struct Kernels<T> {                                             \
+    static std::vector<ResizeCubicInteriorFn> One() {             \
+      return TZ_EACH_BUILD_OF(ResizeCubicInterior_##Tn##_1ch);    \
+    }                                                             \
+    static std::vector<ResizeCubicInteriorFn> Many() {            \
+      return TZ_EACH_BUILD_OF(ResizeCubicInterior_##Tn##_3or4ch); \
+    }                                                             \
   };
 TZ_KERNELS(uint8_t, U8)
 TZ_KERNELS(uint16_t, U16)
@@ -47,15 +54,18 @@ T Sample(Rng& r, bool extreme) {
     if (extreme && r.Below(2)) return T(r.Below(2) ? big : -big);
     return T(r.Unit() * 512.0 - 128.0);
   } else {
-    if (extreme && r.Below(2)) return r.Below(2) ? std::numeric_limits<T>::max() : std::numeric_limits<T>::lowest();
-    const double lo = double(std::numeric_limits<T>::lowest()), hi = double(std::numeric_limits<T>::max());
+    if (extreme && r.Below(2))
+      return r.Below(2) ? std::numeric_limits<T>::max() : std::numeric_limits<T>::lowest();
+    const double lo = double(std::numeric_limits<T>::lowest()),
+                 hi = double(std::numeric_limits<T>::max());
     return T(lo + std::floor(r.Unit() * (hi - lo + 1)));
   }
 }
 
 // The model of one ring value: ring index i of the row starting at `row`.
 template <class T, class R>
-R ModelRow(int b, const T* row, int32_t width, int32_t ps, int32_t ch, const int32_t* colOfs, const R* xW, int32_t i) {
+R ModelRow(int b, const T* row, int32_t width, int32_t ps, int32_t ch, const int32_t* colOfs,
+           const R* xW, int32_t i) {
   constexpr bool f64 = std::is_same_v<T, double>;
   constexpr bool f32 = std::is_same_v<T, float>;
   if (ch == 1) {
@@ -81,12 +91,14 @@ R ModelRow(int b, const T* row, int32_t width, int32_t ps, int32_t ch, const int
   R p[4], t[4];
   for (int k = 0; k < 4; ++k) p[k] = R(row[colOfs[x] + d * (k - 1) + s]), t[k] = p[k] * w[k];
   if constexpr (f64) {
-    if (b == kAvx2 && (n == 4 || s < 2)) return tztest::Fma(p[3], w[3], tztest::Fma(p[2], w[2], tztest::Fma(p[0], w[0], t[1])));
+    if (b == kAvx2 && (n == 4 || s < 2))
+      return tztest::Fma(p[3], w[3], tztest::Fma(p[2], w[2], tztest::Fma(p[0], w[0], t[1])));
     return ((t[0] + t[1]) + t[2]) + t[3];
   }
   if (b == kAvx2) {
     if (f32 && n == 4) return tztest::Fma(p[0], w[0], t[2]) + tztest::Fma(p[1], w[1], t[3]);
-    if (f32 && d == 3) return tztest::Fma(p[1], w[1], tztest::Fma(p[2], w[2], tztest::Fma(p[0], w[0], t[3])));
+    if (f32 && d == 3)
+      return tztest::Fma(p[1], w[1], tztest::Fma(p[2], w[2], tztest::Fma(p[0], w[0], t[3])));
     return tztest::Fma(p[0], w[0], t[3]) + tztest::Fma(p[1], w[1], t[2]);
   }
   if (f32 && n == 4 && b == kAvx) return (t[0] + t[2]) + (t[1] + t[3]);
@@ -108,7 +120,10 @@ R ModelColumn(int b, bool f64, bool threeOfFour, bool vector, const R* w, R q0, 
 
 template <class T>
 T Store(Ring<T> v) {
-  if constexpr (std::is_floating_point_v<T>) return T(v); else return cubicmodel::InteriorStore<T>(v);
+  if constexpr (std::is_floating_point_v<T>)
+    return T(v);
+  else
+    return cubicmodel::InteriorStore<T>(v);
 }
 
 struct Layout {
@@ -126,7 +141,8 @@ struct Scene {
   std::vector<int32_t> rowOfs, colOfs, centres;
   std::vector<R> xW, yW;
 
-  Scene(Rng& r, int32_t w, int32_t h, Layout L, int stepSign, bool extreme) : width(w), height(h), ps(L.ps), ch(L.ch) {
+  Scene(Rng& r, int32_t w, int32_t h, Layout L, int stepSign, bool extreme)
+      : width(w), height(h), ps(L.ps), ch(L.ch) {
     n = ch == 1 ? 1 : ch;
     std::vector<int32_t> cx(w);
     int32_t c = 1;
@@ -181,11 +197,14 @@ struct Scene {
     for (int32_t y = 0; y < height; ++y) {
       for (int k = 0; k < 4; ++k) {
         rows[k].resize(count);
-        const T* row = src + static_cast<ptrdiff_t>(rowOfs[y]) + static_cast<ptrdiff_t>(k - 1) * srcStep;
-        for (int32_t i = 0; i < count; ++i) rows[k][i] = ModelRow<T, R>(b, row, width, ps, ch, colOfs.data(), xW.data(), i);
+        const T* row =
+            src + static_cast<ptrdiff_t>(rowOfs[y]) + static_cast<ptrdiff_t>(k - 1) * srcStep;
+        for (int32_t i = 0; i < count; ++i)
+          rows[k][i] = ModelRow<T, R>(b, row, width, ps, ch, colOfs.data(), xW.data(), i);
       }
       for (int32_t i = 0; i < count; ++i) {
-        const R v = ModelColumn<R>(b, f64, threeOfFour, i < vecLimit, yW.data() + 4 * y, rows[0][i], rows[1][i], rows[2][i], rows[3][i]);
+        const R v = ModelColumn<R>(b, f64, threeOfFour, i < vecLimit, yW.data() + 4 * y, rows[0][i],
+                                   rows[1][i], rows[2][i], rows[3][i]);
         const int32_t at = threeOfFour ? 4 * (i / 3) + i % 3 : i;
         d[static_cast<ptrdiff_t>(y) * dstStep + at] = Store<T>(v);
       }
@@ -211,13 +230,15 @@ void RunTable(bool extreme) {
             const std::vector<uint8_t> before(dst.data(), dst.data() + bytes);
             std::vector<R> ring[4];
             for (auto& rr : ring) rr.assign(static_cast<size_t>(w) * s.n, R(-12345));
-            (L.ch == 1 ? one : many)[b](s.src, dst.data(), s.srcStep, s.dstStep, w, h, s.rowOfs.data(), s.colOfs.data(),
-                                        s.yW.data(), s.xW.data(), ring[0].data(), ring[1].data(), ring[2].data(),
+            (L.ch == 1 ? one : many)[b](s.src, dst.data(), s.srcStep, s.dstStep, w, h,
+                                        s.rowOfs.data(), s.colOfs.data(), s.yW.data(), s.xW.data(),
+                                        ring[0].data(), ring[1].data(), ring[2].data(),
                                         ring[3].data(), L.ps, L.ch);
             ASSERT_TRUE(dst.Intact()) << L.name << " w=" << w << " h=" << h;
             const std::vector<uint8_t> expect = s.Expected(b, before);
             ASSERT_EQ(0, std::memcmp(expect.data(), dst.data(), bytes))
-                << tztest::BuildName(b) << " " << L.name << " step " << stepSign << " w=" << w << " h=" << h;
+                << tztest::BuildName(b) << " " << L.name << " step " << stepSign << " w=" << w
+                << " h=" << h;
           }
         }
       }
@@ -225,11 +246,26 @@ void RunTable(bool extreme) {
   }
 }
 
-TEST(CubicInterior, U8MatchesEachBuildsOrder) { RunTable<uint8_t>(false); RunTable<uint8_t>(true); }
-TEST(CubicInterior, U16MatchesEachBuildsOrder) { RunTable<uint16_t>(false); RunTable<uint16_t>(true); }
-TEST(CubicInterior, S16MatchesEachBuildsOrder) { RunTable<int16_t>(false); RunTable<int16_t>(true); }
-TEST(CubicInterior, F32MatchesEachBuildsOrder) { RunTable<float>(false); RunTable<float>(true); }
-TEST(CubicInterior, F64MatchesEachBuildsOrder) { RunTable<double>(false); RunTable<double>(true); }
+TEST(CubicInterior, U8MatchesEachBuildsOrder) {
+  RunTable<uint8_t>(false);
+  RunTable<uint8_t>(true);
+}
+TEST(CubicInterior, U16MatchesEachBuildsOrder) {
+  RunTable<uint16_t>(false);
+  RunTable<uint16_t>(true);
+}
+TEST(CubicInterior, S16MatchesEachBuildsOrder) {
+  RunTable<int16_t>(false);
+  RunTable<int16_t>(true);
+}
+TEST(CubicInterior, F32MatchesEachBuildsOrder) {
+  RunTable<float>(false);
+  RunTable<float>(true);
+}
+TEST(CubicInterior, F64MatchesEachBuildsOrder) {
+  RunTable<double>(false);
+  RunTable<double>(true);
+}
 
 // After one destination row the ring holds rows centre - 1, centre,
 // centre + 1 in ring1..ring3 and the one row filtered in the loop,
@@ -241,13 +277,15 @@ TEST(CubicInterior, FirstRowFillsRingInOrder) {
   for (int b : tztest::SupportedBuilds()) {
     std::vector<float> ring[4], dst(s.dstStep);
     for (auto& rr : ring) rr.assign(9, -1.0f);
-    fns[b](s.src, dst.data(), s.srcStep, s.dstStep, 9, 1, s.rowOfs.data(), s.colOfs.data(), s.yW.data(), s.xW.data(),
-           ring[0].data(), ring[1].data(), ring[2].data(), ring[3].data(), 0, 0);
+    fns[b](s.src, dst.data(), s.srcStep, s.dstStep, 9, 1, s.rowOfs.data(), s.colOfs.data(),
+           s.yW.data(), s.xW.data(), ring[0].data(), ring[1].data(), ring[2].data(), ring[3].data(),
+           0, 0);
     const int order[4] = {1, 2, 3, 0};
     for (int k = 0; k < 4; ++k) {
       const float* row = s.src + s.rowOfs[0] + (k - 1) * s.srcStep;
       for (int32_t i = 0; i < 9; ++i)
-        EXPECT_EQ(ring[order[k]][i], (ModelRow<float, float>(b, row, 9, 1, 1, s.colOfs.data(), s.xW.data(), i)));
+        EXPECT_EQ(ring[order[k]][i],
+                  (ModelRow<float, float>(b, row, 9, 1, 1, s.colOfs.data(), s.xW.data(), i)));
     }
   }
 }
@@ -262,8 +300,9 @@ TEST(CubicInterior, EmptyRectangleTouchesNothing) {
       std::vector<float> ring[4];
       for (auto& rr : ring) rr.assign(8, -1.0f);
       tztest::Guarded dst(s.dstStep * 3);
-      fns[b](s.src, dst.data(), s.srcStep, s.dstStep, wh.first, wh.second, s.rowOfs.data(), s.colOfs.data(),
-             s.yW.data(), s.xW.data(), ring[0].data(), ring[1].data(), ring[2].data(), ring[3].data(), 0, 0);
+      fns[b](s.src, dst.data(), s.srcStep, s.dstStep, wh.first, wh.second, s.rowOfs.data(),
+             s.colOfs.data(), s.yW.data(), s.xW.data(), ring[0].data(), ring[1].data(),
+             ring[2].data(), ring[3].data(), 0, 0);
       for (auto& rr : ring)
         for (float v : rr) EXPECT_EQ(v, -1.0f);
       for (int i = 0; i < s.dstStep * 3; ++i) EXPECT_EQ(dst.data()[i], 0xA5);
@@ -278,7 +317,8 @@ TEST(CubicInterior, BottomUpSourceGivesTheTopDownResult) {
   std::vector<uint16_t> flipped(down.srcBuf.size());
   const int32_t rowLen = down.srcStep;
   for (int32_t r = 0; r < down.srcH; ++r)
-    std::memcpy(&flipped[static_cast<size_t>(down.srcH - 1 - r) * rowLen], &down.srcBuf[static_cast<size_t>(r) * rowLen], rowLen * 2);
+    std::memcpy(&flipped[static_cast<size_t>(down.srcH - 1 - r) * rowLen],
+                &down.srcBuf[static_cast<size_t>(r) * rowLen], rowLen * 2);
   std::vector<int32_t> upOfs;
   for (int32_t c : down.centres) upOfs.push_back(-c * rowLen);
   const auto fns = Kernels<uint16_t>::Many();
@@ -286,11 +326,12 @@ TEST(CubicInterior, BottomUpSourceGivesTheTopDownResult) {
     std::vector<uint16_t> a(down.dstStep * 5), c(down.dstStep * 5);
     std::vector<float> ring[4];
     for (auto& rr : ring) rr.resize(13 * 4);
-    fns[b](down.src, a.data(), rowLen, down.dstStep, 13, 5, down.rowOfs.data(), down.colOfs.data(), down.yW.data(),
-           down.xW.data(), ring[0].data(), ring[1].data(), ring[2].data(), ring[3].data(), 4, 4);
-    fns[b](flipped.data() + static_cast<size_t>(down.srcH - 1) * rowLen, c.data(), -rowLen, down.dstStep, 13, 5,
-           upOfs.data(), down.colOfs.data(), down.yW.data(), down.xW.data(), ring[0].data(), ring[1].data(),
-           ring[2].data(), ring[3].data(), 4, 4);
+    fns[b](down.src, a.data(), rowLen, down.dstStep, 13, 5, down.rowOfs.data(), down.colOfs.data(),
+           down.yW.data(), down.xW.data(), ring[0].data(), ring[1].data(), ring[2].data(),
+           ring[3].data(), 4, 4);
+    fns[b](flipped.data() + static_cast<size_t>(down.srcH - 1) * rowLen, c.data(), -rowLen,
+           down.dstStep, 13, 5, upOfs.data(), down.colOfs.data(), down.yW.data(), down.xW.data(),
+           ring[0].data(), ring[1].data(), ring[2].data(), ring[3].data(), 4, 4);
     EXPECT_EQ(a, c) << tztest::BuildName(b);
   }
 }
@@ -300,7 +341,8 @@ TEST(CubicInterior, GroupingOfRowPassesShowsInCancellingSums) {
   const std::vector<float> row = {1e8f, 1.0f, -1e8f, 1.0f, 1e8f, 1.0f, -1e8f, 1.0f};
   const int32_t colOfs[5] = {1, 1, 1, 1, 1};
   std::vector<float> w(20, 1.0f);
-  const std::vector<decltype(&tz_base::ResizeCubicRowPass_F32_1ch)> f32 = TZ_EACH_BUILD_OF(ResizeCubicRowPass_F32_1ch);
+  const std::vector<decltype(&tz_base::ResizeCubicRowPass_F32_1ch)> f32 =
+      TZ_EACH_BUILD_OF(ResizeCubicRowPass_F32_1ch);
   for (int b : tztest::SupportedBuilds()) {
     float out[5];
     f32[b](row.data(), 5, colOfs, w.data(), out);
@@ -310,7 +352,8 @@ TEST(CubicInterior, GroupingOfRowPassesShowsInCancellingSums) {
   }
   const std::vector<double> drow = {1e17, 1.0, -1e17, 1.0};
   std::vector<double> dw(20, 1.0);
-  const std::vector<decltype(&tz_base::ResizeCubicRowPass_F64_1ch)> f64 = TZ_EACH_BUILD_OF(ResizeCubicRowPass_F64_1ch);
+  const std::vector<decltype(&tz_base::ResizeCubicRowPass_F64_1ch)> f64 =
+      TZ_EACH_BUILD_OF(ResizeCubicRowPass_F64_1ch);
   for (int b : tztest::SupportedBuilds()) {
     double out[5];
     f64[b](drow.data(), 5, colOfs, dw.data(), out);
@@ -350,7 +393,8 @@ void CheckStores(const std::vector<Fn>& fns, const std::vector<std::pair<float, 
         std::vector<T> d(count);
         fns[b](d.data(), count, w, z.data(), q.data(), z.data(), z.data());
         for (int32_t i = 0; i < count; ++i)
-          EXPECT_EQ(double(d[i]), c.second) << tztest::BuildName(b) << " v=" << c.first << " count=" << count;
+          EXPECT_EQ(double(d[i]), c.second)
+              << tztest::BuildName(b) << " v=" << c.first << " count=" << count;
       }
     }
   }
@@ -360,24 +404,54 @@ const float kInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(CubicInterior, U8ColumnStoresRoundToEvenAndSaturate) {
-  CheckStores<uint8_t>(std::vector<decltype(&tz_base::ResizeCubicColumnPass_U8)>(TZ_EACH_BUILD_OF(ResizeCubicColumnPass_U8)),
-                       {{2.5f, 2}, {3.5f, 4}, {254.5f, 254}, {-0.7f, 0}, {300.2f, 255}, {0.49999997f, 0},
-                        {1e10f, 255}, {-1e10f, 0}, {kInf, 255}, {-kInf, 0}, {kNaN, 0}, {2147483648.0f, 255}});
+  CheckStores<uint8_t>(std::vector<decltype(&tz_base::ResizeCubicColumnPass_U8)>(
+                           TZ_EACH_BUILD_OF(ResizeCubicColumnPass_U8)),
+                       {{2.5f, 2},
+                        {3.5f, 4},
+                        {254.5f, 254},
+                        {-0.7f, 0},
+                        {300.2f, 255},
+                        {0.49999997f, 0},
+                        {1e10f, 255},
+                        {-1e10f, 0},
+                        {kInf, 255},
+                        {-kInf, 0},
+                        {kNaN, 0},
+                        {2147483648.0f, 255}});
 }
 TEST(CubicInterior, U16ColumnStoresRoundToEvenAndSaturate) {
-  CheckStores<uint16_t>(std::vector<decltype(&tz_base::ResizeCubicColumnPass_U16)>(TZ_EACH_BUILD_OF(ResizeCubicColumnPass_U16)),
-                        {{2.5f, 2}, {3.5f, 4}, {-0.5f, 0}, {-3.2f, 0}, {65535.6f, 65535}, {1e10f, 65535},
-                         {-1e10f, 0}, {-2147450000.0f, 0}, {kInf, 65535}, {-kInf, 0}, {kNaN, 0}});
+  CheckStores<uint16_t>(std::vector<decltype(&tz_base::ResizeCubicColumnPass_U16)>(
+                            TZ_EACH_BUILD_OF(ResizeCubicColumnPass_U16)),
+                        {{2.5f, 2},
+                         {3.5f, 4},
+                         {-0.5f, 0},
+                         {-3.2f, 0},
+                         {65535.6f, 65535},
+                         {1e10f, 65535},
+                         {-1e10f, 0},
+                         {-2147450000.0f, 0},
+                         {kInf, 65535},
+                         {-kInf, 0},
+                         {kNaN, 0}});
 }
 TEST(CubicInterior, S16ColumnStoresRoundToEvenAndSaturate) {
-  CheckStores<int16_t>(std::vector<decltype(&tz_base::ResizeCubicColumnPass_S16)>(TZ_EACH_BUILD_OF(ResizeCubicColumnPass_S16)),
-                       {{-2.5f, -2}, {-32768.7f, -32768}, {32767.5f, 32767}, {1e10f, 32767}, {-1e10f, -32768},
-                        {kInf, 32767}, {-kInf, -32768}, {kNaN, -32768}});
+  CheckStores<int16_t>(std::vector<decltype(&tz_base::ResizeCubicColumnPass_S16)>(
+                           TZ_EACH_BUILD_OF(ResizeCubicColumnPass_S16)),
+                       {{-2.5f, -2},
+                        {-32768.7f, -32768},
+                        {32767.5f, 32767},
+                        {1e10f, 32767},
+                        {-1e10f, -32768},
+                        {kInf, 32767},
+                        {-kInf, -32768},
+                        {kNaN, -32768}});
 }
 
 TEST(CubicInterior, ThreeOfFourColumnPassesKeepTheFourthSample) {
-  const std::vector<decltype(&tz_base::ResizeCubicColumnPass_U8_3of4ch)> u8 = TZ_EACH_BUILD_OF(ResizeCubicColumnPass_U8_3of4ch);
-  const std::vector<decltype(&tz_base::ResizeCubicColumnPass_F32_3of4ch)> f32 = TZ_EACH_BUILD_OF(ResizeCubicColumnPass_F32_3of4ch);
+  const std::vector<decltype(&tz_base::ResizeCubicColumnPass_U8_3of4ch)> u8 =
+      TZ_EACH_BUILD_OF(ResizeCubicColumnPass_U8_3of4ch);
+  const std::vector<decltype(&tz_base::ResizeCubicColumnPass_F32_3of4ch)> f32 =
+      TZ_EACH_BUILD_OF(ResizeCubicColumnPass_F32_3of4ch);
   const float w[4] = {0.25f, 0.25f, 0.25f, 0.25f};
   for (int b : tztest::SupportedBuilds()) {
     for (int32_t width : {1, 2, 3, 5}) {
@@ -420,7 +494,8 @@ class SparseRows {
     for (int r = 0; base_ && r < rows; ++r)
       VirtualAlloc(base_ + size_t(kStep) * r, 4096, MEM_COMMIT, PAGE_READWRITE);
 #else
-    void* p = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* p = mmap(nullptr, size_, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     base_ = p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
 #endif
   }
@@ -458,13 +533,15 @@ TEST(CubicInterior, HugeStepsKeepTheRingBookkeepingInRange) {
     std::vector<float> ring[4];
     for (auto& rr : ring) rr.resize(4);
     uint8_t dst[8] = {};
-    fns[b](rows.Row(0), dst, step, 4, 4, 2, rowOfs, colOfs, yW.data(), xW.data(), ring[0].data(), ring[1].data(),
-           ring[2].data(), ring[3].data(), 0, 0);
+    fns[b](rows.Row(0), dst, step, 4, 4, 2, rowOfs, colOfs, yW.data(), xW.data(), ring[0].data(),
+           ring[1].data(), ring[2].data(), ring[3].data(), 0, 0);
     for (int y = 0; y < 2; ++y)
       for (int x = 0; x < 4; ++x) {
         float q[4];
-        for (int k = 0; k < 4; ++k) q[k] = ModelRow<uint8_t, float>(b, rows.Row(k), 4, 1, 1, colOfs, xW.data(), x);
-        const float v = ModelColumn<float>(b, false, false, true, yW.data() + 4 * y, q[0], q[1], q[2], q[3]);
+        for (int k = 0; k < 4; ++k)
+          q[k] = ModelRow<uint8_t, float>(b, rows.Row(k), 4, 1, 1, colOfs, xW.data(), x);
+        const float v =
+            ModelColumn<float>(b, false, false, true, yW.data() + 4 * y, q[0], q[1], q[2], q[3]);
         EXPECT_EQ(dst[4 * y + x], cubicmodel::InteriorStore<uint8_t>(v)) << tztest::BuildName(b);
       }
   }

@@ -16,10 +16,17 @@ namespace cubicmodel {
 using tztest::kAvx;
 using tztest::kAvx2;
 
-template <class T> constexpr bool kIsFloat = std::is_floating_point_v<T>;
+template <class T>
+constexpr bool kIsFloat = std::is_floating_point_v<T>;
 
-template <class T> double Lo() { return double(std::numeric_limits<T>::lowest()); }
-template <class T> double Hi() { return double(std::numeric_limits<T>::max()); }
+template <class T>
+double Lo() {
+  return double(std::numeric_limits<T>::lowest());
+}
+template <class T>
+double Hi() {
+  return double(std::numeric_limits<T>::max());
+}
 
 // Interior store: nearest, ties to even, saturated; NaN counts as the lower
 // bound, sums beyond int32 saturate by sign.
@@ -57,8 +64,12 @@ T BorderStore(float v) {
   }
 }
 
-template <class T> inline auto AsRing(T v) {
-  if constexpr (std::is_same_v<T, double>) return v; else return float(v);
+template <class T>
+inline auto AsRing(T v) {
+  if constexpr (std::is_same_v<T, double>)
+    return v;
+  else
+    return float(v);
 }
 
 }  // namespace cubicmodel

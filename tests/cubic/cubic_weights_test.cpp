@@ -34,13 +34,16 @@ double ModelKernel(int mode, double d, bool fused) {
   const bool near = d < 1.0;
   if (!fused) {
     switch (mode) {
-      case 4: return near ? (((d * 0.5) * d - d) - 0.5) * d + 1.0 : ((((s * d) * d) + d) - 11.0 / 6.0) * d + 1.0;
+      case 4:
+        return near ? (((d * 0.5) * d - d) - 0.5) * d + 1.0
+                    : ((((s * d) * d) + d) - 11.0 / 6.0) * d + 1.0;
       case 5: {
         if (near) return (((d * 0.5) * d) - d) * d + 2.0 / 3.0;
         const double tail = (4.0 / 3.0 - d) - d;
         return (((s * d) * d) + d) * d + tail;
       }
-      case 6: return near ? (((d * 1.5) - 2.5) * d) * d + 1.0 : (((-0.5 * d) + 2.5) * d - 4.0) * d + 2.0;
+      case 6:
+        return near ? (((d * 1.5) - 2.5) * d) * d + 1.0 : (((-0.5 * d) + 2.5) * d - 4.0) * d + 2.0;
       default:
         return near ? (((d * 0.95) - 1.7) * d) * d + 5.0 / 6.0
                     : ((((-23.0 / 60.0) * d) + 2.0) * d - 3.4) * d + 28.0 / 15.0;
@@ -58,14 +61,16 @@ double ModelKernel(int mode, double d, bool fused) {
                   : tztest::Fma(tztest::Fma(tztest::Fma(-0.5, d, 2.5), d, -4.0), d, 2.0);
     default:
       return near ? tztest::Fma(tztest::Fma(d, 0.95, -1.7), d * d, 5.0 / 6.0)
-                  : tztest::Fma(tztest::Fma(tztest::Fma(-23.0 / 60.0, d, 2.0), d, -3.4), d, 28.0 / 15.0);
+                  : tztest::Fma(tztest::Fma(tztest::Fma(-23.0 / 60.0, d, 2.0), d, -3.4), d,
+                                28.0 / 15.0);
   }
 }
 
 void ModelWeights(int mode, float f, bool fused, float out[4]) {
   const float t = -1.0f - f;
   const float ds[4] = {t, t + 1.0f, t + 2.0f, t + 3.0f};
-  for (int k = 0; k < 4; ++k) out[k] = static_cast<float>(ModelKernel(mode, std::fabs(double(ds[k])), fused));
+  for (int k = 0; k < 4; ++k)
+    out[k] = static_cast<float>(ModelKernel(mode, std::fabs(double(ds[k])), fused));
 }
 
 uint32_t Bits(float v) {
@@ -75,8 +80,9 @@ uint32_t Bits(float v) {
 }
 
 std::vector<float> Fractions() {
-  std::vector<float> f = {0.0f, 1.0f, 0.5f, 0.25f, 0.75f, 5.9604645e-8f /* 2^-24 */,
-                          1.1920929e-7f, 0.99999994f, 1e-3f, 0.333333f, 0.1f, 0.9f};
+  std::vector<float> f = {
+      0.0f,          1.0f,        0.5f,  0.25f,     0.75f, 5.9604645e-8f /* 2^-24 */,
+      1.1920929e-7f, 0.99999994f, 1e-3f, 0.333333f, 0.1f,  0.9f};
   uint32_t s = 7;
   for (int i = 0; i < 2000; ++i) {
     s = s * 1664525u + 1013904223u;
@@ -130,8 +136,8 @@ TEST(CubicWeights, GoldenValues) {
       float w[4];
       kGenerators[c.gen].builds[b](&c.f, 1, w);
       for (int k = 0; k < 4; ++k)
-        EXPECT_FLOAT_EQ(w[k], c.w[k]) << kGenerators[c.gen].name << " " << tztest::BuildName(b) << " f=" << c.f
-                                << " k=" << k;
+        EXPECT_FLOAT_EQ(w[k], c.w[k])
+            << kGenerators[c.gen].name << " " << tztest::BuildName(b) << " f=" << c.f << " k=" << k;
     }
   }
 }
@@ -167,7 +173,8 @@ TEST(CubicWeights, WeightsSumToOneAndBuildsAgreeClosely) {
     std::vector<float> base(4 * f.size());
     g.builds[0](f.data(), n, base.data());
     for (int32_t i = 0; i < n; ++i)
-      EXPECT_NEAR(double(base[4 * i]) + base[4 * i + 1] + base[4 * i + 2] + base[4 * i + 3], 1.0, 1e-6);
+      EXPECT_NEAR(double(base[4 * i]) + base[4 * i + 1] + base[4 * i + 2] + base[4 * i + 3], 1.0,
+                  1e-6);
     for (int b : tztest::SupportedBuilds()) {
       std::vector<float> w(4 * f.size());
       g.builds[b](f.data(), n, w.data());

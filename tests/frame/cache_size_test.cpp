@@ -23,11 +23,13 @@ struct FakeCpu {
     for (int i = 0; i < 4; ++i) regs[i] = r[i];
   }
   static void Vendor(uint32_t maxLeaf, bool intel) {
-    answers[{0, 0}] = intel ? std::array<uint32_t, 4>{maxLeaf, 0x756E6547u, 0x6C65746Eu, 0x49656E69u}
-                            : std::array<uint32_t, 4>{maxLeaf, 0x68747541u, 0x444D4163u, 0x69746E65u};
+    answers[{0, 0}] = intel
+                          ? std::array<uint32_t, 4>{maxLeaf, 0x756E6547u, 0x6C65746Eu, 0x49656E69u}
+                          : std::array<uint32_t, 4>{maxLeaf, 0x68747541u, 0x444D4163u, 0x69746E65u};
   }
   // A leaf-4 sub-leaf: type, ways, partitions, line size, sets.
-  static void Cache(int32_t sub, uint32_t type, uint32_t ways, uint32_t parts, uint32_t line, uint32_t sets) {
+  static void Cache(int32_t sub, uint32_t type, uint32_t ways, uint32_t parts, uint32_t line,
+                    uint32_t sets) {
     answers[{4, sub}] = {type, ((ways - 1) << 22) | ((parts - 1) << 12) | (line - 1), sets - 1, 0};
   }
 };
@@ -62,11 +64,11 @@ TEST_F(CacheSize, NullPointerIsNotAQuery) {
 
 TEST_F(CacheSize, Leaf4LargestDataOrUnifiedWins) {
   FakeCpu::Vendor(0x16, true);
-  FakeCpu::Cache(0, 1, 8, 1, 64, 64);        // 32 KB data
-  FakeCpu::Cache(1, 2, 8, 1, 64, 128);       // 64 KB instruction: never considered
-  FakeCpu::Cache(2, 3, 4, 1, 64, 1024);      // 256 KB unified
-  FakeCpu::Cache(3, 3, 16, 1, 64, 8192);     // 8 MB unified
-  FakeCpu::Cache(4, 1, 16, 1, 64, 8192);     // 8 MB again: changes nothing
+  FakeCpu::Cache(0, 1, 8, 1, 64, 64);     // 32 KB data
+  FakeCpu::Cache(1, 2, 8, 1, 64, 128);    // 64 KB instruction: never considered
+  FakeCpu::Cache(2, 3, 4, 1, 64, 1024);   // 256 KB unified
+  FakeCpu::Cache(3, 3, 16, 1, 64, 8192);  // 8 MB unified
+  FakeCpu::Cache(4, 1, 16, 1, 64, 8192);  // 8 MB again: changes nothing
   EXPECT_EQ(Query(), std::make_pair(StatusOk, 8388608));
 }
 
@@ -131,7 +133,8 @@ TEST_F(CacheSize, Leaf2EveryListedDescriptorAloneGivesItsSize) {
     leaf2[reg] |= uint32_t{p.descriptor} << (8 * byte);
     FakeCpu::answers[{2, 0}] = leaf2;
     ResetCacheSizeForTesting();
-    EXPECT_EQ(Query(), std::make_pair(StatusOk, p.kilobytes * 1024)) << std::hex << int(p.descriptor);
+    EXPECT_EQ(Query(), std::make_pair(StatusOk, p.kilobytes * 1024))
+        << std::hex << int(p.descriptor);
     ++index;
   }
 }
@@ -211,8 +214,10 @@ TEST(CacheSizeReal, RealProcessorIsConsistent) {
   EXPECT_TRUE(first == StatusOk || first == StatusCacheUnknown || first == StatusCacheNoSize);
   EXPECT_EQ(QueryCacheSize(&b), first);
   EXPECT_EQ(a, b);
-  if (first != StatusOk) EXPECT_EQ(a, 0);
-  else EXPECT_GT(a, 0);
+  if (first != StatusOk)
+    EXPECT_EQ(a, 0);
+  else
+    EXPECT_GT(a, 0);
 }
 
 }  // namespace

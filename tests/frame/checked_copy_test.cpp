@@ -43,9 +43,9 @@ TEST(CheckedCopy, ChecksPointersThenCountAndTouchNothing) {
     PrimStatus expected;
   };
   const Case cases[] = {
-      {true, false, 0, StatusNullPointer}, {false, true, -5, StatusNullPointer},
-      {true, true, 4, StatusNullPointer},  {true, false, 4, StatusNullPointer},
-      {false, false, 0, StatusBadSize},    {false, false, -1, StatusBadSize},
+      {true, false, 0, StatusNullPointer},      {false, true, -5, StatusNullPointer},
+      {true, true, 4, StatusNullPointer},       {true, false, 4, StatusNullPointer},
+      {false, false, 0, StatusBadSize},         {false, false, -1, StatusBadSize},
       {false, false, INT32_MIN, StatusBadSize},
   };
   std::vector<std::pair<std::string, CheckedFn>> routines;
@@ -62,7 +62,8 @@ TEST(CheckedCopy, ChecksPointersThenCountAndTouchNothing) {
       std::vector<uint8_t> src(64, 0x11);
       tztest::Guarded dst(64);
       std::memset(dst.data(), 0x22, 64);
-      const PrimStatus st = fn(c.srcNull ? nullptr : src.data(), c.dstNull ? nullptr : dst.data(), c.n);
+      const PrimStatus st =
+          fn(c.srcNull ? nullptr : src.data(), c.dstNull ? nullptr : dst.data(), c.n);
       EXPECT_EQ(st, c.expected) << name << " n=" << c.n;
       EXPECT_TRUE(dst.Intact()) << name;
       for (int i = 0; i < 64; ++i) ASSERT_EQ(dst.data()[i], 0x22) << name;
@@ -103,25 +104,33 @@ TEST(CheckedCopy, CopiesReproduceTheSourceAtEveryAlignment) {
     });
     ForEachPlacement(300, [&](const uint8_t* s, uint8_t* d, size_t n) { kBlockMove[b](s, d, n); });
     ForEachPlacement(75, [&](const uint8_t* s, uint8_t* d, size_t n) {
-      if (n % 4 == 0) ASSERT_EQ(kCopy32[b](s, d, static_cast<int32_t>(n / 4)), StatusOk);
-      else std::memcpy(d, s, n);
+      if (n % 4 == 0)
+        ASSERT_EQ(kCopy32[b](s, d, static_cast<int32_t>(n / 4)), StatusOk);
+      else
+        std::memcpy(d, s, n);
     });
   }
 }
 
 TEST(CheckedCopy, BuildSpecificBlockCopiesReproduceTheSource) {
   std::vector<std::pair<int, MoveFn>> copies = {
-      {tztest::kBase, [](const void* s, void* d, size_t n) { tz_base::BlockCopyStreaming(s, d, n); }},
-      {tztest::kSsse3, [](const void* s, void* d, size_t n) { tz_ssse3::BlockCopyStreaming(s, d, n); }},
-      {tztest::kSse41, [](const void* s, void* d, size_t n) { tz_sse41::BlockCopyStreaming(s, d, n); }},
+      {tztest::kBase,
+       [](const void* s, void* d, size_t n) { tz_base::BlockCopyStreaming(s, d, n); }},
+      {tztest::kSsse3,
+       [](const void* s, void* d, size_t n) { tz_ssse3::BlockCopyStreaming(s, d, n); }},
+      {tztest::kSse41,
+       [](const void* s, void* d, size_t n) { tz_sse41::BlockCopyStreaming(s, d, n); }},
       {tztest::kAvx, &tz_avx::BlockCopyLarge},
-      {tztest::kAvx, [](const void* s, void* d, size_t n) { EXPECT_EQ(tz_avx::BlockCopyVector(s, d, n), d); }},
+      {tztest::kAvx,
+       [](const void* s, void* d, size_t n) { EXPECT_EQ(tz_avx::BlockCopyVector(s, d, n), d); }},
       {tztest::kAvx, &tz_avx::BlockMoveVector},
       {tztest::kAvx2, &tz_avx2::BlockCopyLarge},
-      {tztest::kAvx2, [](const void* s, void* d, size_t n) {
+      {tztest::kAvx2,
+       [](const void* s, void* d, size_t n) {
          EXPECT_EQ(tz_avx2::BlockCopyVector(s, d, n), static_cast<uint8_t*>(d) + n);
        }},
-      {tztest::kBase, [](const void* s, void* d, size_t n) {
+      {tztest::kBase,
+       [](const void* s, void* d, size_t n) {
          EXPECT_EQ(tz_base::BlockCopyPlain(s, d, static_cast<int32_t>(n)), d);
        }},
   };
@@ -144,8 +153,10 @@ TEST(CheckedCopy, LargeCopiesAtMixedAlignments) {
       for (size_t so : {0, 3, 16, 20}) {
         for (size_t dofs : {0, 5, 16, 32}) {
           std::fill(dst.begin(), dst.end(), 0xA5);
-          ASSERT_EQ(kCopyBytes[b](src.data() + so, dst.data() + 64 + dofs, static_cast<int32_t>(n)), StatusOk);
-          ASSERT_EQ(std::memcmp(dst.data() + 64 + dofs, src.data() + so, n), 0) << BuildName(b) << " " << n;
+          ASSERT_EQ(kCopyBytes[b](src.data() + so, dst.data() + 64 + dofs, static_cast<int32_t>(n)),
+                    StatusOk);
+          ASSERT_EQ(std::memcmp(dst.data() + 64 + dofs, src.data() + so, n), 0)
+              << BuildName(b) << " " << n;
           ASSERT_EQ(dst[63 + dofs], 0xA5);
           ASSERT_EQ(dst[64 + dofs + n], 0xA5);
         }
@@ -158,7 +169,8 @@ TEST(CheckedCopy, LargeCopiesAtMixedAlignments) {
 // below and above 64 bytes, past the 32768-byte string move, at every
 // alignment of the two pointers.
 TEST(CheckedCopy, MovesShiftOverlappingTablesExactly) {
-  const size_t lengths[] = {1, 2, 3, 7, 15, 31, 33, 63, 64, 65, 100, 127, 128, 129, 200, 300, 40000};
+  const size_t lengths[] = {1,  2,   3,   7,   15,  31,  33,  63,   64,
+                            65, 100, 127, 128, 129, 200, 300, 40000};
   const ptrdiff_t shifts[] = {-40, -17, -8, -4, -1, 1, 2, 4, 9, 16, 33};
   std::vector<uint8_t> buf(40000 + 256), expect;
   for (int b = 0; b < tz::kBuildCount; ++b) {
@@ -171,7 +183,8 @@ TEST(CheckedCopy, MovesShiftOverlappingTablesExactly) {
           const size_t src = base, dst = static_cast<size_t>(static_cast<ptrdiff_t>(base) + shift);
           ReferenceMove(expect.data() + src, expect.data() + dst, len);
           kBlockMove[b](buf.data() + src, buf.data() + dst, len);
-          ASSERT_EQ(buf, expect) << BuildName(b) << " len=" << len << " shift=" << shift << " base=" << base;
+          ASSERT_EQ(buf, expect) << BuildName(b) << " len=" << len << " shift=" << shift
+                                 << " base=" << base;
         }
       }
     }
@@ -186,10 +199,12 @@ TEST(CheckedCopy, Move16AndMove32CountElements) {
         // A weight table shifted toward its start by k elements.
         std::vector<uint16_t> t16(static_cast<size_t>(n + k + 4)), e16;
         std::vector<uint32_t> t32(static_cast<size_t>(n + k + 4)), e32;
-        for (size_t i = 0; i < t16.size(); ++i) t16[i] = static_cast<uint16_t>(i * 977 + 1), t32[i] = uint32_t(i * 0x01010101u + 3);
+        for (size_t i = 0; i < t16.size(); ++i)
+          t16[i] = static_cast<uint16_t>(i * 977 + 1), t32[i] = uint32_t(i * 0x01010101u + 3);
         e16 = t16;
         e32 = t32;
-        for (int32_t i = 0; i < n; ++i) e16[size_t(i)] = t16[size_t(i + k)], e32[size_t(i)] = t32[size_t(i + k)];
+        for (int32_t i = 0; i < n; ++i)
+          e16[size_t(i)] = t16[size_t(i + k)], e32[size_t(i)] = t32[size_t(i + k)];
         ASSERT_EQ(kMove16[b](t16.data() + k, t16.data(), n), StatusOk);
         ASSERT_EQ(kMove32[b](t32.data() + k, t32.data(), n), StatusOk);
         EXPECT_EQ(t16, e16) << BuildName(b) << " n=" << n << " k=" << k;
@@ -245,8 +260,10 @@ TEST(CheckedCopy, AvxCopiesMeetAtThirtyTwoKilobytes) {
       std::fill(a.begin(), a.end(), 0);
       std::fill(c.begin(), c.end(), 0);
       ASSERT_EQ(kCopyBytes[b](src.data() + 1, a.data() + 3, n), StatusOk);
-      if (b == tztest::kAvx) tz_avx::BlockCopyLarge(src.data() + 1, c.data() + 3, size_t(n));
-      else tz_avx2::BlockCopyLarge(src.data() + 1, c.data() + 3, size_t(n));
+      if (b == tztest::kAvx)
+        tz_avx::BlockCopyLarge(src.data() + 1, c.data() + 3, size_t(n));
+      else
+        tz_avx2::BlockCopyLarge(src.data() + 1, c.data() + 3, size_t(n));
       EXPECT_EQ(a, c) << BuildName(b) << " " << n;
       EXPECT_EQ(std::memcmp(a.data() + 3, src.data() + 1, size_t(n)), 0);
     }
@@ -314,8 +331,8 @@ using ProbeFn = uint32_t (*)();
 const std::array<ProbeFn, 3> kProbe = {&tz_base::StreamingCacheSize, &tz_ssse3::StreamingCacheSize,
                                        &tz_sse41::StreamingCacheSize};
 using StreamFn = void* (*)(const void*, void*, size_t);
-const std::array<StreamFn, 3> kStream = {&tz_base::BlockCopyStreaming, &tz_ssse3::BlockCopyStreaming,
-                                         &tz_sse41::BlockCopyStreaming};
+const std::array<StreamFn, 3> kStream = {
+    &tz_base::BlockCopyStreaming, &tz_ssse3::BlockCopyStreaming, &tz_sse41::BlockCopyStreaming};
 
 TEST_F(StreamingCopy, ProbeReadsLeafTwoDescriptors) {
   struct Case {
@@ -342,7 +359,8 @@ TEST_F(StreamingCopy, ProbeReadsLeafTwoDescriptors) {
     FakeCpu::Intel(c.maxLeaf, c.cores, c.leaf2);
     if (!c.intel) FakeCpu::answers[{0, 0}] = {c.maxLeaf, 0x68747541u, 0x444D4163u, 0x69746E65u};
     for (int b = 0; b < int(kProbe.size()); ++b)
-      EXPECT_EQ(kProbe[size_t(b)](), b == tztest::kBase ? c.base : c.others) << c.what << " " << BuildName(b);
+      EXPECT_EQ(kProbe[size_t(b)](), b == tztest::kBase ? c.base : c.others)
+          << c.what << " " << BuildName(b);
   }
 }
 
@@ -353,7 +371,8 @@ TEST_F(StreamingCopy, ProbeKnowsEveryPublishedDescriptorOfHalfAMegabyteOrMore) {
     FakeCpu::Intel(4, 2, {0x00000001u | (uint32_t{p.descriptor} << 8), 0, 0, 0});
     const uint32_t size = p.kilobytes >= 512 ? uint32_t(p.kilobytes) * 1024 : 0;
     for (int b = 0; b < int(kProbe.size()); ++b)
-      EXPECT_EQ(kProbe[size_t(b)](), b == tztest::kBase ? size / 2 : size) << std::hex << int(p.descriptor) << " " << BuildName(b);
+      EXPECT_EQ(kProbe[size_t(b)](), b == tztest::kBase ? size / 2 : size)
+          << std::hex << int(p.descriptor) << " " << BuildName(b);
   }
 }
 
@@ -386,16 +405,24 @@ TEST_F(StreamingCopy, StreamingAndCachedPathsGiveIdenticalBytes) {
             ASSERT_EQ(dst[32 + dofs + n], 0xA5);
             // Equal misalignment takes the aligned loop at once in the
             // baseline and SSE4.1 copies: never a probe there.
-            const size_t remaining = (reinterpret_cast<uintptr_t>(dst.data() + 32 + dofs) & 15)
-                                         ? n - (16 - (reinterpret_cast<uintptr_t>(dst.data() + 32 + dofs) & 15))
-                                         : n;
+            const size_t remaining =
+                (reinterpret_cast<uintptr_t>(dst.data() + 32 + dofs) & 15)
+                    ? n - (16 - (reinterpret_cast<uintptr_t>(dst.data() + 32 + dofs) & 15))
+                    : n;
             const bool sameResidue = ((reinterpret_cast<uintptr_t>(src.data() + so) ^
-                                       reinterpret_cast<uintptr_t>(dst.data() + 32 + dofs)) & 15) == 0;
+                                       reinterpret_cast<uintptr_t>(dst.data() + 32 + dofs)) &
+                                      15) == 0;
             bool probes;
-            if (b == tztest::kSsse3) probes = remaining > 0x20000;
-            else if (b == tztest::kBase) probes = remaining >= 0x80000 && !(sameResidue && (reinterpret_cast<uintptr_t>(dst.data() + 32 + dofs) & 15));
-            else probes = remaining >= 0x100000 && !(sameResidue && (reinterpret_cast<uintptr_t>(dst.data() + 32 + dofs) & 15));
-            EXPECT_EQ(FakeCpu::leaf2Calls > 0, probes && small) << BuildName(b) << " n=" << n << " so=" << so << " do=" << dofs;
+            if (b == tztest::kSsse3)
+              probes = remaining > 0x20000;
+            else if (b == tztest::kBase)
+              probes = remaining >= 0x80000 &&
+                       !(sameResidue && (reinterpret_cast<uintptr_t>(dst.data() + 32 + dofs) & 15));
+            else
+              probes = remaining >= 0x100000 &&
+                       !(sameResidue && (reinterpret_cast<uintptr_t>(dst.data() + 32 + dofs) & 15));
+            EXPECT_EQ(FakeCpu::leaf2Calls > 0, probes && small)
+                << BuildName(b) << " n=" << n << " so=" << so << " do=" << dofs;
           }
         }
       }

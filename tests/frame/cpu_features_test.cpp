@@ -57,10 +57,10 @@ TEST_F(CpuFeaturesFake, EachProbeReadsItsOwnBit) {
     Reg reg;
     int bit;
   } probes[] = {
-      {"HasTsc", &HasTsc, kEdx, 4},       {"HasMmx", &HasMmx, kEdx, 23},
-      {"HasSse", &HasSse, kEdx, 25},      {"HasSse2", &HasSse2, kEdx, 26},
-      {"HasSse3", &HasSse3, kEcx, 0},     {"HasSsse3", &HasSsse3, kEcx, 9},
-      {"HasSse41", &HasSse41, kEcx, 19},  {"HasSse42", &HasSse42, kEcx, 20},
+      {"HasTsc", &HasTsc, kEdx, 4},      {"HasMmx", &HasMmx, kEdx, 23},
+      {"HasSse", &HasSse, kEdx, 25},     {"HasSse2", &HasSse2, kEdx, 26},
+      {"HasSse3", &HasSse3, kEcx, 0},    {"HasSsse3", &HasSsse3, kEcx, 9},
+      {"HasSse41", &HasSse41, kEcx, 19}, {"HasSse42", &HasSse42, kEcx, 20},
       {"HasMovbe", &HasMovbe, kEcx, 22},
   };
   for (const auto& p : probes) {
@@ -90,8 +90,11 @@ TEST_F(CpuFeaturesFake, LongModeOnlyWhenTheExtendedLeafExists) {
   const struct {
     uint32_t maxExtended, edx;
     uint32_t expected;
-  } cases[] = {{0x80000000u, 1u << 29, 0}, {0x80000001u, 1u << 29, 1}, {0x80000008u, ~(1u << 29), 0},
-               {0x80000008u, 1u << 29, 1}, {0, ~0u, 0}};
+  } cases[] = {{0x80000000u, 1u << 29, 0},
+               {0x80000001u, 1u << 29, 1},
+               {0x80000008u, ~(1u << 29), 0},
+               {0x80000008u, 1u << 29, 1},
+               {0, ~0u, 0}};
   for (const auto& c : cases) {
     FakeCpu::answers[{0x80000000u, 0}] = {c.maxExtended, 0, 0, 0};
     FakeCpu::answers[{0x80000001u, 0}] = {0, 0, 0, c.edx};
@@ -138,8 +141,11 @@ TEST_F(CpuFeaturesFake, RecordTakesEveryFieldFromItsLeaf) {
   CpuFeatures f;
   std::memset(&f, 0x5A, sizeof f);
   EXPECT_EQ(GetCpuFeatures(&f), 0x665B5001u);
-  const int32_t expected[23] = {6, 5, 0xA, 2, static_cast<int32_t>(edx), 0x665B5001, 0x007A7000,
-                                1, 0x5A5A5A5A, 0, 1, 1, 1, 1, 0, 4, 1, 0, 0x3C, 9, 1, 0, 1};
+  const int32_t expected[23] = {6,          5,          0xA, 2,          static_cast<int32_t>(edx),
+                                0x665B5001, 0x007A7000, 1,   0x5A5A5A5A, 0,
+                                1,          1,          1,   1,          0,
+                                4,          1,          0,   0x3C,       9,
+                                1,          0,          1};
   static_assert(sizeof(CpuFeatures) == sizeof expected);
   int32_t got[23];
   std::memcpy(got, &f, sizeof got);
@@ -351,10 +357,9 @@ TEST_F(FloatControl, X87PortableLayoutBitByBit) {
     uint32_t portable;
     uint16_t cw;
   } writes[] = {
-      {0x00001, 0x0320}, {0x00002, 0x0310}, {0x00004, 0x0308}, {0x00008, 0x0304},
-      {0x00010, 0x0301}, {0x80000, 0x0302}, {0x00100, 0x0700}, {0x00200, 0x0B00},
-      {0x00300, 0x0F00}, {0x10000, 0x0200}, {0x20000, 0x0000}, {0x30000, 0x0000},
-      {0x40000, 0x1300}, {0x8001F, 0x033F},
+      {0x00001, 0x0320}, {0x00002, 0x0310}, {0x00004, 0x0308}, {0x00008, 0x0304}, {0x00010, 0x0301},
+      {0x80000, 0x0302}, {0x00100, 0x0700}, {0x00200, 0x0B00}, {0x00300, 0x0F00}, {0x10000, 0x0200},
+      {0x20000, 0x0000}, {0x30000, 0x0000}, {0x40000, 0x1300}, {0x8001F, 0x033F},
   };
   for (const auto& w : writes) {
     RawLoadControlWord(0x037F);

@@ -29,8 +29,8 @@ TEST(BuildList, NamesSlotsAndMasks) {
 // and each build's entry is a function of its own.
 template <class Fn>
 void ExpectSlots(const DispatchTable<Fn>& table, const std::array<Fn, tz::kBuildCount>& builds) {
-  const int buildOfSlot[7] = {tztest::kBase, tztest::kBase, tztest::kSsse3, tztest::kSsse3,
-                              tztest::kSse41, tztest::kAvx, tztest::kAvx2};
+  const int buildOfSlot[7] = {tztest::kBase,  tztest::kBase, tztest::kSsse3, tztest::kSsse3,
+                              tztest::kSse41, tztest::kAvx,  tztest::kAvx2};
   for (int slot = 0; slot < 7; ++slot) EXPECT_EQ(table[slot], builds[buildOfSlot[slot]]) << slot;
   std::set<void*> distinct;
   for (Fn f : builds) distinct.insert(reinterpret_cast<void*>(f));
@@ -70,7 +70,7 @@ TEST(Dispatch, FillTableHoldsEachBuildInItsSlots) {
 // entry and BuildAvx2's the BuildAvx one.
 TEST(Dispatch, CopyMaskedTableSharesThreeEntries) {
   const CopyMasked_U8_4ch_Fn expected[7] = {
-      &tz_base::CopyMasked_U8_4ch, &tz_base::CopyMasked_U8_4ch, &tz_ssse3::CopyMasked_U8_4ch,
+      &tz_base::CopyMasked_U8_4ch,  &tz_base::CopyMasked_U8_4ch, &tz_ssse3::CopyMasked_U8_4ch,
       &tz_ssse3::CopyMasked_U8_4ch, &tz_base::CopyMasked_U8_4ch, &tz_avx::CopyMasked_U8_4ch,
       &tz_avx::CopyMasked_U8_4ch};
   for (int slot = 0; slot < 7; ++slot)
@@ -95,7 +95,8 @@ TEST(Dispatch, FillAndMaskedCopyDispatchersReachTheirEntries) {
 TEST(Dispatch, TablesLieInPrimitiveOrder) {
   const auto* base = reinterpret_cast<const char*>(&PrimitiveDispatchTables);
   const size_t row = 7 * sizeof(void*);
-  EXPECT_EQ(reinterpret_cast<const char*>(&PrimitiveDispatchTables.thresholdGreaterInPlace) - base, 0 * row);
+  EXPECT_EQ(reinterpret_cast<const char*>(&PrimitiveDispatchTables.thresholdGreaterInPlace) - base,
+            0 * row);
   EXPECT_EQ(reinterpret_cast<const char*>(&PrimitiveDispatchTables.thresholdLess) - base, 1 * row);
   EXPECT_EQ(reinterpret_cast<const char*>(&PrimitiveDispatchTables.fill) - base, 2 * row);
   EXPECT_EQ(reinterpret_cast<const char*>(&PrimitiveDispatchTables.resize) - base, 3 * row);

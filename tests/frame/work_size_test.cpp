@@ -26,9 +26,12 @@ int64_t Up(int64_t v, int64_t m) { return (v + m - 1) / m * m; }
 int64_t ReferenceMainBytes(uint32_t mode, int64_t W, int64_t H, int64_t S, int64_t n) {
   const int64_t offsets = 4 * Up(W, 16) + 4 * Up(H, 16);
   switch (mode) {
-    case 1: return offsets;
-    case 2: return offsets + 4 * Up(W, 64) + 4 * Up(H, 64) + 4 * n * ((2 * W + 127) / 64 * 64);
-    case 8: return 8 * n * Up(S, 16);
+    case 1:
+      return offsets;
+    case 2:
+      return offsets + 4 * Up(W, 64) + 4 * Up(H, 64) + 4 * n * ((2 * W + 127) / 64 * 64);
+    case 8:
+      return 8 * n * Up(S, 16);
     case 16:
       return offsets + 4 * ((6 * W + 191) / 32 * 32) + 4 * Up(W, 32) + 4 * Up(H, 32) +
              4 * ((6 * H + 191) / 32 * 32) + 4 * n * ((6 * W + 191) / 32 * 32);
@@ -82,15 +85,35 @@ const WorkSizeCase kCases[] = {
     {"nearest 2^28 square", kOne, {0, 0, 1 << 28, 1 << 28}, 1, InterpNearest, StatusBadSize, 0},
     // Counts whose 32-bit brackets would wrap to a small positive size.
     {"linear wide, 32-bit wrap", kOne, {0, 0, 0x40000000, 1}, 4, InterpLinear, StatusBadSize, 0},
-    {"cubic wide, 32-bit wrap", kOne, {0, 0, 0x20000000, 1}, 4, InterpCubicCatmullRom,
-     StatusBadSize, 0},
-    {"lanczos wide, 32-bit wrap", kOne, {0, 0, 0x2AAAAAAB, 1}, 4, InterpLanczos3, StatusBadSize, 0},
-    {"super-sample wide source", {0, 0, 0x7FFFFFF0, 1}, kOne, 4, InterpSuperSample, StatusBadSize,
+    {"cubic wide, 32-bit wrap",
+     kOne,
+     {0, 0, 0x20000000, 1},
+     4,
+     InterpCubicCatmullRom,
+     StatusBadSize,
      0},
-    {"separable huge product", {0, 0, 1, 0x7FFFFFFF}, {0, 0, 0x7FFFFFFF, 1}, 4,
-     InterpLinear | InterpFlagSeparable, StatusBadSize, 0},
-    {"separable huge support", {0, 0, 0x7FFFFFFF, 1}, {0, 0, 1, 1}, 1,
-     InterpLanczos3 | InterpFlagSeparable, StatusBadSize, 0},
+    {"lanczos wide, 32-bit wrap", kOne, {0, 0, 0x2AAAAAAB, 1}, 4, InterpLanczos3, StatusBadSize, 0},
+    {"super-sample wide source",
+     {0, 0, 0x7FFFFFF0, 1},
+     kOne,
+     4,
+     InterpSuperSample,
+     StatusBadSize,
+     0},
+    {"separable huge product",
+     {0, 0, 1, 0x7FFFFFFF},
+     {0, 0, 0x7FFFFFFF, 1},
+     4,
+     InterpLinear | InterpFlagSeparable,
+     StatusBadSize,
+     0},
+    {"separable huge support",
+     {0, 0, 0x7FFFFFFF, 1},
+     {0, 0, 1, 1},
+     1,
+     InterpLanczos3 | InterpFlagSeparable,
+     StatusBadSize,
+     0},
 };
 
 class WorkSizeByBuild : public ::testing::TestWithParam<int> {};
@@ -101,7 +124,8 @@ TEST_P(WorkSizeByBuild, CasesTable) {
   for (const WorkSizeCase& c : kCases) {
     int32_t size = kCanary;
     const bool null = c.status == StatusNullPointer;
-    EXPECT_EQ(fn(c.src, c.dst, c.channels, c.interpolation, null ? nullptr : &size), c.status) << c.what;
+    EXPECT_EQ(fn(c.src, c.dst, c.channels, c.interpolation, null ? nullptr : &size), c.status)
+        << c.what;
     if (!null) {
       EXPECT_EQ(size, c.size) << c.what;
     }
@@ -123,7 +147,8 @@ TEST_P(WorkSizeByBuild, MatchesLayoutReference) {
           int32_t size = 0, viaDispatch = 0;
           ASSERT_EQ(fn(src, dst, n, mode, &size), StatusOk);
           ASSERT_EQ(ResizeWorkSize(src, dst, n, mode, &viaDispatch), StatusOk);
-          EXPECT_EQ(size, ReferenceMainBytes(mode, w, h, src.width, n) + 16) << mode << " " << w << " " << h;
+          EXPECT_EQ(size, ReferenceMainBytes(mode, w, h, src.width, n) + 16)
+              << mode << " " << w << " " << h;
           EXPECT_EQ(viaDispatch, size);
         }
 }
@@ -132,22 +157,28 @@ TEST_P(WorkSizeByBuild, MatchesLayoutReference) {
 TEST_P(WorkSizeByBuild, SeparableFollowsSupportAndRatio) {
   const int build = GetParam();
   const auto fn = std::array<ResizeWorkSize_Fn, 5>(TZ_EACH_BUILD_OF(ResizeWorkSize))[build];
-  struct Sep { int32_t S, T, W, H, n; uint32_t mode; int64_t cx, cy; } cases[] = {
-      {10, 10, 20, 20, 1, 2, 1, 1},    // enlargement: radius stays k
-      {30, 20, 10, 10, 3, 2, 3, 2},    // reduction by 3 and 2
-      {25, 10, 10, 10, 1, 6, 5, 2},    // 2.5 x 2 = 5, whole
-      {26, 10, 10, 10, 4, 16, 8, 3},   // 2.6 x 3 = 7.8 -> 8
-      {7, 9, 3, 2, 1, 4, 5, 9},        // 14/3 -> 5, 9
+  struct Sep {
+    int32_t S, T, W, H, n;
+    uint32_t mode;
+    int64_t cx, cy;
+  } cases[] = {
+      {10, 10, 20, 20, 1, 2, 1, 1},   // enlargement: radius stays k
+      {30, 20, 10, 10, 3, 2, 3, 2},   // reduction by 3 and 2
+      {25, 10, 10, 10, 1, 6, 5, 2},   // 2.5 x 2 = 5, whole
+      {26, 10, 10, 10, 4, 16, 8, 3},  // 2.6 x 3 = 7.8 -> 8
+      {7, 9, 3, 2, 1, 4, 5, 9},       // 14/3 -> 5, 9
   };
   for (const Sep& c : cases) {
     int32_t size = 0;
-    ASSERT_EQ(fn({0, 0, c.S, c.T}, {0, 0, c.W, c.H}, c.n, c.mode | InterpFlagSeparable, &size), StatusOk);
+    ASSERT_EQ(fn({0, 0, c.S, c.T}, {0, 0, c.W, c.H}, c.n, c.mode | InterpFlagSeparable, &size),
+              StatusOk);
     // The filtered rows: 8 bytes a value over T rows, or over half the
     // widest band of rows the y taps can reach, T + 3 cy + 4.
     const int64_t band = c.T + 3 * c.cy + 4;
     const int64_t filtered = std::max<int64_t>(c.T, (band + 1) / 2);
-    const int64_t expect = 8 * Up(int64_t(c.W) * filtered * c.n, 16) + 4 * Up(int64_t(c.W) * c.n, 16) +
-                           8 * Up((2 * c.cx + 2) * c.W, 16) + 8 * Up(c.H * (2 * c.cy + 2), 16) + 16;
+    const int64_t expect = 8 * Up(int64_t(c.W) * filtered * c.n, 16) +
+                           4 * Up(int64_t(c.W) * c.n, 16) + 8 * Up((2 * c.cx + 2) * c.W, 16) +
+                           8 * Up(c.H * (2 * c.cy + 2), 16) + 16;
     EXPECT_EQ(size, expect) << c.S << "x" << c.T << " -> " << c.W << "x" << c.H;
   }
 }

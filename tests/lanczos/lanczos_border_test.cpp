@@ -46,9 +46,12 @@ Order RowSumOrder(Kind k, bool top, int zone, bool threePath, int rowTap) {
     case Kind::OneChannel:
     case Kind::OneChannelS16:
       return !top && rowTap == 5 ? Order{0, 1, 3, 4, 5, 2} : kAsc;
-    case Kind::Interleaved: return top && zone == 0 && threePath ? kScat : kAsc;
-    case Kind::InterleavedF32: return top && (zone == 0 || (zone == 1 && threePath)) ? kScat : kAsc;
-    case Kind::InterleavedS16: return kScat;
+    case Kind::Interleaved:
+      return top && zone == 0 && threePath ? kScat : kAsc;
+    case Kind::InterleavedF32:
+      return top && (zone == 0 || (zone == 1 && threePath)) ? kScat : kAsc;
+    case Kind::InterleavedS16:
+      return kScat;
   }
   return kAsc;
 }
@@ -74,8 +77,8 @@ struct Case {
 };
 
 // Centres and cumulative counts of one axis, from the driver's mapping.
-void MapAxis(int32_t size, int32_t count, double ratio, double offset, int32_t mult, std::vector<int32_t>* ofs,
-             int32_t* lo, int32_t* hi) {
+void MapAxis(int32_t size, int32_t count, double ratio, double offset, int32_t mult,
+             std::vector<int32_t>* ofs, int32_t* lo, int32_t* hi) {
   for (int32_t j = 0; j < count; ++j) {
     const double c = (j + 0.5) * ratio + offset - 0.5;
     ofs->push_back(int32_t(std::floor(c)) * mult);
@@ -91,7 +94,8 @@ T Sample(Rng& r) {
   if constexpr (std::is_floating_point_v<T>) {
     return T(r.Unit() * 2000 - 700);
   } else {
-    const double lo = double(std::numeric_limits<T>::lowest()), hi = double(std::numeric_limits<T>::max());
+    const double lo = double(std::numeric_limits<T>::lowest()),
+                 hi = double(std::numeric_limits<T>::max());
     const double u = r.Unit();
     if (u < 0.15) return T(lo);
     if (u > 0.85) return T(hi);
@@ -100,8 +104,8 @@ T Sample(Rng& r) {
 }
 
 template <class T>
-Case<T> MakeCase(Rng& r, int32_t W, int32_t H, int32_t width, int32_t height, double xShift, double yShift, int32_t ps,
-                 int32_t ch) {
+Case<T> MakeCase(Rng& r, int32_t W, int32_t H, int32_t width, int32_t height, double xShift,
+                 double yShift, int32_t ps, int32_t ch) {
   Case<T> c;
   c.W = W, c.H = H, c.width = width, c.height = height, c.ps = ps, c.ch = ch;
   const int32_t rowLen = W * ps + 2;
@@ -112,7 +116,8 @@ Case<T> MakeCase(Rng& r, int32_t W, int32_t H, int32_t width, int32_t height, do
   const double xr = double(W) / width, yr = double(H) / height;
   MapAxis(H, height, yr, -yShift * yr, rowLen, &c.rowOfs, top, bottom);
   MapAxis(W, width, xr, -xShift * xr, ps, &c.colOfs, left, right);
-  c.n = {top[0], bottom[0], left[0], right[0], top[1], bottom[1], left[1], right[1], top[2], bottom[2], left[2], right[2]};
+  c.n = {top[0],  bottom[0], left[0], right[0],  top[1],  bottom[1],
+         left[1], right[1],  top[2],  bottom[2], left[2], right[2]};
   for (int32_t i = 0; i < 6 * width; ++i) c.xW.push_back(float(r.Unit() * 1.4 - 0.3));
   for (int32_t i = 0; i < 6 * height; ++i) c.yW.push_back(float(r.Unit() * 1.4 - 0.3));
   return c;
@@ -134,9 +139,21 @@ void Model(const Case<T>& c, Kind kind, const T* src, int32_t srcStep, std::vect
   const Counts& n = c.n;
   const bool interleaved = c.ps != 1;
   const bool threePath = !interleaved || c.ch == 3;
-  const int32_t tbP = !interleaved ? 1 : c.ch == 3 ? c.ps : 4, tbN = !interleaved ? 1 : c.ch == 3 ? 3 : 4;
-  const int32_t lrP = !interleaved ? 1 : c.ps == c.ch ? c.ps : 4, lrN = !interleaved ? 1 : c.ps == c.ch ? c.ch : 3;
-  auto S = [&](int64_t row, int64_t col, int32_t P, int32_t k) { return float(src[row * srcStep + col * P + k]); };
+  const int32_t tbP = !interleaved ? 1
+                      : c.ch == 3  ? c.ps
+                                   : 4,
+                tbN = !interleaved ? 1
+                      : c.ch == 3  ? 3
+                                   : 4;
+  const int32_t lrP = !interleaved   ? 1
+                      : c.ps == c.ch ? c.ps
+                                     : 4,
+                lrN = !interleaved   ? 1
+                      : c.ps == c.ch ? c.ch
+                                     : 3;
+  auto S = [&](int64_t row, int64_t col, int32_t P, int32_t k) {
+    return float(src[row * srcStep + col * P + k]);
+  };
   auto S_ = [&](int64_t row, int64_t col, int32_t k) { return S(row, col, tbP, k); };
   auto clampRow = [&](int64_t v) { return std::min<int64_t>(std::max<int64_t>(v, 0), c.H - 1); };
   auto clampCol = [&](int64_t v) { return std::min<int64_t>(std::max<int64_t>(v, 0), c.W - 1); };
@@ -154,8 +171,10 @@ void Model(const Case<T>& c, Kind kind, const T* src, int32_t srcStep, std::vect
       float S[6];
       for (int t = 0; t < 6; ++t) S[t] = S_(row, clampCol(i - 2 + t), k);
       if (order == kScat)
-        return Fma(S[2], a[2], Fma(S[4], a[4], S[5] * a[5])) + Fma(S[3], a[3], Fma(S[1], a[1], S[0] * a[0]));
-      return Fma(S[1], a[1], Fma(S[2], a[2], S[4] * a[4])) + Fma(S[0], a[0], Fma(S[3], a[3], S[5] * a[5]));
+        return Fma(S[2], a[2], Fma(S[4], a[4], S[5] * a[5])) +
+               Fma(S[3], a[3], Fma(S[1], a[1], S[0] * a[0]));
+      return Fma(S[1], a[1], Fma(S[2], a[2], S[4] * a[4])) +
+             Fma(S[0], a[0], Fma(S[3], a[3], S[5] * a[5]));
     }
     float acc = 0.0f;
     for (int q = 0; q < 6; ++q) {
@@ -169,7 +188,8 @@ void Model(const Case<T>& c, Kind kind, const T* src, int32_t srcStep, std::vect
     for (int32_t x = 0; x < c.width; ++x) {
       const float* b = &c.yW[6 * size_t(y)];
       const bool top = y < n.top2, bottom = y >= c.height - n.bottom2;
-      const bool left = !top && !bottom && x < n.left2, right = !top && !bottom && !left && x >= c.width - n.right2;
+      const bool left = !top && !bottom && x < n.left2,
+                 right = !top && !bottom && !left && x >= c.width - n.right2;
       if (top) {
         const int zone = y < n.top0 ? 0 : y < n.top1 ? 1 : 2;
         const int folded = 4 - zone;
@@ -182,20 +202,25 @@ void Model(const Case<T>& c, Kind kind, const T* src, int32_t srcStep, std::vect
             for (int r = 0; r < 3 + zone; ++r) R[r] = rowSum(r, x, k, order);
             float v;
             if (sgn && k == 0) {
-              v = zone == 0 ? Fma(R[2], b[5], Fma(R[0], b[0] + b[1], Fma(R[0], b[2] + b[3], R[1] * b[4])))
-                  : zone == 1
-                      ? Fma(R[3], b[5], Fma(R[0], b[1], R[2] * b[4])) + Fma(R[0], b[0], Fma(R[0], b[2], R[1] * b[3]))
-                      : Fma(R[4], b[5], Fma(R[0], b[1], R[2] * b[3])) + Fma(R[0], b[0], Fma(R[3], b[4], R[1] * b[2]));
+              v = zone == 0
+                      ? Fma(R[2], b[5], Fma(R[0], b[0] + b[1], Fma(R[0], b[2] + b[3], R[1] * b[4])))
+                  : zone == 1 ? Fma(R[3], b[5], Fma(R[0], b[1], R[2] * b[4])) +
+                                    Fma(R[0], b[0], Fma(R[0], b[2], R[1] * b[3]))
+                              : Fma(R[4], b[5], Fma(R[0], b[1], R[2] * b[3])) +
+                                    Fma(R[0], b[0], Fma(R[3], b[4], R[1] * b[2]));
             } else if (zone == 0) {
-              v = Fma(R[2], b[5], Fma(R[0], b[1], R[0] * b[3])) + Fma(R[0], b[0], Fma(R[0], b[2], R[1] * b[4]));
+              v = Fma(R[2], b[5], Fma(R[0], b[1], R[0] * b[3])) +
+                  Fma(R[0], b[0], Fma(R[0], b[2], R[1] * b[4]));
             } else if (sgn) {
-              v = zone == 1
-                      ? Fma(R[1], b[3], Fma(R[0], b[0], R[0] * b[2])) + Fma(R[3], b[5], Fma(R[0], b[1], R[2] * b[4]))
-                      : Fma(R[1], b[2], Fma(R[4], b[5], R[0] * b[1])) + Fma(R[2], b[3], Fma(R[0], b[0], R[3] * b[4]));
+              v = zone == 1 ? Fma(R[1], b[3], Fma(R[0], b[0], R[0] * b[2])) +
+                                  Fma(R[3], b[5], Fma(R[0], b[1], R[2] * b[4]))
+                            : Fma(R[1], b[2], Fma(R[4], b[5], R[0] * b[1])) +
+                                  Fma(R[2], b[3], Fma(R[0], b[0], R[3] * b[4]));
             } else {
-              v = zone == 1
-                      ? Fma(R[3], b[5], Fma(R[0], b[0], R[0] * b[2])) + Fma(R[2], b[4], Fma(R[0], b[1], R[1] * b[3]))
-                      : Fma(R[4], b[5], Fma(R[2], b[3], R[0] * b[1])) + Fma(R[3], b[4], Fma(R[0], b[0], R[1] * b[2]));
+              v = zone == 1 ? Fma(R[3], b[5], Fma(R[0], b[0], R[0] * b[2])) +
+                                  Fma(R[2], b[4], Fma(R[0], b[1], R[1] * b[3]))
+                            : Fma(R[4], b[5], Fma(R[2], b[3], R[0] * b[1])) +
+                                  Fma(R[3], b[4], Fma(R[0], b[0], R[1] * b[2]));
             }
             (*value)[size_t(y) * dstStep + size_t(x) * tbP + k] = v;
             (*written)[size_t(y) * dstStep + size_t(x) * tbP + k] = true;
@@ -208,15 +233,21 @@ void Model(const Case<T>& c, Kind kind, const T* src, int32_t srcStep, std::vect
           (*written)[size_t(y) * dstStep + size_t(x) * tbP + k] = true;
         }
       } else if (bottom) {
-        const int64_t centre = y >= c.height - n.bottom0 ? c.H - 1 : y >= c.height - n.bottom1 ? c.H - 2 : c.H - 3;
+        const int64_t centre = y >= c.height - n.bottom0   ? c.H - 1
+                               : y >= c.height - n.bottom1 ? c.H - 2
+                                                           : c.H - 3;
         for (int32_t k = 0; k < tbN; ++k) {
           if (fused != Fused::None) {
             float R[6];
-            for (int t = 0; t < 6; ++t) R[t] = rowSum(clampRow(centre - 2 + t), x, k, RowSumOrder(kind, false, 0, threePath, t));
-            const float v =
-                sgn && k == 0 ? Fma(R[5], b[5], Fma(R[0], b[0], R[2] * b[2])) + Fma(R[4], b[4], Fma(R[3], b[3], R[1] * b[1]))
-                : sgn         ? Fma(R[1], b[1], Fma(R[3], b[3], R[0] * b[0])) + Fma(R[2], b[2], Fma(R[5], b[5], R[4] * b[4]))
-                              : Fma(R[5], b[5], Fma(R[3], b[3], R[0] * b[0])) + Fma(R[4], b[4], Fma(R[2], b[2], R[1] * b[1]));
+            for (int t = 0; t < 6; ++t)
+              R[t] =
+                  rowSum(clampRow(centre - 2 + t), x, k, RowSumOrder(kind, false, 0, threePath, t));
+            const float v = sgn && k == 0 ? Fma(R[5], b[5], Fma(R[0], b[0], R[2] * b[2])) +
+                                                Fma(R[4], b[4], Fma(R[3], b[3], R[1] * b[1]))
+                            : sgn ? Fma(R[1], b[1], Fma(R[3], b[3], R[0] * b[0])) +
+                                        Fma(R[2], b[2], Fma(R[5], b[5], R[4] * b[4]))
+                                  : Fma(R[5], b[5], Fma(R[3], b[3], R[0] * b[0])) +
+                                        Fma(R[4], b[4], Fma(R[2], b[2], R[1] * b[1]));
             (*value)[size_t(y) * dstStep + size_t(x) * tbP + k] = v;
             (*written)[size_t(y) * dstStep + size_t(x) * tbP + k] = true;
             continue;
@@ -224,7 +255,8 @@ void Model(const Case<T>& c, Kind kind, const T* src, int32_t srcStep, std::vect
           float v = 0.0f;
           bool first = true;
           for (int t : terms) {
-            const float R = rowSum(clampRow(centre - 2 + t), x, k, RowSumOrder(kind, false, 0, threePath, t));
+            const float R =
+                rowSum(clampRow(centre - 2 + t), x, k, RowSumOrder(kind, false, 0, threePath, t));
             v = first ? R * b[t] : v + R * b[t];
             first = false;
           }
@@ -256,8 +288,12 @@ void Model(const Case<T>& c, Kind kind, const T* src, int32_t srcStep, std::vect
         const int64_t centreRow = c.rowOfs[y] / c.srcStep;
         if (fused != Fused::None) {
           // Zone by its edge set: left -1, 0, 1; right W-3, W-2, W-1.
-          const int zone = left ? (x < n.left0 ? 0 : x < n.left1 ? 1 : 2)
-                                : (x < c.width - n.right1 ? 0 : x < c.width - n.right0 ? 1 : 2);
+          const int zone = left ? (x < n.left0   ? 0
+                                   : x < n.left1 ? 1
+                                                 : 2)
+                                : (x < c.width - n.right1   ? 0
+                                   : x < c.width - n.right0 ? 1
+                                                            : 2);
           const float F = left ? cols.front().second : cols.back().second;
           const int64_t W = c.W;
           for (int32_t k = 0; k < lrN; ++k) {
@@ -273,10 +309,12 @@ void Model(const Case<T>& c, Kind kind, const T* src, int32_t srcStep, std::vect
                 Cp[q] = Fma(X(q, 1), a[2], X(q, 2) * a[3]) + Fma(X(q, 0), F, X(q, 3) * a[4]);
                 C[q] = Fma(X(q, 4), a[5], Cp[q]);
               } else if (zone == 0) {
-                Cp[q] = Fma(X(q, W - 4), a[1], X(q, W - 3) * a[2]) + Fma(X(q, W - 5), a[0], X(q, W - 2) * a[3]);
+                Cp[q] = Fma(X(q, W - 4), a[1], X(q, W - 3) * a[2]) +
+                        Fma(X(q, W - 5), a[0], X(q, W - 2) * a[3]);
                 C[q] = Fma(X(q, W - 1), F, Cp[q]);
               } else if (zone == 1) {
-                C[q] = Fma(X(q, W - 3), a[1], X(q, W - 2) * a[2]) + Fma(X(q, W - 4), a[0], X(q, W - 1) * F);
+                C[q] = Fma(X(q, W - 3), a[1], X(q, W - 2) * a[2]) +
+                       Fma(X(q, W - 4), a[0], X(q, W - 1) * F);
               } else {
                 Cp[q] = Fma(X(q, W - 2), a[1], X(q, W - 1) * F);
                 C[q] = Fma(X(q, W - 2), a[1], Fma(X(q, W - 3), a[0], X(q, W - 1) * F));
@@ -286,8 +324,10 @@ void Model(const Case<T>& c, Kind kind, const T* src, int32_t srcStep, std::vect
             const int rest[4] = {sgn ? 5 : 2, 3, sgn ? 2 : 4, sgn ? 1 : 5};
             float v;
             if (zone == 1) {
-              v = sgn ? Fma(C[1], b[1], Fma(C[3], b[3], C[0] * b[0])) + Fma(C[2], b[2], Fma(C[5], b[5], C[4] * b[4]))
-                      : Fma(C[5], b[5], Fma(C[3], b[3], C[0] * b[0])) + Fma(C[4], b[4], Fma(C[2], b[2], C[1] * b[1]));
+              v = sgn ? Fma(C[1], b[1], Fma(C[3], b[3], C[0] * b[0])) +
+                            Fma(C[2], b[2], Fma(C[5], b[5], C[4] * b[4]))
+                      : Fma(C[5], b[5], Fma(C[3], b[3], C[0] * b[0])) +
+                            Fma(C[4], b[4], Fma(C[2], b[2], C[1] * b[1]));
             } else {
               const bool outer = left ? zone == 0 : zone == 2;
               if (outer) {
@@ -328,13 +368,13 @@ void Model(const Case<T>& c, Kind kind, const T* src, int32_t srcStep, std::vect
 
 template <class T>
 struct BorderMembers;
-#define TZ_BORDER_MEMBERS(Tn, T)                                                                        \
-  template <>                                                                                           \
-  struct BorderMembers<T> {                                                                             \
-    static inline const std::vector<decltype(&tz_base::ResizeLanczosBorder_##Tn##_1ch)> one =           \
-        TZ_EACH_BUILD_OF(ResizeLanczosBorder_##Tn##_1ch);                                               \
-    static inline const std::vector<decltype(&tz_base::ResizeLanczosBorder_##Tn##_3or4ch)> interleaved = \
-        TZ_EACH_BUILD_OF(ResizeLanczosBorder_##Tn##_3or4ch);                                            \
+#define TZ_BORDER_MEMBERS(Tn, T)                                                              \
+  template <>                                                                                 \
+  struct BorderMembers<T> {                                                                   \
+    static inline const std::vector<decltype(&tz_base::ResizeLanczosBorder_##Tn##_1ch)> one = \
+        TZ_EACH_BUILD_OF(ResizeLanczosBorder_##Tn##_1ch);                                     \
+    static inline const std::vector<decltype(&tz_base::ResizeLanczosBorder_##Tn##_3or4ch)>    \
+        interleaved = TZ_EACH_BUILD_OF(ResizeLanczosBorder_##Tn##_3or4ch);                    \
   };
 TZ_LANCZOS_SAMPLE_TYPES(TZ_BORDER_MEMBERS)
 #undef TZ_BORDER_MEMBERS
@@ -343,7 +383,8 @@ TZ_LANCZOS_SAMPLE_TYPES(TZ_BORDER_MEMBERS)
 // bottom-up, into a destination with canaries around and between its
 // samples; returns the destination.
 template <class T>
-std::vector<T> RunPass(int b, const Case<T>& c, bool bottomUp, int32_t dstStep, const std::vector<T>& fill) {
+std::vector<T> RunPass(int b, const Case<T>& c, bool bottomUp, int32_t dstStep,
+                       const std::vector<T>& fill) {
   std::vector<T> src = c.src;
   int32_t step = c.srcStep;
   std::vector<int32_t> rowOfs = c.rowOfs;
@@ -359,14 +400,15 @@ std::vector<T> RunPass(int b, const Case<T>& c, bool bottomUp, int32_t dstStep, 
   std::vector<T> dst = fill;
   const Counts& n = c.n;
   if (c.ps == 1)
-    BorderMembers<T>::one[b](origin, dst.data(), step, dstStep, {c.W, c.H}, c.width, c.height, rowOfs.data(),
-                             c.colOfs.data(), c.xW.data(), c.yW.data(), n.top0, n.bottom0, n.left0, n.right0, n.top1,
-                             n.bottom1, n.left1, n.right1, n.top2, n.bottom2, n.left2, n.right2);
+    BorderMembers<T>::one[b](origin, dst.data(), step, dstStep, {c.W, c.H}, c.width, c.height,
+                             rowOfs.data(), c.colOfs.data(), c.xW.data(), c.yW.data(), n.top0,
+                             n.bottom0, n.left0, n.right0, n.top1, n.bottom1, n.left1, n.right1,
+                             n.top2, n.bottom2, n.left2, n.right2);
   else
-    BorderMembers<T>::interleaved[b](origin, dst.data(), step, dstStep, {c.W, c.H}, c.width, c.height, rowOfs.data(),
-                                     c.colOfs.data(), c.xW.data(), c.yW.data(), n.top0, n.bottom0, n.left0, n.right0,
-                                     n.top1, n.bottom1, n.left1, n.right1, n.top2, n.bottom2, n.left2, n.right2, c.ps,
-                                     c.ch);
+    BorderMembers<T>::interleaved[b](
+        origin, dst.data(), step, dstStep, {c.W, c.H}, c.width, c.height, rowOfs.data(),
+        c.colOfs.data(), c.xW.data(), c.yW.data(), n.top0, n.bottom0, n.left0, n.right0, n.top1,
+        n.bottom1, n.left1, n.right1, n.top2, n.bottom2, n.left2, n.right2, c.ps, c.ch);
   return dst;
 }
 
@@ -387,20 +429,19 @@ struct Geometry {
 // shift of 0.3: counts 1, 1, 2 and 0, 0, 1; reduced to one pixel: all
 // counts 0); an eight-pixel side at factor 1 (counts 0, 1, 2 and 1, 2, 3);
 // one-column and one-row destinations.
-const Geometry kGeometries[] = {{6, 6, 12, 12, 0, 0},  {6, 6, 2, 2, 0, 0},   {6, 6, 3, 3, 0.3, 0.3},
-                                {6, 6, 1, 1, 0, 0},    {8, 8, 8, 8, 0, 0},   {7, 9, 23, 11, 0, 0},
-                                {16, 12, 9, 7, 0, 0},  {6, 7, 1, 9, 0, 0},   {9, 6, 13, 1, 0, 0},
-                                {11, 13, 40, 31, 0.2, -0.1}, {30, 20, 9, 40, 0, 0}};
+const Geometry kGeometries[] = {
+    {6, 6, 12, 12, 0, 0}, {6, 6, 2, 2, 0, 0},          {6, 6, 3, 3, 0.3, 0.3}, {6, 6, 1, 1, 0, 0},
+    {8, 8, 8, 8, 0, 0},   {7, 9, 23, 11, 0, 0},        {16, 12, 9, 7, 0, 0},   {6, 7, 1, 9, 0, 0},
+    {9, 6, 13, 1, 0, 0},  {11, 13, 40, 31, 0.2, -0.1}, {30, 20, 9, 40, 0, 0}};
 
 template <class T>
 void CheckPass(int b) {
   Rng rng{81};
-  const struct {
-    int32_t ps, ch;
-  } layouts[] = {{1, 1}, {3, 3}, {4, 3}, {4, 4}};
+  const struct { int32_t ps, ch; } layouts[] = {{1, 1}, {3, 3}, {4, 3}, {4, 4}};
   for (const auto& L : layouts)
     for (const Geometry& g : kGeometries) {
-      const Case<T> c = MakeCase<T>(rng, g.W, g.H, g.width, g.height, g.xShift, g.yShift, L.ps, L.ch);
+      const Case<T> c =
+          MakeCase<T>(rng, g.W, g.H, g.width, g.height, g.xShift, g.yShift, L.ps, L.ch);
       const Kind kind = KindOf<T>(L.ps != 1);
       const int32_t dstStep = g.width * L.ps + 3;
       const size_t total = size_t(dstStep) * g.height;
@@ -413,25 +454,29 @@ void CheckPass(int b) {
       // chain of their own: within one for integer samples, a relative
       // 1e-6 for floats.
       const Fused form = b != tztest::kAvx2 || L.ps == 1 || std::is_same_v<T, uint8_t> ? Fused::None
-                         : std::is_same_v<T, int16_t>                                 ? Fused::Signed
-                                                                                      : Fused::Unsigned;
+                         : std::is_same_v<T, int16_t> ? Fused::Signed
+                                                      : Fused::Unsigned;
       Model(c, kind, c.src.data(), c.srcStep, &value, &written, dstStep, form);
       const bool exact = b != tztest::kAvx2 || form != Fused::None;
       for (bool bottomUp : {false, true}) {
         const std::vector<T> dst = RunPass(b, c, bottomUp, dstStep, fill);
-        const std::string where = std::to_string(L.ps) + "/" + std::to_string(L.ch) + " " + std::to_string(g.W) + "x" +
-                                  std::to_string(g.H) + "->" + std::to_string(g.width) + "x" +
-                                  std::to_string(g.height) + (bottomUp ? " bottom-up" : "");
+        const std::string where = std::to_string(L.ps) + "/" + std::to_string(L.ch) + " " +
+                                  std::to_string(g.W) + "x" + std::to_string(g.H) + "->" +
+                                  std::to_string(g.width) + "x" + std::to_string(g.height) +
+                                  (bottomUp ? " bottom-up" : "");
         for (size_t i = 0; i < total; ++i) {
           if (!written[i]) {
-            ASSERT_EQ(0, std::memcmp(&dst[i], &fill[i], sizeof(T))) << where << " untouched sample " << i;
+            ASSERT_EQ(0, std::memcmp(&dst[i], &fill[i], sizeof(T)))
+                << where << " untouched sample " << i;
             continue;
           }
           const T want = lzmodel::BorderStore<T>(value[i]);
           if (exact) {
-            ASSERT_EQ(0, std::memcmp(&dst[i], &want, sizeof(T))) << where << " sample " << i << " total " << value[i];
+            ASSERT_EQ(0, std::memcmp(&dst[i], &want, sizeof(T)))
+                << where << " sample " << i << " total " << value[i];
           } else if constexpr (std::is_floating_point_v<T>) {
-            ASSERT_NEAR(dst[i], want, 1e-6 * (std::fabs(want) + 1000.0)) << where << " sample " << i;
+            ASSERT_NEAR(dst[i], want, 1e-6 * (std::fabs(want) + 1000.0))
+                << where << " sample " << i;
           } else {
             ASSERT_LE(std::fabs(double(dst[i]) - double(want)), 1.0) << where << " sample " << i;
           }
@@ -472,11 +517,11 @@ T StoreThroughPass(int b, float v, bool interleaved) {
   const float xW[6] = {1, 0, 0, 0, 0, 0}, yW[6] = {mag, 0, 0, 0, 0, 0};
   T dst[3] = {T(9), T(9), T(9)};
   if (interleaved)
-    BorderMembers<T>::interleaved[b](src.data(), dst, step, 3, {W, H}, 1, 1, rowOfs, colOfs, xW, yW, 1, 0, 0, 0, 1,
-                                     0, 0, 0, 1, 0, 0, 0, 3, 3);
+    BorderMembers<T>::interleaved[b](src.data(), dst, step, 3, {W, H}, 1, 1, rowOfs, colOfs, xW, yW,
+                                     1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 3, 3);
   else
-    BorderMembers<T>::one[b](src.data(), dst, step, 1, {W, H}, 1, 1, rowOfs, colOfs, xW, yW, 1, 0, 0, 0, 1, 0, 0, 0,
-                             1, 0, 0, 0);
+    BorderMembers<T>::one[b](src.data(), dst, step, 1, {W, H}, 1, 1, rowOfs, colOfs, xW, yW, 1, 0,
+                             0, 0, 1, 0, 0, 0, 1, 0, 0, 0);
   return dst[0];
 }
 
@@ -484,9 +529,12 @@ TEST_P(LanczosBorder, StoresRoundFromJustBelowAHalf) {
   const struct {
     float v;
     int u8, u16;
-  } unsignedCases[] = {{0.49999997f, 1, 1}, {0.49999991f, 1, 1},  {0.49999988f, 0, 0},       {2.5f, 3, 3},
-                       {2.4999998f, 2, 2},  {254.5f, 255, 255},   {254.49998f, 254, 254},    {255.3f, 255, 255},
-                       {300.2f, 255, 300},  {65534.5f, 255, 65535}, {65535.4f, 255, 65535}, {70000.0f, 255, 65535},
+  } unsignedCases[] = {{0.49999997f, 1, 1},     {0.49999991f, 1, 1},
+                       {0.49999988f, 0, 0},     {2.5f, 3, 3},
+                       {2.4999998f, 2, 2},      {254.5f, 255, 255},
+                       {254.49998f, 254, 254},  {255.3f, 255, 255},
+                       {300.2f, 255, 300},      {65534.5f, 255, 65535},
+                       {65535.4f, 255, 65535},  {70000.0f, 255, 65535},
                        {65534.496f, 255, 65534}};
   for (bool interleaved : {false, true})
     for (const auto& k : unsignedCases) {
@@ -496,12 +544,14 @@ TEST_P(LanczosBorder, StoresRoundFromJustBelowAHalf) {
   const struct {
     float v;
     int s16;
-  } signedCases[] = {{2.5f, 3},       {-2.5f, -3},         {2.4999998f, 2},       {-2.4999998f, -2},
-                     {-0.49999991f, -1}, {-0.49999988f, 0}, {0.3f, 0},             {-0.3f, 0},
-                     {0.4999999f, 1},  {32766.5f, 32767},  {32767.7f, 32767},     {40000.0f, 32767},
-                     {-32767.5f, -32768}, {-32768.4f, -32768}, {-32768.6f, -32768}, {0.0f, 0}};
+  } signedCases[] = {
+      {2.5f, 3},           {-2.5f, -3},         {2.4999998f, 2},     {-2.4999998f, -2},
+      {-0.49999991f, -1},  {-0.49999988f, 0},   {0.3f, 0},           {-0.3f, 0},
+      {0.4999999f, 1},     {32766.5f, 32767},   {32767.7f, 32767},   {40000.0f, 32767},
+      {-32767.5f, -32768}, {-32768.4f, -32768}, {-32768.6f, -32768}, {0.0f, 0}};
   for (bool interleaved : {false, true})
-    for (const auto& k : signedCases) EXPECT_EQ(StoreThroughPass<int16_t>(build(), k.v, interleaved), k.s16) << k.v;
+    for (const auto& k : signedCases)
+      EXPECT_EQ(StoreThroughPass<int16_t>(build(), k.v, interleaved), k.s16) << k.v;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBuilds, LanczosBorder, ::testing::Range(0, tz::kBuildCount),

@@ -74,20 +74,23 @@ Axis MapAxis(int32_t srcN, int32_t first, int32_t n, double ratio, double offset
     for (int k = 0; k < 6; ++k) a.exact[k].push_back(e[k] / se), a.sampled[k].push_back(s[k] / ss);
   }
   a.generated.resize(6 * size_t(n));
-  tz_base::ResizeLanczosWeights(fractions.data(), uint32_t(n), a.generated.data(), ResizeLanczosSampleTable);
+  tz_base::ResizeLanczosWeights(fractions.data(), uint32_t(n), a.generated.data(),
+                                ResizeLanczosSampleTable);
   return a;
 }
 
 template <class T>
-constexpr SampleType kType = std::is_same_v<T, uint8_t> ? SampleU8 : std::is_same_v<T, uint16_t> ? SampleU16
-                          : std::is_same_v<T, float>  ? SampleF32 : SampleS16;
+constexpr SampleType kType = std::is_same_v<T, uint8_t>    ? SampleU8
+                             : std::is_same_v<T, uint16_t> ? SampleU16
+                             : std::is_same_v<T, float>    ? SampleF32
+                                                           : SampleS16;
 
 struct Layout {
   int32_t ps, ch, planar;
   const char* name;
 };
-const Layout kLayouts[] = {{1, 1, 0, "1ch"}, {3, 3, 0, "3ch"}, {4, 3, 0, "3of4"}, {4, 4, 0, "4ch"},
-                           {0, 3, 1, "3 planes"}, {0, 4, 1, "4 planes"}};
+const Layout kLayouts[] = {{1, 1, 0, "1ch"}, {3, 3, 0, "3ch"},      {4, 3, 0, "3of4"},
+                           {4, 4, 0, "4ch"}, {0, 3, 1, "3 planes"}, {0, 4, 1, "4 planes"}};
 
 // One resize through ResizeDriver of a build into the rectangle at (dx, dy)
 // of a larger destination whose every other byte keeps its canary. Each
@@ -102,7 +105,8 @@ struct DriverRun {
   std::vector<uint8_t> canaryImage;
   bool bottomUp = false;
 
-  DriverRun(Layout layout, int32_t srcW, int32_t srcH, int32_t dstW, int32_t dstH, Rng& r, bool constant, bool extreme)
+  DriverRun(Layout layout, int32_t srcW, int32_t srcH, int32_t dstW, int32_t dstH, Rng& r,
+            bool constant, bool extreme)
       : L(layout), sw(srcW), sh(srcH), dw(dstW), dh(dstH) {
     planes = L.planar ? L.ch : 1;
     srcPix = L.planar ? 1 : L.ps;
@@ -118,8 +122,10 @@ struct DriverRun {
         } else if constexpr (std::is_floating_point_v<T>) {
           v = T(r.Unit() * 1000 - 300);
         } else {
-          const double lo = double(std::numeric_limits<T>::lowest()), hi = double(std::numeric_limits<T>::max());
-          v = extreme ? (r.Unit() < 0.5 ? T(lo) : T(hi)) : T(lo + std::floor(r.Unit() * (hi - lo + 1)));
+          const double lo = double(std::numeric_limits<T>::lowest()),
+                       hi = double(std::numeric_limits<T>::max());
+          v = extreme ? (r.Unit() < 0.5 ? T(lo) : T(hi))
+                      : T(lo + std::floor(r.Unit() * (hi - lo + 1)));
         }
         std::memcpy(img + i, &v, sizeof(T));
       }
@@ -141,7 +147,8 @@ struct DriverRun {
     for (int32_t p = 0; p < planes; ++p) {
       T* img = reinterpret_cast<T*>(src[p]->data());
       const size_t row = size_t(sw) * srcPix;
-      for (int32_t y = 0; y < sh / 2; ++y) std::swap_ranges(img + y * row, img + (y + 1) * row, img + (sh - 1 - y) * row);
+      for (int32_t y = 0; y < sh / 2; ++y)
+        std::swap_ranges(img + y * row, img + (y + 1) * row, img + (sh - 1 - y) * row);
     }
     bottomUp = !bottomUp;
   }
@@ -152,7 +159,8 @@ struct DriverRun {
     canaryImage.assign(dst[0].data(), dst[0].data() + DstBytes());
     const double xr = double(sw) / dw, yr = double(sh) / dh;
     int32_t size = 0;
-    ASSERT_EQ(StatusOk, tz_base::CalcResizeWorkSize({0, 0, sw, sh}, {0, 0, dw, dh}, L.ch, InterpLanczos3, &size));
+    ASSERT_EQ(StatusOk, tz_base::CalcResizeWorkSize({0, 0, sw, sh}, {0, 0, dw, dh}, L.ch,
+                                                    InterpLanczos3, &size));
     tztest::Guarded work{size_t(size)};
     const void* srcPlanes[4];
     void* dstPlanes[4];
@@ -162,11 +170,23 @@ struct DriverRun {
     void* d = L.planar ? static_cast<void*>(dstPlanes) : dst[0].data();
     // The rectangle starts at (dx, dy); the offsets keep its first centre
     // where the whole destination's would be.
-    EXPECT_EQ(StatusOk, kDrivers[b]({.src = s, .srcSize = {sw, sh}, .srcStep = srcStep, .dst = d,
-                                     .dstStep = DstStepBytes(), .dstX = dx, .dstY = dy, .dstWidth = dw,
-                                     .dstHeight = dh, .xRatio = xr, .yRatio = yr, .xOffset = -dx * xr,
-                                     .yOffset = -dy * yr, .norm = 0.0, .mode = ResizeMode::Lanczos3,
-                                     .buffer = work.data(), .layout = {L.ps, L.ch, L.planar},
+    EXPECT_EQ(StatusOk, kDrivers[b]({.src = s,
+                                     .srcSize = {sw, sh},
+                                     .srcStep = srcStep,
+                                     .dst = d,
+                                     .dstStep = DstStepBytes(),
+                                     .dstX = dx,
+                                     .dstY = dy,
+                                     .dstWidth = dw,
+                                     .dstHeight = dh,
+                                     .xRatio = xr,
+                                     .yRatio = yr,
+                                     .xOffset = -dx * xr,
+                                     .yOffset = -dy * yr,
+                                     .norm = 0.0,
+                                     .mode = ResizeMode::Lanczos3,
+                                     .buffer = work.data(),
+                                     .layout = {L.ps, L.ch, L.planar},
                                      .sampleType = kType<T>}));
     EXPECT_TRUE(work.Intact());
   }
@@ -179,8 +199,10 @@ struct DriverRun {
   }
   T Got(int32_t p, int32_t x, int32_t y, int32_t k) {
     T v;
-    std::memcpy(&v, dst[p].data() + size_t(dy + y) * DstStepBytes() + (size_t(dx + x) * srcPix + k) * sizeof(T),
-                sizeof(T));
+    std::memcpy(
+        &v,
+        dst[p].data() + size_t(dy + y) * DstStepBytes() + (size_t(dx + x) * srcPix + k) * sizeof(T),
+        sizeof(T));
     return v;
   }
   std::vector<uint8_t> Bytes() {
@@ -211,8 +233,9 @@ struct Dims {
 // Enlargements, reductions (beyond six rows a destination row among them),
 // identity, the smallest source, and the single-pixel destination whose
 // counts are all zero.
-const Dims kDims[] = {{6, 6, 12, 12}, {7, 9, 23, 11}, {16, 12, 9, 7}, {8, 8, 8, 8}, {6, 6, 1, 1},
-                      {6, 6, 2, 2},   {20, 7, 5, 30}, {9, 6, 40, 3},  {61, 50, 7, 6}, {13, 11, 13, 29}};
+const Dims kDims[] = {{6, 6, 12, 12}, {7, 9, 23, 11},  {16, 12, 9, 7}, {8, 8, 8, 8},
+                      {6, 6, 1, 1},   {6, 6, 2, 2},    {20, 7, 5, 30}, {9, 6, 40, 3},
+                      {61, 50, 7, 6}, {13, 11, 13, 29}};
 
 template <class T>
 void CheckAgainstReference(bool extreme) {
@@ -224,8 +247,9 @@ void CheckAgainstReference(bool extreme) {
       const Axis ay = MapAxis(d.sh, 0, d.dh, double(d.sh) / d.dh, 0.0);
       for (int b : tztest::SupportedBuilds()) {
         run.Run(b);
-        const std::string base = std::string(L.name) + " " + tztest::BuildName(b) + " " + std::to_string(d.sw) + "x" +
-                                 std::to_string(d.sh) + "->" + std::to_string(d.dw) + "x" + std::to_string(d.dh);
+        const std::string base = std::string(L.name) + " " + tztest::BuildName(b) + " " +
+                                 std::to_string(d.sw) + "x" + std::to_string(d.sh) + "->" +
+                                 std::to_string(d.dw) + "x" + std::to_string(d.dh);
         ASSERT_TRUE(run.OutsideIntact()) << base;
         for (int32_t p = 0; p < run.planes; ++p)
           for (int32_t y = 0; y < d.dh; ++y)
@@ -235,27 +259,32 @@ void CheckAgainstReference(bool extreme) {
                 for (int i = 0; i < 6; ++i)
                   for (int j = 0; j < 6; ++j) {
                     const double s = run.Src(p, ax.tap[j][x], ay.tap[i][y], k);
-                    const double wg = double(ay.generated[6 * size_t(y) + i]) * ax.generated[6 * size_t(x) + j];
+                    const double wg =
+                        double(ay.generated[6 * size_t(y) + i]) * ax.generated[6 * size_t(x) + j];
                     exact += ay.exact[i][y] * ax.exact[j][x] * s;
                     sampled += ay.sampled[i][y] * ax.sampled[j][x] * s;
                     generated += wg * s;
                     mag += std::fabs(wg * s);
                     // The table's interpolation error, about 1e-4 a weight.
-                    tableError += 1.5e-4 * std::fabs(s) * (std::fabs(ay.sampled[i][y]) + std::fabs(ax.sampled[j][x]));
+                    tableError += 1.5e-4 * std::fabs(s) *
+                                  (std::fabs(ay.sampled[i][y]) + std::fabs(ax.sampled[j][x]));
                   }
                 const double got = double(run.Got(p, x, y, k));
-                const std::string where = base + " at " + std::to_string(x) + "," + std::to_string(y);
+                const std::string where =
+                    base + " at " + std::to_string(x) + "," + std::to_string(y);
                 if constexpr (std::is_floating_point_v<T>) {
                   // The generator's weights in double: only the f32
                   // rounding of the sums remains.
                   ASSERT_NEAR(got, generated, 1e-6 * mag + 1e-30) << where;
                 } else {
-                  const double lo = double(std::numeric_limits<T>::lowest()), hi = double(std::numeric_limits<T>::max());
+                  const double lo = double(std::numeric_limits<T>::lowest()),
+                               hi = double(std::numeric_limits<T>::max());
                   auto clamp = [&](double v) { return std::min(hi, std::max(lo, v)); };
                   // From the sampled kernel: the nearest integer, a half
                   // either way; from the exact kernel: within one, for
                   // 16-bit samples the table's interpolation error beyond.
-                  ASSERT_LE(std::fabs(got - clamp(sampled)), 0.5 + 1e-5 * mag) << where << " ref " << sampled;
+                  ASSERT_LE(std::fabs(got - clamp(sampled)), 0.5 + 1e-5 * mag)
+                      << where << " ref " << sampled;
                   ASSERT_LE(std::fabs(got - clamp(exact)), 1.0 + (sizeof(T) > 1 ? tableError : 0.0))
                       << where << " exact " << exact;
                 }
@@ -265,9 +294,18 @@ void CheckAgainstReference(bool extreme) {
   }
 }
 
-TEST(LanczosResize, U8MatchesDoubleReference) { CheckAgainstReference<uint8_t>(false); CheckAgainstReference<uint8_t>(true); }
-TEST(LanczosResize, U16MatchesDoubleReference) { CheckAgainstReference<uint16_t>(false); CheckAgainstReference<uint16_t>(true); }
-TEST(LanczosResize, S16MatchesDoubleReference) { CheckAgainstReference<int16_t>(false); CheckAgainstReference<int16_t>(true); }
+TEST(LanczosResize, U8MatchesDoubleReference) {
+  CheckAgainstReference<uint8_t>(false);
+  CheckAgainstReference<uint8_t>(true);
+}
+TEST(LanczosResize, U16MatchesDoubleReference) {
+  CheckAgainstReference<uint16_t>(false);
+  CheckAgainstReference<uint16_t>(true);
+}
+TEST(LanczosResize, S16MatchesDoubleReference) {
+  CheckAgainstReference<int16_t>(false);
+  CheckAgainstReference<int16_t>(true);
+}
 TEST(LanczosResize, F32MatchesDoubleReference) { CheckAgainstReference<float>(false); }
 
 template <class T>
@@ -285,7 +323,8 @@ void CheckConstant() {
                 if constexpr (std::is_floating_point_v<T>)
                   ASSERT_NEAR(run.Got(p, x, y, k), run.Src(0, 0, 0, 0), 1e-3);
                 else
-                  ASSERT_EQ(run.Got(p, x, y, k), run.Src(0, 0, 0, 0)) << L.name << " " << tztest::BuildName(b);
+                  ASSERT_EQ(run.Got(p, x, y, k), run.Src(0, 0, 0, 0))
+                      << L.name << " " << tztest::BuildName(b);
               }
       }
     }
@@ -311,7 +350,8 @@ void CheckBottomUp() {
         const std::vector<uint8_t> topDown = run.Bytes();
         run.Flip();
         run.Run(b);
-        EXPECT_EQ(run.Bytes(), topDown) << L.name << " " << tztest::BuildName(b) << " " << d.sw << "x" << d.sh;
+        EXPECT_EQ(run.Bytes(), topDown)
+            << L.name << " " << tztest::BuildName(b) << " " << d.sw << "x" << d.sh;
         run.Flip();
       }
     }
@@ -334,27 +374,33 @@ TEST(LanczosResize, ResizeU8RunsModeSixteenAndFallsBack) {
     int32_t sw, sh, dw, dh;
     uint32_t same;  // the mode whose result it equals
   };
-  const Case cases[] = {{13, 9, 29, 17, InterpLanczos3}, {40, 30, 17, 11, InterpLanczos3},
-                        {6, 6, 1, 1, InterpLanczos3},    {5, 100, 9, 40, InterpCubicLagrange},
+  const Case cases[] = {{13, 9, 29, 17, InterpLanczos3},      {40, 30, 17, 11, InterpLanczos3},
+                        {6, 6, 1, 1, InterpLanczos3},         {5, 100, 9, 40, InterpCubicLagrange},
                         {100, 4, 30, 9, InterpCubicLagrange}, {3, 100, 7, 20, InterpLinear},
                         {10, 2, 21, 5, InterpLinear}};
   for (const Case& c : cases) {
     std::vector<uint8_t> src(size_t(c.sw) * c.sh);
     for (auto& v : src) v = uint8_t(rng.Next() >> 24);
     int32_t size = 0;
-    ASSERT_EQ(StatusOk, tz_base::CalcResizeWorkSize({0, 0, c.sw, c.sh}, {0, 0, c.dw, c.dh}, 1, InterpLanczos3, &size));
+    ASSERT_EQ(StatusOk, tz_base::CalcResizeWorkSize({0, 0, c.sw, c.sh}, {0, 0, c.dw, c.dh}, 1,
+                                                    InterpLanczos3, &size));
     const double fx = double(c.dw) / c.sw, fy = double(c.dh) / c.sh;
     tztest::Guarded work{size_t(size)}, viaDispatch{size_t(c.dw) * c.dh};
-    ASSERT_EQ(StatusOk, Resize_U8(src.data(), {c.sw, c.sh}, c.sw, {0, 0, c.sw, c.sh}, viaDispatch.data(), c.dw,
-                                  {0, 0, c.dw, c.dh}, fx, fy, 0, 0, InterpLanczos3, work.data()));
+    ASSERT_EQ(StatusOk,
+              Resize_U8(src.data(), {c.sw, c.sh}, c.sw, {0, 0, c.sw, c.sh}, viaDispatch.data(),
+                        c.dw, {0, 0, c.dw, c.dh}, fx, fy, 0, 0, InterpLanczos3, work.data()));
     EXPECT_TRUE(viaDispatch.Intact() && work.Intact());
     for (int b : tztest::SupportedBuilds()) {
-      tztest::Guarded dst{size_t(c.dw) * c.dh}, want{size_t(c.dw) * c.dh}, direct{size_t(c.dw) * c.dh};
-      ASSERT_EQ(StatusOk, kEntries[b](src.data(), {c.sw, c.sh}, c.sw, {0, 0, c.sw, c.sh}, dst.data(), c.dw,
-                                      {0, 0, c.dw, c.dh}, fx, fy, 0, 0, InterpLanczos3, work.data()));
-      ASSERT_EQ(StatusOk, kEntries[b](src.data(), {c.sw, c.sh}, c.sw, {0, 0, c.sw, c.sh}, want.data(), c.dw,
-                                      {0, 0, c.dw, c.dh}, fx, fy, 0, 0, c.same, work.data()));
-      EXPECT_EQ(0, std::memcmp(dst.data(), want.data(), dst.size())) << tztest::BuildName(b) << " " << c.sw << "x" << c.sh;
+      tztest::Guarded dst{size_t(c.dw) * c.dh}, want{size_t(c.dw) * c.dh},
+          direct{size_t(c.dw) * c.dh};
+      ASSERT_EQ(StatusOk,
+                kEntries[b](src.data(), {c.sw, c.sh}, c.sw, {0, 0, c.sw, c.sh}, dst.data(), c.dw,
+                            {0, 0, c.dw, c.dh}, fx, fy, 0, 0, InterpLanczos3, work.data()));
+      ASSERT_EQ(StatusOk,
+                kEntries[b](src.data(), {c.sw, c.sh}, c.sw, {0, 0, c.sw, c.sh}, want.data(), c.dw,
+                            {0, 0, c.dw, c.dh}, fx, fy, 0, 0, c.same, work.data()));
+      EXPECT_EQ(0, std::memcmp(dst.data(), want.data(), dst.size()))
+          << tztest::BuildName(b) << " " << c.sw << "x" << c.sh;
       if (b == tztest::kBase) {
         EXPECT_EQ(0, std::memcmp(dst.data(), viaDispatch.data(), dst.size()));
       }
@@ -362,12 +408,24 @@ TEST(LanczosResize, ResizeU8RunsModeSixteenAndFallsBack) {
       // guard page.
       tztest::GuardPageBlock guarded(src.size());
       std::memcpy(guarded.data(), src.data(), src.size());
-      ASSERT_EQ(StatusOk, kDrivers[b]({.src = guarded.data(), .srcSize = {c.sw, c.sh}, .srcStep = c.sw,
-                                       .dst = direct.data(), .dstStep = c.dw, .dstX = 0, .dstY = 0,
-                                       .dstWidth = c.dw, .dstHeight = c.dh, .xRatio = 1.0 / fx,
-                                       .yRatio = 1.0 / fy, .xOffset = 0.0, .yOffset = 0.0, .norm = 0.0,
-                                       .mode = ResizeMode::Lanczos3, .buffer = work.data(),
-                                       .layout = LayoutOneChannel, .sampleType = SampleU8}));
+      ASSERT_EQ(StatusOk, kDrivers[b]({.src = guarded.data(),
+                                       .srcSize = {c.sw, c.sh},
+                                       .srcStep = c.sw,
+                                       .dst = direct.data(),
+                                       .dstStep = c.dw,
+                                       .dstX = 0,
+                                       .dstY = 0,
+                                       .dstWidth = c.dw,
+                                       .dstHeight = c.dh,
+                                       .xRatio = 1.0 / fx,
+                                       .yRatio = 1.0 / fy,
+                                       .xOffset = 0.0,
+                                       .yOffset = 0.0,
+                                       .norm = 0.0,
+                                       .mode = ResizeMode::Lanczos3,
+                                       .buffer = work.data(),
+                                       .layout = LayoutOneChannel,
+                                       .sampleType = SampleU8}));
       EXPECT_EQ(0, std::memcmp(direct.data(), want.data(), dst.size())) << tztest::BuildName(b);
       EXPECT_TRUE(direct.Intact() && work.Intact());
     }

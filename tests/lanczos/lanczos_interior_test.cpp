@@ -30,7 +30,8 @@ T RandomSample(Rng& r) {
   if constexpr (std::is_floating_point_v<T>) {
     return T(r.Unit() * 2000 - 700);
   } else {
-    const double lo = double(std::numeric_limits<T>::lowest()), hi = double(std::numeric_limits<T>::max());
+    const double lo = double(std::numeric_limits<T>::lowest()),
+                 hi = double(std::numeric_limits<T>::max());
     const double u = r.Unit();
     // Extremes now and then: they must widen exactly.
     if (u < 0.1) return T(lo);
@@ -49,22 +50,26 @@ std::vector<float> RandomWeights(Rng& r, int32_t n) {
 // Per-build members of one sample type.
 template <class T>
 struct Members;
-#define TZ_MEMBERS(Tn, T)                                                                          \
-  template <>                                                                                      \
-  struct Members<T> {                                                                              \
-    using Row1 = void (*)(const T*, const int32_t*, const float*, float*, int32_t);                \
-    using Row3 = void (*)(const T*, int32_t, const int32_t*, const float*, float*, int32_t);       \
-    using Col = void (*)(T*, uint32_t, const float*, const float*, const float*, const float*,     \
-                         const float*, const float*, const float*);                                \
-    static inline const std::vector<Row1> row1 = TZ_EACH_BUILD_OF(ResizeLanczosRowPass_##Tn##_1ch); \
-    static inline const std::vector<Row3> row3 = TZ_EACH_BUILD_OF(ResizeLanczosRowPass_##Tn##_3ch); \
-    static inline const std::vector<Row1> row4 = TZ_EACH_BUILD_OF(ResizeLanczosRowPass_##Tn##_4ch); \
-    static inline const std::vector<Col> col = TZ_EACH_BUILD_OF(ResizeLanczosColumnPass_##Tn);      \
-    static inline const std::vector<Col> col3of4 = TZ_EACH_BUILD_OF(ResizeLanczosColumnPass_##Tn##_3of4ch); \
-    static inline const std::vector<ResizeLanczosInteriorFn> interior1 =                           \
-        TZ_EACH_BUILD_OF(ResizeLanczosInterior_##Tn##_1ch);                                       \
-    static inline const std::vector<ResizeLanczosInteriorFn> interior3or4 =                        \
-        TZ_EACH_BUILD_OF(ResizeLanczosInterior_##Tn##_3or4ch);                                    \
+#define TZ_MEMBERS(Tn, T)                                                                      \
+  template <>                                                                                  \
+  struct Members<T> {                                                                          \
+    using Row1 = void (*)(const T*, const int32_t*, const float*, float*, int32_t);            \
+    using Row3 = void (*)(const T*, int32_t, const int32_t*, const float*, float*, int32_t);   \
+    using Col = void (*)(T*, uint32_t, const float*, const float*, const float*, const float*, \
+                         const float*, const float*, const float*);                            \
+    static inline const std::vector<Row1> row1 =                                               \
+        TZ_EACH_BUILD_OF(ResizeLanczosRowPass_##Tn##_1ch);                                     \
+    static inline const std::vector<Row3> row3 =                                               \
+        TZ_EACH_BUILD_OF(ResizeLanczosRowPass_##Tn##_3ch);                                     \
+    static inline const std::vector<Row1> row4 =                                               \
+        TZ_EACH_BUILD_OF(ResizeLanczosRowPass_##Tn##_4ch);                                     \
+    static inline const std::vector<Col> col = TZ_EACH_BUILD_OF(ResizeLanczosColumnPass_##Tn); \
+    static inline const std::vector<Col> col3of4 =                                             \
+        TZ_EACH_BUILD_OF(ResizeLanczosColumnPass_##Tn##_3of4ch);                               \
+    static inline const std::vector<ResizeLanczosInteriorFn> interior1 =                       \
+        TZ_EACH_BUILD_OF(ResizeLanczosInterior_##Tn##_1ch);                                    \
+    static inline const std::vector<ResizeLanczosInteriorFn> interior3or4 =                    \
+        TZ_EACH_BUILD_OF(ResizeLanczosInterior_##Tn##_3or4ch);                                 \
   };
 TZ_LANCZOS_SAMPLE_TYPES(TZ_MEMBERS)
 #undef TZ_MEMBERS
@@ -108,10 +113,13 @@ void CheckRowPass1(int b) {
       const std::vector<float> w = RandomWeights(rng, width);
       std::copy(w.begin(), w.end(), xW.p);
       std::vector<float> ring(size_t(width) + 8, -99.0f);
-      Members<T>::row1[b](src, width == 0 ? nullptr : colOfs.data(), width == 0 ? nullptr : xW.p, ring.data(), width);
+      Members<T>::row1[b](src, width == 0 ? nullptr : colOfs.data(), width == 0 ? nullptr : xW.p,
+                          ring.data(), width);
       for (int32_t x = 0; x < width; ++x) {
-        const float m = lzmodel::RowValue1<T>(b, src + colOfs[x] - 2, xW.p + 6 * x, x, width, aligned);
-        ASSERT_EQ(Bits(ring[x]), Bits(m)) << "width " << width << " aligned " << aligned << " column " << x;
+        const float m =
+            lzmodel::RowValue1<T>(b, src + colOfs[x] - 2, xW.p + 6 * x, x, width, aligned);
+        ASSERT_EQ(Bits(ring[x]), Bits(m))
+            << "width " << width << " aligned " << aligned << " column " << x;
       }
       for (size_t x = size_t(width); x < ring.size(); ++x) ASSERT_EQ(ring[x], -99.0f);
     }
@@ -172,10 +180,13 @@ void CheckRowPassN(int b) {
         for (int32_t c = 0; c < C; ++c) {
           float t[6];
           for (int k = 0; k < 6; ++k) t[k] = float(src[colOfs[x] + (k - 2) * d + c]);
-          const float m = lzmodel::RowValueN(b, std::is_floating_point_v<T> && C == 4, t, w.data() + 6 * x);
-          ASSERT_EQ(Bits(ring.p[C * x + c]), Bits(m)) << "layout " << layout << " width " << width << " at " << x;
+          const float m =
+              lzmodel::RowValueN(b, std::is_floating_point_v<T> && C == 4, t, w.data() + 6 * x);
+          ASSERT_EQ(Bits(ring.p[C * x + c]), Bits(m))
+              << "layout " << layout << " width " << width << " at " << x;
         }
-      for (size_t i = size_t(C) * width; i < size_t(C) * width + 6; ++i) ASSERT_EQ(ring.p[i], -99.0f);
+      for (size_t i = size_t(C) * width; i < size_t(C) * width + 6; ++i)
+        ASSERT_EQ(ring.p[i], -99.0f);
     }
   }
 }
@@ -208,19 +219,21 @@ void CheckColumnPass(int b) {
       const size_t samples = threeOfFour ? 4 * size_t(count) : count;
       tztest::Guarded dst((samples + 3) * sizeof(T));
       std::vector<uint8_t> before(dst.data(), dst.data() + dst.size());
-      (threeOfFour ? Members<T>::col3of4 : Members<T>::col)[b](reinterpret_cast<T*>(dst.data()), count, y, r[0], r[1],
-                                                               r[2], r[3], r[4], r[5]);
+      (threeOfFour ? Members<T>::col3of4 : Members<T>::col)[b](
+          reinterpret_cast<T*>(dst.data()), count, y, r[0], r[1], r[2], r[3], r[4], r[5]);
       ASSERT_TRUE(dst.Intact());
       for (size_t i = 0; i < samples + 3; ++i) {
         T got;
         std::memcpy(&got, dst.data() + i * sizeof(T), sizeof(T));
         const bool written = threeOfFour ? (i < samples && i % 4 != 3) : i < samples;
         if (!written) {
-          ASSERT_EQ(0, std::memcmp(&got, before.data() + i * sizeof(T), sizeof(T))) << count << " at " << i;
+          ASSERT_EQ(0, std::memcmp(&got, before.data() + i * sizeof(T), sizeof(T)))
+              << count << " at " << i;
           continue;
         }
         const size_t j = threeOfFour ? 3 * (i / 4) + i % 4 : i;
-        const float v = lzmodel::ColumnValue(b, std::is_floating_point_v<T> && !threeOfFour, r, j, values, y);
+        const float v =
+            lzmodel::ColumnValue(b, std::is_floating_point_v<T> && !threeOfFour, r, j, values, y);
         const T want = lzmodel::InteriorStore<T>(v);
         ASSERT_EQ(0, std::memcmp(&got, &want, sizeof(T))) << count << " at " << i;
       }
@@ -236,7 +249,8 @@ TEST_P(LanczosPasses, ColumnPassesFollowTheirOrder) {
 
 // Interior stores: ties to even, then saturation.
 TEST_P(LanczosPasses, ColumnPassRoundsTiesToEvenAndSaturates) {
-  const float cases[] = {2.5f, 3.5f, -2.5f, 254.5f, 255.5f, -3.0f, 65535.5f, 40000.0f, -40000.0f, 0.49999997f};
+  const float cases[] = {2.5f,  3.5f,     -2.5f,    254.5f,    255.5f,
+                         -3.0f, 65535.5f, 40000.0f, -40000.0f, 0.49999997f};
   const size_t n = std::size(cases);
   FloatBlock one(n + 4, true), zero(n + 4, true);
   for (size_t i = 0; i < n; ++i) one.p[i] = cases[i], zero.p[i] = 0.0f;
@@ -245,8 +259,10 @@ TEST_P(LanczosPasses, ColumnPassRoundsTiesToEvenAndSaturates) {
   uint16_t u16[16];
   int16_t s16[16];
   Members<uint8_t>::col[build()](u8, uint32_t(n), y, one.p, zero.p, zero.p, zero.p, zero.p, zero.p);
-  Members<uint16_t>::col[build()](u16, uint32_t(n), y, one.p, zero.p, zero.p, zero.p, zero.p, zero.p);
-  Members<int16_t>::col[build()](s16, uint32_t(n), y, one.p, zero.p, zero.p, zero.p, zero.p, zero.p);
+  Members<uint16_t>::col[build()](u16, uint32_t(n), y, one.p, zero.p, zero.p, zero.p, zero.p,
+                                  zero.p);
+  Members<int16_t>::col[build()](s16, uint32_t(n), y, one.p, zero.p, zero.p, zero.p, zero.p,
+                                 zero.p);
   const int u8Want[] = {2, 4, 0, 254, 255, 0, 255, 255, 0, 0};
   const int u16Want[] = {2, 4, 0, 254, 256, 0, 65535, 40000, 0, 0};
   const int s16Want[] = {2, 4, -2, 254, 256, -3, 32767, 32767, -32768, 0};
@@ -270,7 +286,8 @@ struct RingRun {
   int32_t height;
 };
 
-RingRun RunRing(int b, const std::vector<int32_t>& centres, int32_t step, const std::vector<int>& positions) {
+RingRun RunRing(int b, const std::vector<int32_t>& centres, int32_t step,
+                const std::vector<int>& positions) {
   RingRun run;
   const int32_t srcH = 64, srcW = 6;
   run.height = int32_t(centres.size());
@@ -292,13 +309,14 @@ RingRun RunRing(int b, const std::vector<int32_t>& centres, int32_t step, const 
   const int32_t colOfs[1] = {2};
   const float xW[6] = {0, 0, 1, 0, 0, 0};
   std::vector<float> yW(6 * centres.size(), 0.0f);
-  for (size_t y = 0; y < centres.size(); ++y) yW[6 * y + size_t(positions[y % positions.size()])] = 1.0f;
+  for (size_t y = 0; y < centres.size(); ++y)
+    yW[6 * y + size_t(positions[y % positions.size()])] = 1.0f;
   run.dst.assign(centres.size(), -1.0f);
   for (int k = 0; k < 6; ++k) run.rows.emplace_back(8, true);
   for (auto& r : run.rows) std::fill(r.p, r.p + 4, -5.0f);
-  Members<float>::interior1[b](origin, run.dst.data(), s, 1, 1, run.height, rowOfs.data(), colOfs, yW.data(), xW,
-                               run.rows[0].p, run.rows[1].p, run.rows[2].p, run.rows[3].p, run.rows[4].p,
-                               run.rows[5].p, 0, 0);
+  Members<float>::interior1[b](origin, run.dst.data(), s, 1, 1, run.height, rowOfs.data(), colOfs,
+                               yW.data(), xW, run.rows[0].p, run.rows[1].p, run.rows[2].p,
+                               run.rows[3].p, run.rows[4].p, run.rows[5].p, 0, 0);
   return run;
 }
 
@@ -313,9 +331,11 @@ TEST_P(LanczosPasses, RingWorkedExample) {
   for (int32_t step : {1, -1}) {
     const RingRun run = RunRing(build(), centres, step, positions);
     for (size_t y = 0; y < centres.size(); ++y)
-      EXPECT_EQ(run.dst[y], float(1000 + kept[y] + positions[y % 6] - 2)) << "step " << step << " row " << y;
+      EXPECT_EQ(run.dst[y], float(1000 + kept[y] + positions[y % 6] - 2))
+          << "step " << step << " row " << y;
     const int finalOrder[6] = {5, 4, 0, 2, 3, 1};
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(run.rows[finalOrder[k]].p[0], float(1000 + 43 + k)) << "step " << step;
+    for (int k = 0; k < 6; ++k)
+      EXPECT_EQ(run.rows[finalOrder[k]].p[0], float(1000 + 43 + k)) << "step " << step;
   }
 }
 
@@ -368,8 +388,8 @@ TEST_P(LanczosPasses, EmptyInteriorReadsNothing) {
   for (const auto& members : {Members<uint8_t>::interior1, Members<uint8_t>::interior3or4,
                               Members<float>::interior1, Members<int16_t>::interior3or4})
     for (auto [w, h] : {std::pair{0, 3}, std::pair{3, 0}, std::pair{-5, 2}, std::pair{2, -1}})
-      members[build()](nullptr, nullptr, 7, 7, w, h, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                       nullptr, nullptr, nullptr, 3, 3);
+      members[build()](nullptr, nullptr, 7, 7, w, h, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       nullptr, nullptr, nullptr, nullptr, nullptr, 3, 3);
 }
 
 // ---------------------------------------------------------------------------
@@ -415,9 +435,9 @@ void CheckInterior(int b) {
           std::vector<FloatBlock> rows;
           for (int k = 0; k < 6; ++k) rows.emplace_back(ringLen + 4, true);
           const auto& kernel = L.ps == 1 ? Members<T>::interior1[b] : Members<T>::interior3or4[b];
-          kernel(origin, dst.data(), s, dstStep, width, height, rowOfs.data(), colOfs.data(), yW.data(), xW.p,
-                 rows[0].p, rows[1].p, rows[2].p, rows[3].p, rows[4].p, rows[5].p, L.ps == 1 ? 0 : L.ps,
-                 L.ps == 1 ? 0 : L.ch);
+          kernel(origin, dst.data(), s, dstStep, width, height, rowOfs.data(), colOfs.data(),
+                 yW.data(), xW.p, rows[0].p, rows[1].p, rows[2].p, rows[3].p, rows[4].p, rows[5].p,
+                 L.ps == 1 ? 0 : L.ps, L.ps == 1 ? 0 : L.ch);
           ASSERT_TRUE(dst.Intact());
 
           // The model: ring buffers filled by the row model.
@@ -426,7 +446,8 @@ void CheckInterior(int b) {
             const T* r = origin + ofs;
             for (int32_t x = 0; x < width; ++x) {
               if (C == 1) {
-                model[buffer][x] = lzmodel::RowValue1<T>(b, r + colOfs[x] - 2, xW.p + 6 * x, x, width, aligned);
+                model[buffer][x] =
+                    lzmodel::RowValue1<T>(b, r + colOfs[x] - 2, xW.p + 6 * x, x, width, aligned);
                 continue;
               }
               for (int32_t c = 0; c < C; ++c) {
@@ -440,9 +461,9 @@ void CheckInterior(int b) {
           std::vector<std::pair<int64_t, int>> initial;
           const auto steps = lzmodel::RingModel(rowOfs.data(), height, s, &initial);
           for (const auto& f : initial) filter(f.first, f.second);
-          const std::string where = "ps " + std::to_string(L.ps) + " ch " + std::to_string(L.ch) + " step " +
-                                    std::to_string(stepSign) + " h " + std::to_string(height) + " w " +
-                                    std::to_string(width);
+          const std::string where = "ps " + std::to_string(L.ps) + " ch " + std::to_string(L.ch) +
+                                    " step " + std::to_string(stepSign) + " h " +
+                                    std::to_string(height) + " w " + std::to_string(width);
           for (int32_t y = 0; y < height; ++y) {
             for (const auto& f : steps[size_t(y)].filtered) filter(f.first, f.second);
             const float* r[6];
@@ -459,8 +480,10 @@ void CheckInterior(int b) {
                 }
                 const size_t j = size_t(C) * x + c;
                 const T want = lzmodel::InteriorStore<T>(
-                    lzmodel::ColumnValue(b, std::is_floating_point_v<T> && contiguous, r, j, ringLen, yW.data() + 6 * y));
-                ASSERT_EQ(0, std::memcmp(&got, &want, sizeof(T))) << where << " at " << x << "," << y << " c " << c;
+                    lzmodel::ColumnValue(b, std::is_floating_point_v<T> && contiguous, r, j,
+                                         ringLen, yW.data() + 6 * y));
+                ASSERT_EQ(0, std::memcmp(&got, &want, sizeof(T)))
+                    << where << " at " << x << "," << y << " c " << c;
               }
           }
         }

@@ -49,7 +49,8 @@ T BorderStore(float v) {
     return v;
   } else {
     const double d = v;
-    const double t = std::trunc(std::is_signed_v<T> && !(v > 0.0f) ? (d - 1e-7) - 0.5 : d + 0.5000001);
+    const double t =
+        std::trunc(std::is_signed_v<T> && !(v > 0.0f) ? (d - 1e-7) - 0.5 : d + 0.5000001);
     if (t <= double(std::numeric_limits<T>::lowest())) return std::numeric_limits<T>::lowest();
     if (t >= double(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
     return T(t);
@@ -70,7 +71,9 @@ float RowValue1(int build, const T* s, const float* w, int32_t x, int32_t width,
       const float a = p[0] + p[1], b = p[2] + p[3], c = p[4] + p[5];
       return x % 2 == 0 ? (a + b) + c : a + (b + c);
     }
-    if (build == kAvx2) return tztest::Fma(float(s[4]), w[4], p[0] + p[2]) + tztest::Fma(float(s[5]), w[5], p[1] + p[3]);
+    if (build == kAvx2)
+      return tztest::Fma(float(s[4]), w[4], p[0] + p[2]) +
+             tztest::Fma(float(s[5]), w[5], p[1] + p[3]);
     return B();
   }
   if (x == width - 1 && width % 2 == 1) return A();
@@ -93,8 +96,8 @@ inline float RowValueN(int build, bool f32Four, const float* t, const float* w) 
 
 // Column pass, sample i of `count`: chained from +0.0, except the
 // contiguous f32 pass of the AVX builds.
-inline float ColumnValue(int build, bool f32Contiguous, const float* const r[6], size_t i, size_t count,
-                         const float* w) {
+inline float ColumnValue(int build, bool f32Contiguous, const float* const r[6], size_t i,
+                         size_t count, const float* w) {
   float p[6];
   for (int k = 0; k < 6; ++k) p[k] = r[k][i] * w[k];
   if (f32Contiguous && build >= kAvx) {

@@ -62,10 +62,10 @@ TEST(LanczosSampleTable, ListedRowsAndKernelWithin9e8) {
   const struct {
     int i;
     float v;
-  } rows[] = {{0, 1.0f},          {1, 0.9998172f},    {50, 0.6079271f},   {99, 0.00838497f},
-              {100, 0.0f},        {101, -0.00815418f}, {137, -0.147255f},  {150, -0.13509491f},
-              {200, 0.0f},        {231, 0.03115671f},  {250, 0.02431709f}, {299, 0.00001118f},
-              {300, 0.0f},        {301, 0.0f},         {302, 0.0f},        {303, 0.0f}};
+  } rows[] = {{0, 1.0f},   {1, 0.9998172f},     {50, 0.6079271f},   {99, 0.00838497f},
+              {100, 0.0f}, {101, -0.00815418f}, {137, -0.147255f},  {150, -0.13509491f},
+              {200, 0.0f}, {231, 0.03115671f},  {250, 0.02431709f}, {299, 0.00001118f},
+              {300, 0.0f}, {301, 0.0f},         {302, 0.0f},        {303, 0.0f}};
   for (const auto& r : rows) EXPECT_EQ(Bits(T[r.i]), Bits(r.v)) << r.i;
   float lowest = 1.0f, highestBeyond2 = -1.0f;
   int lowestAt = -1, highestAt = -1;
@@ -81,7 +81,8 @@ TEST(LanczosSampleTable, ListedRowsAndKernelWithin9e8) {
 // Every position of every count against the plain model, bit for bit, and
 // nothing written past 6 x count.
 TEST_P(LanczosWeights, MatchModelInEveryPosition) {
-  std::vector<float> f = {0.0f, 1.0f, 0.5f, 0.25f, 0.75f, 1e-7f, 0.99999994f, 0.333333f, 0.01f, 0.995f, 0.123f};
+  std::vector<float> f = {0.0f,        1.0f,      0.5f,  0.25f,  0.75f, 1e-7f,
+                          0.99999994f, 0.333333f, 0.01f, 0.995f, 0.123f};
   uint32_t s = 11;
   for (int i = 0; i < 40; ++i) {
     s = s * 1103515245u + 12345u;
@@ -95,7 +96,8 @@ TEST_P(LanczosWeights, MatchModelInEveryPosition) {
         const int position = i + 1 == count && count % 2 == 1 ? 2 : int(i % 2);
         float m[6];
         ModelWeights(f[start + i], position, m);
-        for (int k = 0; k < 6; ++k) ASSERT_EQ(Bits(w[6 * i + k]), Bits(m[k])) << count << " " << i << " " << k;
+        for (int k = 0; k < 6; ++k)
+          ASSERT_EQ(Bits(w[6 * i + k]), Bits(m[k])) << count << " " << i << " " << k;
       }
       for (size_t j = 6 * count; j < w.size(); ++j) ASSERT_EQ(w[j], -7.0f) << count;
     }
@@ -105,20 +107,25 @@ TEST_P(LanczosWeights, MatchModelInEveryPosition) {
 // Whole fractions give exact unit weights in every position; the half-way
 // fraction gives the listed weights, which differ with the position.
 TEST_P(LanczosWeights, GoldenRows) {
-  const float zero[3] = {0.0f, 0.0f, 0.0f}, one[3] = {1.0f, 1.0f, 1.0f}, half[3] = {0.5f, 0.5f, 0.5f};
+  const float zero[3] = {0.0f, 0.0f, 0.0f}, one[3] = {1.0f, 1.0f, 1.0f},
+              half[3] = {0.5f, 0.5f, 0.5f};
   for (uint32_t count : {1u, 2u, 3u}) {
     float w[18];
     fn()(zero, count, w, ResizeLanczosSampleTable);
     for (uint32_t i = 0; i < count; ++i)
-      for (int k = 0; k < 6; ++k) EXPECT_EQ(Bits(w[6 * i + k]), Bits(k == 2 ? 1.0f : 0.0f)) << count << i << k;
+      for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(Bits(w[6 * i + k]), Bits(k == 2 ? 1.0f : 0.0f)) << count << i << k;
     fn()(one, count, w, ResizeLanczosSampleTable);
     for (uint32_t i = 0; i < count; ++i)
-      for (int k = 0; k < 6; ++k) EXPECT_EQ(Bits(w[6 * i + k]), Bits(k == 3 ? 1.0f : 0.0f)) << count << i << k;
+      for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(Bits(w[6 * i + k]), Bits(k == 3 ? 1.0f : 0.0f)) << count << i << k;
   }
   float w[18];
   fn()(half, 3, w, ResizeLanczosSampleTable);
-  const float first[6] = {0.024456523f, -0.13586955f, 0.61141294f, 0.61141294f, -0.13586955f, 0.024456523f};
-  const float other[6] = {0.024456527f, -0.13586956f, 0.61141306f, 0.61141306f, -0.13586956f, 0.024456527f};
+  const float first[6] = {0.024456523f, -0.13586955f, 0.61141294f,
+                          0.61141294f,  -0.13586955f, 0.024456523f};
+  const float other[6] = {0.024456527f, -0.13586956f, 0.61141306f,
+                          0.61141306f,  -0.13586956f, 0.024456527f};
   for (int k = 0; k < 6; ++k) {
     EXPECT_EQ(Bits(w[k]), Bits(first[k])) << k;
     EXPECT_EQ(Bits(w[6 + k]), Bits(other[k])) << k;

@@ -122,13 +122,12 @@ TEST(OverlayBuffers, InitRefusesNegativeAndOversizedSides) {
     int32_t width, height;
   };
   const Case cases[] = {
-      {-1, 10},       {10, -1},          {-5, -5},           {INT32_MIN, 1},
-      {46341, 46341},  // 8.6e9 bytes, wraps to a small positive int32
-      {32768, 16384},  // exactly 2^31 bytes
-      {65536, 65536},  // wraps to 0
-      {INT32_MAX, 1},
-      {INT32_MAX, 0},  // no rows, but a row stride beyond 32 bits
-      {536870912, 0},  // a row of exactly 2^31 bytes
+      {-1, 10},       {10, -1},       {-5, -5},
+      {INT32_MIN, 1}, {46341, 46341},  // 8.6e9 bytes, wraps to a small positive int32
+      {32768, 16384},                  // exactly 2^31 bytes
+      {65536, 65536},                  // wraps to 0
+      {INT32_MAX, 1}, {INT32_MAX, 0},  // no rows, but a row stride beyond 32 bits
+      {536870912, 0},                  // a row of exactly 2^31 bytes
   };
   for (const Case& c : cases) {
     Helper h;

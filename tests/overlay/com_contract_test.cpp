@@ -35,7 +35,7 @@ class Server {
   HRESULT CanUnloadNow() const { return get<HRESULT(STDAPICALLTYPE*)()>("DllCanUnloadNow")(); }
   HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** ppv) const {
     return get<HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**)>("DllGetClassObject")(clsid, iid,
-                                                                                      ppv);
+                                                                                        ppv);
   }
   std::string ModulePath() const {
     char sz[MAX_PATH];
@@ -61,7 +61,8 @@ bool ReadString(const wchar_t* pwszKey, const wchar_t* pwszName, std::wstring* p
   wchar_t buf[MAX_PATH * 2] = {};
   DWORD cb = sizeof(buf) - sizeof(wchar_t);
   DWORD type = 0;
-  const LONG r = RegQueryValueExW(hKey, pwszName, nullptr, &type, reinterpret_cast<BYTE*>(buf), &cb);
+  const LONG r =
+      RegQueryValueExW(hKey, pwszName, nullptr, &type, reinterpret_cast<BYTE*>(buf), &cb);
   RegCloseKey(hKey);
   if (r != ERROR_SUCCESS || type != REG_SZ) return false;
   *pValue = buf;
@@ -318,7 +319,8 @@ TEST(ComClassObject, CanUnloadOnlyWithoutObjectsFactoriesOrLocks) {
             S_OK);
   EXPECT_EQ(server.CanUnloadNow(), S_FALSE);  // the factory lives
   IGDIDrawHelper* p = nullptr;
-  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IGDIDrawHelper, reinterpret_cast<void**>(&p)), S_OK);
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IGDIDrawHelper, reinterpret_cast<void**>(&p)),
+            S_OK);
   EXPECT_EQ(factory->LockServer(TRUE), S_OK);
   EXPECT_EQ(factory->Release(), 0u);
   EXPECT_EQ(server.CanUnloadNow(), S_FALSE);  // object and lock
@@ -354,9 +356,7 @@ TEST(ComClassObject, FactoryCreatesAndRefusesAggregationForOtherInterfaces) {
   };
   for (const Case& c : cases) {
     void* pv = reinterpret_cast<void*>(1);
-    EXPECT_EQ(factory->CreateInstance(c.outer ? &outer : nullptr,
-                                      *c.iid, &pv),
-              c.result);
+    EXPECT_EQ(factory->CreateInstance(c.outer ? &outer : nullptr, *c.iid, &pv), c.result);
     if (c.result == S_OK) {
       ASSERT_NE(pv, nullptr);
       EXPECT_EQ(static_cast<IUnknown*>(pv)->Release(), 0u);

@@ -18,10 +18,15 @@ using overlay_test::ScopedLogSwitch;
 const std::string kPrefix = "[CGDIDrawHelper]";
 
 std::string Line(const std::string& text) { return kPrefix + text + "\n"; }
-std::string Entry(const char* op) { return Line(std::string("FUNCTION : CGDIDrawHelper::") + op + "() entry"); }
-std::string End(const char* op) { return Line(std::string("FUNCTION : CGDIDrawHelper::") + op + "() end"); }
+std::string Entry(const char* op) {
+  return Line(std::string("FUNCTION : CGDIDrawHelper::") + op + "() entry");
+}
+std::string End(const char* op) {
+  return Line(std::string("FUNCTION : CGDIDrawHelper::") + op + "() end");
+}
 std::string NullAssert(const char* op, const char* name) {
-  return Line(std::string("[Assert]FUNCTION : CGDIDrawHelper::") + op + " , Null Pointer : " + name);
+  return Line(std::string("[Assert]FUNCTION : CGDIDrawHelper::") + op +
+              " , Null Pointer : " + name);
 }
 
 using Lines = std::vector<std::string>;
@@ -42,26 +47,51 @@ struct OpCase {
 
 TEST(DebugLog, BufferOperationsWriteTheirLines) {
   const OpCase cases[] = {
-      {"InitBuffer", [](IGDIDrawHelper* p) { return p->InitBuffer(8, 8, 1, 1); }, S_OK,
+      {"InitBuffer",
+       [](IGDIDrawHelper* p) { return p->InitBuffer(8, 8, 1, 1); },
+       S_OK,
        {Entry("InitBuffer"), Entry("AllocateBuffer"), End("AllocateBuffer"), End("InitBuffer")}},
       // A refused size ends without its end line.
-      {"InitBuffer refused", [](IGDIDrawHelper* p) { return p->InitBuffer(-1, 8, 1, 1); }, E_FAIL,
+      {"InitBuffer refused",
+       [](IGDIDrawHelper* p) { return p->InitBuffer(-1, 8, 1, 1); },
+       E_FAIL,
        {Entry("InitBuffer")}},
-      {"ReleaseBuffer", [](IGDIDrawHelper* p) { return p->ReleaseBuffer(); }, S_OK,
+      {"ReleaseBuffer",
+       [](IGDIDrawHelper* p) { return p->ReleaseBuffer(); },
+       S_OK,
        {Entry("ReleaseBuffer"), End("ReleaseBuffer")}},
-      {"CleanDrawGraph", [](IGDIDrawHelper* p) { return p->CleanDrawGraph(); }, S_FALSE,
+      {"CleanDrawGraph",
+       [](IGDIDrawHelper* p) { return p->CleanDrawGraph(); },
+       S_FALSE,
        {Entry("CleanDrawGraph"), End("CleanDrawGraph")}},
-      {"stripes", [](IGDIDrawHelper* p) { const DWORD c = 0; return p->SetIrregularLineStyle(1, &c, 0); },
-       S_OK, {Entry("m_fnCreateBoundaryColorImage"), End("m_fnCreateBoundaryColorImage")}},
-      {"solid", [](IGDIDrawHelper* p) { const DWORD c = 0xFFFFFFFF; return p->SetIrregularLineStyle(0, &c, 0); },
-       S_OK, {Entry("m_fnCreateBoundaryColorImage"), End("m_fnCreateBoundaryColorImage")}},
-      {"style without colour", [](IGDIDrawHelper* p) { return p->SetIrregularLineStyle(1, nullptr, 0); },
-       E_POINTER, {NullAssert("SetIrregularLineStyle", "color")}},
-      {"quiet getters", [](IGDIDrawHelper* p) {
-         BYTE* b; int32_t n;
+      {"stripes",
+       [](IGDIDrawHelper* p) {
+         const DWORD c = 0;
+         return p->SetIrregularLineStyle(1, &c, 0);
+       },
+       S_OK,
+       {Entry("m_fnCreateBoundaryColorImage"), End("m_fnCreateBoundaryColorImage")}},
+      {"solid",
+       [](IGDIDrawHelper* p) {
+         const DWORD c = 0xFFFFFFFF;
+         return p->SetIrregularLineStyle(0, &c, 0);
+       },
+       S_OK,
+       {Entry("m_fnCreateBoundaryColorImage"), End("m_fnCreateBoundaryColorImage")}},
+      {"style without colour",
+       [](IGDIDrawHelper* p) { return p->SetIrregularLineStyle(1, nullptr, 0); },
+       E_POINTER,
+       {NullAssert("SetIrregularLineStyle", "color")}},
+      {"quiet getters",
+       [](IGDIDrawHelper* p) {
+         BYTE* b;
+         int32_t n;
          p->GetTargetBuffer(&b, &n);
          p->GetBoundaryColorImage(&b, &n);
-         return p->StepBoundaryPhase(); }, S_OK, {}},
+         return p->StepBoundaryPhase();
+       },
+       S_OK,
+       {}},
   };
   for (const OpCase& c : cases) {
     ScopedLogSwitch on(true);
@@ -80,9 +110,9 @@ TEST(DebugLog, MissingBoundaryImageIsAsserted) {
   DebugOutputCapture capture;
   const DWORD c = 0;
   EXPECT_EQ(h->SetIrregularLineStyle(1, &c, 0), E_POINTER);
-  EXPECT_EQ(capture.Lines(), (Lines{Entry("m_fnCreateBoundaryColorImage"),
-                                    NullAssert("m_fnCreateBoundaryColorImage",
-                                               "m_lpBoundaryColorImage")}));
+  EXPECT_EQ(capture.Lines(),
+            (Lines{Entry("m_fnCreateBoundaryColorImage"),
+                   NullAssert("m_fnCreateBoundaryColorImage", "m_lpBoundaryColorImage")}));
 }
 
 TEST(DebugLog, LongLinesAreCutAt1023Characters) {
@@ -155,8 +185,8 @@ TEST(DebugLog, RegistrySwitchStates) {
 // A string value is not refused: whatever lands in the 4-byte number decides.
 TEST(DebugLog, ValueOfAnotherTypeIsReadAsANumber) {
   HKEY hKey = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vantorel\\Ostrevane\\CGDIDrawHelper",
-                            0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vantorel\\Ostrevane\\CGDIDrawHelper", 0,
+                            nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr),
             ERROR_SUCCESS);
   const BYTE bytes[4] = {1, 0, 0, 0};
   RegSetValueExW(hKey, L"DumpMsg", 0, REG_BINARY, bytes, 4);

@@ -352,8 +352,8 @@ TEST(ExtremeArguments, DrawEllipse) {
       {"2e6 above", ellipse(10, -2000000, 50, 50, 1), S_FALSE, Ink::None},
       {"negative sizes reaching back", ellipse(60, 40, -k2e9, -k2e9, 1), S_FALSE, Ink::None},
       {"huge circle through the overlay", ellipse(hx, hy, k2p30, k2p30, 3), S_FALSE, Ink::Along,
-       ShadowedNear(3.0f, static_cast<float>(hx), static_cast<float>(hy),
-                    static_cast<float>(k2p30), static_cast<float>(k2p30), 3.0f)},
+       ShadowedNear(3.0f, static_cast<float>(hx), static_cast<float>(hy), static_cast<float>(k2p30),
+                    static_cast<float>(k2p30), 3.0f)},
       // A needle: 796 wide and 2^31 high, its sharp end just above the
       // overlay, its sides running down through it.
       {"needle through the overlay", ellipse(50 - 398, -29, 796, kMax, 3), S_FALSE, Ink::Along,
@@ -408,8 +408,11 @@ TEST(ExtremeArguments, DrawBrushCursor) {
       {"round, far", brush(k2e9, k2e9, 100000000, k2e9, k2e9, 50, 1), S_FALSE, Ink::None},
       {"round, at the limits", brush(kMax, kMin, kMax, kMin, kMax, kMax, 1), S_FALSE, Ink::None},
       {"round, 2e6 above", brush(10, -2000000, 40, 10, -2000000, 20, 1), S_FALSE, Ink::None},
-      {"round, huge outline through the overlay", brush(hx, hy, k2e9, k2e9, k2e9, 10, 1), S_FALSE,
-       Ink::Along, {EllipseNear(hx, hy, k2e9, k2e9, 2)}},
+      {"round, huge outline through the overlay",
+       brush(hx, hy, k2e9, k2e9, k2e9, 10, 1),
+       S_FALSE,
+       Ink::Along,
+       {EllipseNear(hx, hy, k2e9, k2e9, 2)}},
       {"square, edge through the overlay", brush(50, -k1e9, k2e9, 0, 0, 0, 2), S_FALSE, Ink::Along,
        RectNear(50, -k1e9, k2e9, k2e9, 2)},
       {"square, from the lower limits", brush(kMin, kMin, kMin, 0, 0, 0, 2), S_FALSE, Ink::None},
@@ -492,7 +495,11 @@ TEST(ExtremeArguments, DrawArrow) {
       {"at the lower limits", arrow(kMin, kMin, kMin), S_FALSE, Ink::None},
       {"2e6 above", arrow(10, -2000000, 60), S_FALSE, Ink::None},
       {"negative size reaching back", arrow(50, 70, -k2e9), S_FALSE, Ink::None},
-      {"huge head with its tip in view", arrow(50 - k1e9, 10, k2e9), S_FALSE, Ink::Polygon, {},
+      {"huge head with its tip in view",
+       arrow(50 - k1e9, 10, k2e9),
+       S_FALSE,
+       Ink::Polygon,
+       {},
        corners(50 - k1e9, 10, k2e9)},
   };
   RunCases(cases, Plain, arrow(30, 10, 40));
@@ -524,7 +531,10 @@ TEST(ExtremeArguments, DrawToneCurve) {
       {"points near the upper limits", curve(nearLimit, nearLimit, nearLimit, 1), S_OK, Ink::None},
       {"points at the lowest row", curve(lowest, lowest, highest, 0), S_OK, Ink::None},
       {"points at the highest row", curve(highest, highest, lowest, 0), S_OK, Ink::None},
-      {"zigzag of 2^20", curve(zigzag, zigzag, zigzag, 0), S_OK, Ink::Along,
+      {"zigzag of 2^20",
+       curve(zigzag, zigzag, zigzag, 0),
+       S_OK,
+       Ink::Along,
        {SplineNear(zigzag, 0), SplineNear(zigzag, -1), SplineNear(zigzag, 1)}},
       // Bounds at the two limits: every column of the band spans the overlay.
       {"band between the limits", curve(farAway, lowest, highest, 1), S_OK, Ink::Full},
@@ -555,14 +565,23 @@ TEST(ExtremeArguments, ConnectPointsWithLine) {
     ASSERT_EQ(h->CleanDrawGraph(), S_FALSE);
   };
   std::vector<Case> cases = {
-      {"across at 2e9", lines({{-k2e9, 40}, {k2e9, 40}}), S_OK, Ink::Along,
+      {"across at 2e9",
+       lines({{-k2e9, 40}, {k2e9, 40}}),
+       S_OK,
+       Ink::Along,
        {SegmentNear(-k2e9, 40, k2e9, 40, 1)}},
-      {"diagonal from -2e9 to 2e9", lines({{-k2e9, -k2e9}, {k2e9, k2e9}}), S_OK, Ink::Along,
+      {"diagonal from -2e9 to 2e9",
+       lines({{-k2e9, -k2e9}, {k2e9, k2e9}}),
+       S_OK,
+       Ink::Along,
        {SegmentNear(-k2e9, -k2e9, k2e9, k2e9, 1)}},
       {"short, far away", lines({{k2e9, k2e9}, {k2e9 + 3, k2e9}}), S_OK, Ink::None},
       {"around the limits", lines({{kMin, kMin}, {kMax, kMin}, {kMax, kMax}, {kMin, kMax}}), S_OK,
        Ink::None},
-      {"out to the limit and back", lines({{50, 40}, {kMax, 40}, {50, 60}}), S_OK, Ink::Along,
+      {"out to the limit and back",
+       lines({{50, 40}, {kMax, 40}, {50, 60}}),
+       S_OK,
+       Ink::Along,
        {SegmentNear(50, 40, kMax, 40, 1), SegmentNear(kMax, 40, 50, 60, 1)}},
   };
   // Scribbled pixels would stay: the cases start from the cleared overlay.
@@ -614,21 +633,29 @@ TEST(ExtremeArguments, MixedArgumentsReturnPromptly) {
   };
   auto pick = [&]() -> int32_t {
     switch (next() % 6) {
-      case 0: return static_cast<int32_t>(next() % 200) - 50;
-      case 1: return static_cast<int32_t>(next() % 4000000) - 2000000;
-      case 2: return static_cast<int32_t>(next());
+      case 0:
+        return static_cast<int32_t>(next() % 200) - 50;
+      case 1:
+        return static_cast<int32_t>(next() % 4000000) - 2000000;
+      case 2:
+        return static_cast<int32_t>(next());
       case 3:
         return (next() & 1) ? kMax - static_cast<int32_t>(next() % 4)
                             : kMin + static_cast<int32_t>(next() % 4);
-      case 4: return static_cast<int32_t>(next() % 2000) - 1000;
-      default: return (next() & 1) ? k2e9 : -k2e9;
+      case 4:
+        return static_cast<int32_t>(next() % 2000) - 1000;
+      default:
+        return (next() & 1) ? k2e9 : -k2e9;
     }
   };
   auto pickF = [&]() -> float {
     switch (next() % 5) {
-      case 0: return std::numeric_limits<float>::quiet_NaN();
-      case 1: return (next() & 1) ? std::numeric_limits<float>::infinity() : -3e38f;
-      default: return static_cast<float>(pick()) * ((next() & 1) ? 1.0f : 0.37f);
+      case 0:
+        return std::numeric_limits<float>::quiet_NaN();
+      case 1:
+        return (next() & 1) ? std::numeric_limits<float>::infinity() : -3e38f;
+      default:
+        return static_cast<float>(pick()) * ((next() & 1) ? 1.0f : 0.37f);
     }
   };
   const Draw ordinary = [](IGDIDrawHelper* p) { return p->DrawEllipse(20, 15, 50, 40, 0, 3); };

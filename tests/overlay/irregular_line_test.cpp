@@ -32,7 +32,8 @@ std::string End(const char* op) {
   return Line(std::string("FUNCTION : CGDIDrawHelper::") + op + "() end");
 }
 std::string NullAssert(const char* op, const char* name) {
-  return Line(std::string("[Assert]FUNCTION : CGDIDrawHelper::") + op + " , Null Pointer : " + name);
+  return Line(std::string("[Assert]FUNCTION : CGDIDrawHelper::") + op +
+              " , Null Pointer : " + name);
 }
 std::string FarLine(double d, int x, int y, int px, int py) {
   char s[160];
@@ -88,8 +89,10 @@ void ExpectInkAlong(const Helper& h, const std::vector<Segment>& segs, const std
     for (double t : {0.25, 0.5, 0.75}) {
       const double cx = s.x0 + t * (s.x1 - s.x0), cy = s.y0 + t * (s.y1 - s.y0);
       bool found = false;
-      for (int y = static_cast<int>(std::floor(cy)) - 1; y <= static_cast<int>(std::ceil(cy)) + 1; ++y)
-        for (int x = static_cast<int>(std::floor(cx)) - 1; x <= static_cast<int>(std::ceil(cx)) + 1; ++x)
+      for (int y = static_cast<int>(std::floor(cy)) - 1; y <= static_cast<int>(std::ceil(cy)) + 1;
+           ++y)
+        for (int x = static_cast<int>(std::floor(cx)) - 1; x <= static_cast<int>(std::ceil(cx)) + 1;
+             ++x)
           if (x >= 0 && y >= 0 && x < f.nWidth && y < f.nHeight && Reddish(h.Pixel(x, y)))
             found = true;
       EXPECT_TRUE(found) << what << ": no ink near (" << cx << ", " << cy << ")";
@@ -136,10 +139,10 @@ void Scribble(const Helper& h, uint8_t v) {
 // points outside it are skipped without a line; the rest is cleared.
 TEST(IrregularLine, PointsTakeTheBoundaryColours) {
   const int w = 50, h = 30;
-  const std::vector<POINT> inside = {{0, 0},  {49, 0},  {0, 29}, {49, 29}, {7, 3},
-                                     {8, 3},  {9, 3},   {20, 15}, {31, 22}, {20, 15}};
-  const std::vector<POINT> outside = {{50, 0},  {0, -1},  {-3, 5},        {10, 30},
-                                      {60, 40}, {-1, -1}, {INT_MIN, INT_MAX}, {INT_MAX, 2}};
+  const std::vector<POINT> inside = {{0, 0}, {49, 0}, {0, 29},  {49, 29}, {7, 3},
+                                     {8, 3}, {9, 3},  {20, 15}, {31, 22}, {20, 15}};
+  const std::vector<POINT> outside = {
+      {50, 0}, {0, -1}, {-3, 5}, {10, 30}, {60, 40}, {-1, -1}, {INT_MIN, INT_MAX}, {INT_MAX, 2}};
   std::vector<POINT> all;
   for (size_t i = 0; i < inside.size(); ++i) {
     all.push_back(inside[i]);
@@ -154,13 +157,13 @@ TEST(IrregularLine, PointsTakeTheBoundaryColours) {
     for (int phase = 0; phase < 12; ++phase) {
       Scribble(hp, 0x5C);
       DebugOutputCapture capture;
-      ASSERT_EQ(hp->UpdateIrregularLine(all.data(), flags.data(), static_cast<int32_t>(all.size()),
-                                        1.0),
-                S_OK);
+      ASSERT_EQ(
+          hp->UpdateIrregularLine(all.data(), flags.data(), static_cast<int32_t>(all.size()), 1.0),
+          S_OK);
       EXPECT_EQ(capture.Lines(), PlainRun({}));
-      ExpectPointsAndSegments(hp, inside, stripes != 0, phase, {},
-                              std::string(stripes ? "stripes" : "solid") + " phase " +
-                                  std::to_string(phase));
+      ExpectPointsAndSegments(
+          hp, inside, stripes != 0, phase, {},
+          std::string(stripes ? "stripes" : "solid") + " phase " + std::to_string(phase));
       hp->StepBoundaryPhase();
     }
   }
@@ -272,12 +275,17 @@ TEST(IrregularLine, JoinsClosePointsWhenScaledUp) {
       {"scale NaN", nan, {{10, 10}, {13, 14}}, {}, {}},
       {"scale just above 1", 1.0000001, {{10, 10}, {13, 14}}, {{10, 10, 13, 14}}, {}},
       {"one point", 2.0, {{10, 10}}, {}, {}},
-      {"a chain", 3.0, {{5, 20}, {15, 20}, {20, 12}, {45, 12}, {40, 5}},
+      {"a chain",
+       3.0,
+       {{5, 20}, {15, 20}, {20, 12}, {45, 12}, {40, 5}},
        {{5, 20, 15, 20}, {15, 20, 20, 12}, {45, 12, 40, 5}},
        {FarLine(25.0, 45, 12, 20, 12)}},
       // An outside point is not painted, yet it is the previous point: the
       // next one joins nothing, as it follows a negative coordinate.
-      {"outside point in between", 2.0, {{20, 20}, {40, -1}, {24, 22}}, {},
+      {"outside point in between",
+       2.0,
+       {{20, 20}, {40, -1}, {24, 22}},
+       {},
        {FarLine(std::sqrt(841.0), 40, -1, 20, 20)}},
       {"negative x before", 2.0, {{-1, 10}, {2, 10}}, {}, {}},
       // A point just right of the overlay still starts a line into it.
@@ -313,9 +321,8 @@ TEST(IrregularLine, FarCoordinatesDoNotWrapIntoAShortLine) {
   const BYTE flags[4] = {};
   DebugOutputCapture capture;
   EXPECT_EQ(hp->UpdateIrregularLine(pts, flags, 4, 2.0), S_OK);
-  EXPECT_EQ(capture.Lines(),
-            PlainRun({FarLine(4294967288.0, INT_MIN, 5, INT_MAX - 7, 5),
-                      FarLine(2147483647.0, INT_MAX, 2, 0, 2)}));
+  EXPECT_EQ(capture.Lines(), PlainRun({FarLine(4294967288.0, INT_MIN, 5, INT_MAX - 7, 5),
+                                       FarLine(2147483647.0, INT_MAX, 2, 0, 2)}));
   ExpectPointsAndSegments(hp, {{0, 2}}, true, 0, {}, "far coordinates");
 }
 
@@ -377,10 +384,18 @@ TEST(ConnectPointsWithLine, ChecksInOrder) {
       {"count 0, nothing set up", false, nullptr, 0, E_FAIL, {}},
       {"negative count", true, p, -1, E_FAIL, {}},
       {"count 0", true, p, 0, E_FAIL, {}},
-      {"no bitmap, no points", false, nullptr, 2, E_POINTER,
+      {"no bitmap, no points",
+       false,
+       nullptr,
+       2,
+       E_POINTER,
        {NullAssert("ConnectPointsWithLine", "m_pBitmap")}},
       {"no bitmap", false, p, 2, E_POINTER, {NullAssert("ConnectPointsWithLine", "m_pBitmap")}},
-      {"no points", true, nullptr, 2, E_POINTER,
+      {"no points",
+       true,
+       nullptr,
+       2,
+       E_POINTER,
        {NullAssert("ConnectPointsWithLine", "nMaskPointList")}},
       {"one point", true, p, 1, S_OK, {}},
       {"two points", true, p, 2, S_OK, {}},

@@ -63,7 +63,8 @@ bool FileExists(const std::wstring& path) {
 // An opaque, colourful test pattern (every encoder keeps opaque pixels).
 uint32_t PatternPixel(int32_t x, int32_t y) {
   return 0xFF000000u | (static_cast<uint32_t>(x * 37 + y * 11) & 0xFF) << 16 |
-         (static_cast<uint32_t>(x * 5 + y * 71) & 0xFF) << 8 | (static_cast<uint32_t>(x ^ y) * 29 & 0xFF);
+         (static_cast<uint32_t>(x * 5 + y * 71) & 0xFF) << 8 |
+         (static_cast<uint32_t>(x ^ y) * 29 & 0xFF);
 }
 
 constexpr int32_t kW = 13, kH = 7;
@@ -87,8 +88,8 @@ bool Lossless(const std::wstring& mime) {
 
 std::vector<BYTE> FileBytes(const std::wstring& path) {
   std::vector<BYTE> bytes;
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
+  HANDLE f =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (f == INVALID_HANDLE_VALUE) return bytes;
   bytes.resize(GetFileSize(f, nullptr));
   DWORD got = 0;
@@ -193,7 +194,8 @@ TEST(SaveBitmap, HostBitmapRoundTripsExactly) {
     ASSERT_TRUE(back.ok);
     ASSERT_EQ(back.width, static_cast<UINT>(kW));
     ASSERT_EQ(back.height, static_cast<UINT>(kH));
-    for (int32_t i = 0; i < kW * kH; ++i) ASSERT_EQ(back.argb[i], PatternPixel(i % kW, i / kW)) << i;
+    for (int32_t i = 0; i < kW * kH; ++i)
+      ASSERT_EQ(back.argb[i], PatternPixel(i % kW, i / kW)) << i;
     DeleteFileW(path.c_str());
   }
 }
@@ -201,8 +203,8 @@ TEST(SaveBitmap, HostBitmapRoundTripsExactly) {
 // The MIME type must equal an encoder's exactly: no other case, no
 // parameters, no aliases. Nothing is written then.
 TEST(SaveGraph, MimeTypeMustMatchExactly) {
-  const wchar_t* refused[] = {L"IMAGE/PNG", L"image/PNG", L"Image/png", L"image/png ",
-                              L"image/png;q=1", L"image/jpg", L"png", L""};
+  const wchar_t* refused[] = {L"IMAGE/PNG",     L"image/PNG", L"Image/png", L"image/png ",
+                              L"image/png;q=1", L"image/jpg", L"png",       L""};
   for (const wchar_t* mime : refused) {
     Helper h;
     FillOverlay(h);
@@ -246,10 +248,8 @@ TEST(SaveGraph, ArgumentsAreCheckedInOrder) {
     const char* name;
   };
   const Case cases[] = {
-      {false, nullptr, nullptr, "m_pBitmap"},
-      {false, L"x.png", L"image/png", "m_pBitmap"},
-      {true, nullptr, nullptr, "pwszFilePath"},
-      {true, nullptr, L"image/png", "pwszFilePath"},
+      {false, nullptr, nullptr, "m_pBitmap"},   {false, L"x.png", L"image/png", "m_pBitmap"},
+      {true, nullptr, nullptr, "pwszFilePath"}, {true, nullptr, L"image/png", "pwszFilePath"},
       {true, L"x.png", nullptr, "pwszFormat"},
   };
   for (const Case& c : cases) {
@@ -260,9 +260,8 @@ TEST(SaveGraph, ArgumentsAreCheckedInOrder) {
     }
     DebugOutputCapture capture;
     EXPECT_EQ(h->SaveGraphToImage(c.path, c.mime), E_POINTER);
-    EXPECT_EQ(capture.Lines(),
-              std::vector<std::string>{"[CGDIDrawHelper][Assert]FUNCTION : " + op +
-                                       " , Null Pointer : " + c.name + "\n"});
+    EXPECT_EQ(capture.Lines(), std::vector<std::string>{"[CGDIDrawHelper][Assert]FUNCTION : " + op +
+                                                        " , Null Pointer : " + c.name + "\n"});
   }
   // After the buffers are released there is no bitmap to save.
   Helper h;
@@ -291,9 +290,8 @@ TEST(SaveBitmap, ArgumentsAreCheckedInOrder) {
     Helper h;
     DebugOutputCapture capture;
     EXPECT_EQ(h->SaveBitmapToImage(c.bitmap, c.path, c.mime), E_POINTER);
-    EXPECT_EQ(capture.Lines(),
-              std::vector<std::string>{"[CGDIDrawHelper][Assert]FUNCTION : " + op +
-                                       " , Null Pointer : " + c.name + "\n"});
+    EXPECT_EQ(capture.Lines(), std::vector<std::string>{"[CGDIDrawHelper][Assert]FUNCTION : " + op +
+                                                        " , Null Pointer : " + c.name + "\n"});
   }
 }
 
@@ -317,8 +315,8 @@ TEST(SaveGraph, SavingLogsNothingOnItsWay) {
 struct FakeEncoders {
   Gdiplus::Status sizeStatus = Gdiplus::Ok;
   Gdiplus::Status listStatus = Gdiplus::Ok;
-  UINT count = 0;    // as reported
-  UINT records = 0;  // records the reported size holds
+  UINT count = 0;             // as reported
+  UINT records = 0;           // records the reported size holds
   std::vector<Encoder> list;  // written into the block, as many as fit
 };
 FakeEncoders g_fake;
@@ -376,10 +374,12 @@ TEST(SaveGraph, EncoderQueryIsTrustedOnlyAsFarAsItsStatusAndSize) {
       {"list query fails", {Gdiplus::Ok, Gdiplus::OutOfMemory, 2, 2, {other, match}}, E_FAIL},
       {"no records", {Gdiplus::Ok, Gdiplus::Ok, 3, 0, {match}}, E_FAIL},
       // The match lies within the size; the count promises far more.
-      {"count beyond the size, match inside", {Gdiplus::Ok, Gdiplus::Ok, 50, 2, {other, match}},
+      {"count beyond the size, match inside",
+       {Gdiplus::Ok, Gdiplus::Ok, 50, 2, {other, match}},
        S_OK},
       // Reading every promised record would run far past the block.
-      {"count beyond the size, no match", {Gdiplus::Ok, Gdiplus::Ok, 0xFFFFFFFFu, 1, {other}},
+      {"count beyond the size, no match",
+       {Gdiplus::Ok, Gdiplus::Ok, 0xFFFFFFFFu, 1, {other}},
        E_FAIL},
   };
   for (const Case& c : cases) {

@@ -33,7 +33,10 @@ using Lines = std::vector<std::string>;
 class FakeMask {
  public:
   FakeMask(int32_t width, int32_t height, int32_t bytesPerPixel)
-      : m_width(width), m_height(height), m_bpp(bytesPerPixel), m_lockWidth(width),
+      : m_width(width),
+        m_height(height),
+        m_bpp(bytesPerPixel),
+        m_lockWidth(width),
         m_lockHeight(height) {
     m_layout.slots = kSlots;
     std::memset(m_layout.host, 0xA5, sizeof m_layout.host);
@@ -52,12 +55,17 @@ class FakeMask {
   IMaskImage* itf() { return reinterpret_cast<IMaskImage*>(&m_layout); }
   uint8_t** rowTable() { return m_rowTable.data(); }
   uint8_t& at(int32_t byteX, int32_t y) { return m_rowTable[y][byteX]; }
-  uint8_t value(int32_t x, int32_t y) const { return m_rowTable[y][static_cast<size_t>(x) * m_bpp]; }
+  uint8_t value(int32_t x, int32_t y) const {
+    return m_rowTable[y][static_cast<size_t>(x) * m_bpp];
+  }
   int32_t width() const { return m_width; }
   int32_t height() const { return m_height; }
 
   // What LockMask reports, apart from the sizes the pipeline asks for.
-  void SetLockSize(int32_t w, int32_t h) { m_lockWidth = w; m_lockHeight = h; }
+  void SetLockSize(int32_t w, int32_t h) {
+    m_lockWidth = w;
+    m_lockHeight = h;
+  }
   void SetRowsMember(uint8_t** rows) { m_layout.rows = rows; }
   void SetBytesPerPixel(int32_t bpp) { m_bpp = bpp; }
 
@@ -72,8 +80,8 @@ class FakeMask {
     int lock, unlock, width, height, bpp, unused;
   };
   Counts counts() const {
-    return {m_lock.load(), m_unlock.load(), m_getWidth.load(), m_getHeight.load(), m_getBpp.load(),
-            m_unused.load()};
+    return {m_lock.load(),      m_unlock.load(), m_getWidth.load(),
+            m_getHeight.load(), m_getBpp.load(), m_unused.load()};
   }
   void ResetCounts() {
     m_lock = m_unlock = m_getWidth = m_getHeight = m_getBpp = m_unused = 0;
@@ -130,8 +138,8 @@ class FakeMask {
   int32_t m_width, m_height, m_bpp, m_lockWidth, m_lockHeight;
   std::vector<std::vector<uint8_t>> m_storage;
   std::vector<uint8_t*> m_rowTable;
-  std::atomic<int> m_lock{0}, m_unlock{0}, m_getWidth{0}, m_getHeight{0}, m_getBpp{0},
-      m_unused{0}, m_depth{0};
+  std::atomic<int> m_lock{0}, m_unlock{0}, m_getWidth{0}, m_getHeight{0}, m_getBpp{0}, m_unused{0},
+      m_depth{0};
   std::atomic<bool> m_unbalanced{false};
 };
 
@@ -233,7 +241,8 @@ std::string End(const char* op) {
   return Line(std::string("FUNCTION : CGDIDrawHelper::") + op + "() end");
 }
 std::string NullAssert(const char* op, const char* name) {
-  return Line(std::string("[Assert]FUNCTION : CGDIDrawHelper::") + op + " , Null Pointer : " + name);
+  return Line(std::string("[Assert]FUNCTION : CGDIDrawHelper::") + op +
+              " , Null Pointer : " + name);
 }
 
 // ---------------------------------------------------------------------------
@@ -431,65 +440,183 @@ TEST(SelectionMaskPaths, ResultsLinesAndOverlay) {
                             End("m_fnUpdateSelectionMask")};
   const PathCase cases[] = {
       {"painted", all, all, true, true, S_OK, OverlayAfter::Painted, 1, painted},
-      {"no intersection", {0, 0, 4, 4, 0}, {8, 8, 4, 4, 0}, true, true, S_OK,
-       OverlayAfter::Cleared, 0,
+      {"no intersection",
+       {0, 0, 4, 4, 0},
+       {8, 8, 4, 4, 0},
+       true,
+       true,
+       S_OK,
+       OverlayAfter::Cleared,
+       0,
        {Line("Don't draw mask since there is no ROI intersected !"),
         End("m_fnUpdateSelectionMask")}},
       // Regions that touch without sharing a pixel do not intersect either.
-      {"touching regions", {0, 0, 8, 12, 0}, {8, 0, 8, 12, 0}, true, true, S_OK,
-       OverlayAfter::Cleared, 0,
+      {"touching regions",
+       {0, 0, 8, 12, 0},
+       {8, 0, 8, 12, 0},
+       true,
+       true,
+       S_OK,
+       OverlayAfter::Cleared,
+       0,
        {Line("Don't draw mask since there is no ROI intersected !"),
         End("m_fnUpdateSelectionMask")}},
       // No intersection is decided before the mask object is looked at.
-      {"no intersection, no mask object", {0, 0, 4, 4, 0}, {8, 8, 4, 4, 0}, false, true, S_OK,
-       OverlayAfter::Cleared, 0,
+      {"no intersection, no mask object",
+       {0, 0, 4, 4, 0},
+       {8, 8, 4, 4, 0},
+       false,
+       true,
+       S_OK,
+       OverlayAfter::Cleared,
+       0,
        {Line("Don't draw mask since there is no ROI intersected !"),
         End("m_fnUpdateSelectionMask")}},
       // A viewer of width 0 still meets the traced region at one column edge:
       // nothing is scaled (no division by its width) and nothing is painted.
-      {"viewer of width 0", {5, 0, 0, 12, 0}, all, true, true, S_OK, OverlayAfter::Painted, 1,
+      {"viewer of width 0",
+       {5, 0, 0, 12, 0},
+       all,
+       true,
+       true,
+       S_OK,
+       OverlayAfter::Painted,
+       1,
        painted},
       {"no mask object", all, all, false, true, E_FAIL, OverlayAfter::Kept, 0, {}},
-      {"one column past the right edge", {0, 0, 17, 12, 0}, {0, 0, 17, 12, 0}, true, true, E_FAIL,
-       OverlayAfter::Kept, 1, outOfRange},
-      {"one row past the bottom", {2, 2, 10, 11, 0}, {0, 0, 16, 13, 0}, true, true, E_FAIL,
-       OverlayAfter::Kept, 1, outOfRange},
-      {"left of the mask", {-1, 0, 8, 8, 0}, {-1, 0, 8, 8, 0}, true, true, E_FAIL,
-       OverlayAfter::Kept, 1, outOfRange},
-      {"above the mask", {0, -3, 8, 8, 0}, {0, -3, 8, 8, 0}, true, true, E_FAIL,
-       OverlayAfter::Kept, 1, outOfRange},
+      {"one column past the right edge",
+       {0, 0, 17, 12, 0},
+       {0, 0, 17, 12, 0},
+       true,
+       true,
+       E_FAIL,
+       OverlayAfter::Kept,
+       1,
+       outOfRange},
+      {"one row past the bottom",
+       {2, 2, 10, 11, 0},
+       {0, 0, 16, 13, 0},
+       true,
+       true,
+       E_FAIL,
+       OverlayAfter::Kept,
+       1,
+       outOfRange},
+      {"left of the mask",
+       {-1, 0, 8, 8, 0},
+       {-1, 0, 8, 8, 0},
+       true,
+       true,
+       E_FAIL,
+       OverlayAfter::Kept,
+       1,
+       outOfRange},
+      {"above the mask",
+       {0, -3, 8, 8, 0},
+       {0, -3, 8, 8, 0},
+       true,
+       true,
+       E_FAIL,
+       OverlayAfter::Kept,
+       1,
+       outOfRange},
       // Ends beyond 2^31: a 32-bit sum would wrap below the mask width.
-      {"ends beyond 32 bits", {20, 0, INT32_MAX, 12, 0}, {10, 0, INT32_MAX, 12, 0}, true, true,
-       E_FAIL, OverlayAfter::Kept, 1, outOfRange},
-      {"negative viewer height", {0, 5, 16, -1, 0}, all, true, true, E_FAIL, OverlayAfter::Kept,
-       1, outOfRange},
-      {"negative traced width", all, {5, 0, -2, 12, 0}, true, true, E_FAIL, OverlayAfter::Kept, 1,
+      {"ends beyond 32 bits",
+       {20, 0, INT32_MAX, 12, 0},
+       {10, 0, INT32_MAX, 12, 0},
+       true,
+       true,
+       E_FAIL,
+       OverlayAfter::Kept,
+       1,
+       outOfRange},
+      {"negative viewer height",
+       {0, 5, 16, -1, 0},
+       all,
+       true,
+       true,
+       E_FAIL,
+       OverlayAfter::Kept,
+       1,
+       outOfRange},
+      {"negative traced width",
+       all,
+       {5, 0, -2, 12, 0},
+       true,
+       true,
+       E_FAIL,
+       OverlayAfter::Kept,
+       1,
        outOfRange},
       // The viewer's byte count is formed in 64 bits: far beyond memory, not
       // wrapped to the single byte a 32-bit product of these sides gives.
-      {"viewer too large to hold", {0, 0, INT32_MAX, INT32_MAX, 0}, all, true, true, E_FAIL,
-       OverlayAfter::Kept, 1,
+      {"viewer too large to hold",
+       {0, 0, INT32_MAX, INT32_MAX, 0},
+       all,
+       true,
+       true,
+       E_FAIL,
+       OverlayAfter::Kept,
+       1,
        {Line("[ERR] pViewerROIMaskBuffer is NULL !"), End("m_fnUpdateSelectionMask")}},
       // A byte count of 2^31 or more does not fit the 32-bit offsets the
       // scaling takes: refused as the buffer it cannot address, before any
       // allocation, whatever the sides.
-      {"viewer of 2^31 bytes, two columns", {0, 0, 2, 1 << 30, 0}, all, true, true, E_FAIL,
-       OverlayAfter::Kept, 1,
+      {"viewer of 2^31 bytes, two columns",
+       {0, 0, 2, 1 << 30, 0},
+       all,
+       true,
+       true,
+       E_FAIL,
+       OverlayAfter::Kept,
+       1,
        {Line("[ERR] pViewerROIMaskBuffer is NULL !"), End("m_fnUpdateSelectionMask")}},
-      {"viewer of 2^31 bytes, square-ish", {0, 0, 65536, 32768, 0}, all, true, true, E_FAIL,
-       OverlayAfter::Kept, 1,
+      {"viewer of 2^31 bytes, square-ish",
+       {0, 0, 65536, 32768, 0},
+       all,
+       true,
+       true,
+       E_FAIL,
+       OverlayAfter::Kept,
+       1,
        {Line("[ERR] pViewerROIMaskBuffer is NULL !"), End("m_fnUpdateSelectionMask")}},
-      {"viewer just past int32", {0, 0, 46341, 46341, 0}, all, true, true, E_FAIL,
-       OverlayAfter::Kept, 1,
+      {"viewer just past int32",
+       {0, 0, 46341, 46341, 0},
+       all,
+       true,
+       true,
+       E_FAIL,
+       OverlayAfter::Kept,
+       1,
        {Line("[ERR] pViewerROIMaskBuffer is NULL !"), End("m_fnUpdateSelectionMask")}},
-      {"viewer of 2.5e9 bytes", {0, 0, 50000, 50000, 0}, all, true, true, E_FAIL,
-       OverlayAfter::Kept, 1,
+      {"viewer of 2.5e9 bytes",
+       {0, 0, 50000, 50000, 0},
+       all,
+       true,
+       true,
+       E_FAIL,
+       OverlayAfter::Kept,
+       1,
        {Line("[ERR] pViewerROIMaskBuffer is NULL !"), End("m_fnUpdateSelectionMask")}},
-      {"no row table", all, all, true, false, E_FAIL, OverlayAfter::Kept, 1,
+      {"no row table",
+       all,
+       all,
+       true,
+       false,
+       E_FAIL,
+       OverlayAfter::Kept,
+       1,
        {Line("[ERR] pdwStrideTable is NULL !"), End("m_fnUpdateSelectionMask")}},
       // Out of range is decided before the row table is looked at.
-      {"out of range without row table", {0, 0, 17, 12, 0}, {0, 0, 17, 12, 0}, true, false, E_FAIL,
-       OverlayAfter::Kept, 1, outOfRange},
+      {"out of range without row table",
+       {0, 0, 17, 12, 0},
+       {0, 0, 17, 12, 0},
+       true,
+       false,
+       E_FAIL,
+       OverlayAfter::Kept,
+       1,
+       outOfRange},
   };
   for (const PathCase& c : cases) {
     FakeMask mask(16, 12, 1);
@@ -512,14 +639,16 @@ TEST(SelectionMaskPaths, ResultsLinesAndOverlay) {
     EXPECT_EQ(capture.Lines(), want) << c.name;
     const auto after = Overlay(h);
     switch (c.overlay) {
-      case OverlayAfter::Kept: EXPECT_EQ(after, before) << c.name; break;
+      case OverlayAfter::Kept:
+        EXPECT_EQ(after, before) << c.name;
+        break;
       case OverlayAfter::Cleared:
         EXPECT_EQ(after, std::vector<uint8_t>(after.size(), 0)) << c.name;
         break;
       case OverlayAfter::Painted:
-        EXPECT_EQ(FirstDifference(after, Expected(mask, c.viewer, c.traced, 16, 12, false, false, 0),
-                                  16),
-                  "")
+        EXPECT_EQ(
+            FirstDifference(after, Expected(mask, c.viewer, c.traced, 16, 12, false, false, 0), 16),
+            "")
             << c.name;
         break;
     }
@@ -781,7 +910,8 @@ TEST(SelectionMaskPaths, EveryPathLeavesTheLock) {
       itf->UpdateSelectionMask(nullptr, &zero, &q);
       *done = true;
     }).detach();
-    for (int i = 0; i < 500 && !*done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !*done; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(*done) << "the lock was kept";
   }
 }
@@ -806,12 +936,18 @@ TEST(MaskHitTest, AnswersInsideTheLockedSizeOnly) {
   stMaskPara p = Record(&mask, {0, 0, 99, 6, 0}, {0, 0, 99, 6, 0});
   ASSERT_EQ(Update(h, p), E_FAIL);
   mask.ResetCounts();
-  struct Probe { int16_t x, y; };
+  struct Probe {
+    int16_t x, y;
+  };
   std::vector<Probe> probes;
   for (int16_t y = -2; y <= 8; ++y)
     for (int16_t x = -2; x <= 10; ++x) probes.push_back({x, y});
-  probes.insert(probes.end(), {{INT16_MIN, 0}, {0, INT16_MIN}, {INT16_MAX, 0}, {0, INT16_MAX},
-                               {INT16_MIN, INT16_MIN}, {-1, 0}});
+  probes.insert(probes.end(), {{INT16_MIN, 0},
+                               {0, INT16_MIN},
+                               {INT16_MAX, 0},
+                               {0, INT16_MAX},
+                               {INT16_MIN, INT16_MIN},
+                               {-1, 0}});
   int calls = 0;
   for (const Probe& pr : probes) {
     DebugOutputCapture capture;
@@ -869,10 +1005,13 @@ TEST(MaskHitTest, DegenerateMasksSelectNothing) {
     int32_t lockW, lockH, bpp;
     bool rows;
   } cases[] = {
-      {"sound", 4, 4, 1, true},       {"width 0", 0, 4, 1, true},
-      {"height 0", 4, 0, 1, true},    {"negative width", -3, 4, 1, true},
+      {"sound", 4, 4, 1, true},
+      {"width 0", 0, 4, 1, true},
+      {"height 0", 4, 0, 1, true},
+      {"negative width", -3, 4, 1, true},
       {"negative height", 4, -1, 1, true},
-      {"negative bytes per pixel", 4, 4, -4, true}, {"no rows", 4, 4, 1, false},
+      {"negative bytes per pixel", 4, 4, -4, true},
+      {"no rows", 4, 4, 1, false},
   };
   for (const Case& c : cases) {
     FakeMask mask(4, 4, 1);

@@ -14,9 +14,12 @@ using tzpt::Kernel;
 enum class Op { And, Or, Xor };
 uint8_t Apply(Op op, uint8_t a, uint8_t b) {
   switch (op) {
-    case Op::And: return a & b;
-    case Op::Or: return a | b;
-    case Op::Xor: return a ^ b;
+    case Op::And:
+      return a & b;
+    case Op::Or:
+      return a | b;
+    case Op::Xor:
+      return a ^ b;
   }
   return 0;
 }
@@ -54,8 +57,9 @@ TEST(BitwiseImages, EveryKernelMatchesReference) {
     bool threeOfFour;
     std::array<ImageFn, tz::kBuildCount> fns;
   } cases[] = {
-#define TZ_IMAGE_CASE_(name, op, layout, builds) \
-  {Op::op, tzpt::Lay::layout == tzpt::Lay::ThreeOfFour, TZ_TEST_BUILDS_OF(TZ_BITWISE_BUILDS_##builds, name)},
+#define TZ_IMAGE_CASE_(name, op, layout, builds)        \
+  {Op::op, tzpt::Lay::layout == tzpt::Lay::ThreeOfFour, \
+   TZ_TEST_BUILDS_OF(TZ_BITWISE_BUILDS_##builds, name)},
       TZ_BITWISE_IMAGE_MEMBERS(TZ_IMAGE_CASE_)
 #undef TZ_IMAGE_CASE_
   };
@@ -81,14 +85,15 @@ TEST(BitwiseImages, EveryKernelMatchesReference) {
 // pattern runs c0 c1 c2 across the whole row).
 TEST(BitwiseConstants, EveryKernelMatchesReference) {
   using OneFn = void (*)(uint8_t, const uint8_t*, int32_t, uint8_t*, int32_t, int32_t, int32_t);
-  using ManyFn = void (*)(const uint8_t*, const uint8_t*, int32_t, uint8_t*, int32_t, int32_t,
-                          int32_t);
+  using ManyFn =
+      void (*)(const uint8_t*, const uint8_t*, int32_t, uint8_t*, int32_t, int32_t, int32_t);
   const uint8_t c[4] = {0x5A, 0xC3, 0x0F, 0x81};
   const struct {
     Op op;
     std::array<OneFn, tz::kBuildCount> fns;
   } ones[] = {
-#define TZ_ONE_CASE_(name, op, layout, builds) {Op::op, TZ_TEST_BUILDS_OF(TZ_BITWISE_BUILDS_##builds, name)},
+#define TZ_ONE_CASE_(name, op, layout, builds) \
+  {Op::op, TZ_TEST_BUILDS_OF(TZ_BITWISE_BUILDS_##builds, name)},
       TZ_BITWISE_BYTE_CONST_MEMBERS(TZ_ONE_CASE_)
 #undef TZ_ONE_CASE_
   };
@@ -97,8 +102,11 @@ TEST(BitwiseConstants, EveryKernelMatchesReference) {
     int channels;  // 3, 4, or 0 for three of four
     std::array<ManyFn, tz::kBuildCount> fns;
   } manys[] = {
-#define TZ_MANY_CASE_(name, op, layout, builds)                                              \
-  {Op::op, tzpt::Lay::layout == tzpt::Lay::Three ? 3 : tzpt::Lay::layout == tzpt::Lay::Four ? 4 : 0, \
+#define TZ_MANY_CASE_(name, op, layout, builds) \
+  {Op::op,                                      \
+   tzpt::Lay::layout == tzpt::Lay::Three  ? 3   \
+   : tzpt::Lay::layout == tzpt::Lay::Four ? 4   \
+                                          : 0,  \
    TZ_TEST_BUILDS_OF(TZ_BITWISE_BUILDS_##builds, name)},
       TZ_BITWISE_PIXEL_CONST_MEMBERS(TZ_MANY_CASE_)
 #undef TZ_MANY_CASE_
@@ -116,15 +124,15 @@ TEST(BitwiseConstants, EveryKernelMatchesReference) {
     for (int b = 0; b < tz::kBuildCount; ++b)
       if (one.fns[b])
         k[b] = [f = one.fns[b], &c](const uint8_t* s, int32_t ss, const uint8_t*, int32_t,
-                                    uint8_t* d, int32_t ds, int32_t w, int32_t hh) {
-          f(c[0], s, ss, d, ds, w, hh);
-        };
+                                    uint8_t* d, int32_t ds, int32_t w,
+                                    int32_t hh) { f(c[0], s, ss, d, ds, w, hh); };
     const Op op = one.op;
-    h.Run(k, 1, 1,
-          [op, &c](const uint8_t* s, const uint8_t*, uint8_t* d, int32_t w) {
-            for (int32_t j = 0; j < w; ++j) d[j] = Apply(op, s[j], c[0]);
-          },
-          Noise(), shapes);
+    h.Run(
+        k, 1, 1,
+        [op, &c](const uint8_t* s, const uint8_t*, uint8_t* d, int32_t w) {
+          for (int32_t j = 0; j < w; ++j) d[j] = Apply(op, s[j], c[0]);
+        },
+        Noise(), shapes);
   }
   for (const auto& m : manys) {
     SCOPED_TRACE(std::string(Name(m.op)) + " channels " + std::to_string(m.channels));
@@ -135,15 +143,16 @@ TEST(BitwiseConstants, EveryKernelMatchesReference) {
     const Op op = m.op;
     const int period = m.channels == 3 ? 3 : 4;
     const bool keepFourth = m.channels == 0;
-    h.Run(k, 1, period,
-          [op, period, keepFourth, &c](const uint8_t* s, const uint8_t*, uint8_t* d, int32_t w) {
-            for (int32_t j = 0; j < w * period; ++j) {
-              const int ch = j % period;
-              if (keepFourth && ch == 3) continue;
-              d[j] = Apply(op, s[j], c[ch]);
-            }
-          },
-          Noise(), shapes);
+    h.Run(
+        k, 1, period,
+        [op, period, keepFourth, &c](const uint8_t* s, const uint8_t*, uint8_t* d, int32_t w) {
+          for (int32_t j = 0; j < w * period; ++j) {
+            const int ch = j % period;
+            if (keepFourth && ch == 3) continue;
+            d[j] = Apply(op, s[j], c[ch]);
+          }
+        },
+        Noise(), shapes);
   }
 }
 
@@ -155,7 +164,8 @@ TEST(XorPrimitive, EntryAndCheckerMatchReferenceInEveryBuild) {
     SCOPED_TRACE("XorInPlace_U8");
     auto shapes = tzpt::StandardShapes(2);
     for (auto& s : shapes) s.alias = tzpt::Alias::DstIsSrc2;  // the second image is the result
-    const std::array<decltype(&tz_base::XorInPlace_U8), tz::kBuildCount> fns = TZ_EACH_BUILD_OF(XorInPlace_U8);
+    const std::array<decltype(&tz_base::XorInPlace_U8), tz::kBuildCount> fns =
+        TZ_EACH_BUILD_OF(XorInPlace_U8);
     std::array<Kernel, tz::kBuildCount> k;
     for (int b = 0; b < tz::kBuildCount; ++b)
       k[b] = [f = fns[b]](const uint8_t* s1, int32_t st1, const uint8_t*, int32_t, uint8_t* d,
@@ -166,7 +176,8 @@ TEST(XorPrimitive, EntryAndCheckerMatchReferenceInEveryBuild) {
   }
   {
     SCOPED_TRACE("CheckedXor_U8");
-    const std::array<decltype(&tz_base::CheckedXor_U8), tz::kBuildCount> fns = TZ_EACH_BUILD_OF(CheckedXor_U8);
+    const std::array<decltype(&tz_base::CheckedXor_U8), tz::kBuildCount> fns =
+        TZ_EACH_BUILD_OF(CheckedXor_U8);
     std::array<Kernel, tz::kBuildCount> k;
     for (int b = 0; b < tz::kBuildCount; ++b)
       k[b] = [f = fns[b]](const uint8_t* s1, int32_t st1, const uint8_t* s2, int32_t st2,
@@ -186,7 +197,8 @@ struct XorCheckCase {
 };
 const XorCheckCase kXorCases[] = {
     {"null first source beats everything", true, false, false, 0, 0, 0, 0, 0, StatusNullPointer},
-    {"null second source with bad steps and size", false, true, false, 0, -1, 0, 0, -3, StatusNullPointer},
+    {"null second source with bad steps and size", false, true, false, 0, -1, 0, 0, -3,
+     StatusNullPointer},
     {"null destination", false, false, true, 8, 8, 0, 0, 1, StatusNullPointer},
     {"first step 0 with width 0", false, false, false, 0, 8, 8, 0, 0, StatusBadStep},
     {"second step 0 with height 0", false, false, false, 8, 0, 8, 4, 0, StatusBadStep},
@@ -198,18 +210,19 @@ const XorCheckCase kXorCases[] = {
 };
 
 TEST(XorPrimitive, CheckerTestsStepsBeforeSizeAndWritesNothingOnError) {
-  const std::array<decltype(&tz_base::CheckedXor_U8), tz::kBuildCount> checked = TZ_EACH_BUILD_OF(CheckedXor_U8);
-  const std::array<decltype(&tz_base::XorInPlace_U8), tz::kBuildCount> entry = TZ_EACH_BUILD_OF(XorInPlace_U8);
+  const std::array<decltype(&tz_base::CheckedXor_U8), tz::kBuildCount> checked =
+      TZ_EACH_BUILD_OF(CheckedXor_U8);
+  const std::array<decltype(&tz_base::XorInPlace_U8), tz::kBuildCount> entry =
+      TZ_EACH_BUILD_OF(XorInPlace_U8);
   for (int b : tztest::SupportedBuilds()) {
     for (const XorCheckCase& c : kXorCases) {
       SCOPED_TRACE(tztest::BuildName(b) + ": " + c.what);
       std::vector<uint8_t> s1(64, 0xF0), s2(64, 0x0F);
       tztest::Guarded dst(64);
       std::memset(dst.data(), 0x11, 64);
-      const PrimStatus st = checked[b](c.null1 ? nullptr : s1.data(), c.step1,
-                                       c.null2 ? nullptr : s2.data(), c.step2,
-                                       c.nullDst ? nullptr : dst.data(), c.dstStep,
-                                       {c.width, c.height});
+      const PrimStatus st =
+          checked[b](c.null1 ? nullptr : s1.data(), c.step1, c.null2 ? nullptr : s2.data(), c.step2,
+                     c.nullDst ? nullptr : dst.data(), c.dstStep, {c.width, c.height});
       EXPECT_EQ(st, c.expected);
       EXPECT_TRUE(dst.Intact());
       if (st != StatusOk) {
@@ -221,13 +234,13 @@ TEST(XorPrimitive, CheckerTestsStepsBeforeSizeAndWritesNothingOnError) {
       const int32_t secondStep = c.step2 < 1 ? c.step2 : c.dstStep;
       tztest::Guarded img(64);
       std::memset(img.data(), 0x11, 64);
-      const PrimStatus ste = entry[b](c.null1 ? nullptr : s1.data(), c.step1,
-                                      nullSecond ? nullptr : img.data(), secondStep,
-                                      {c.width, c.height});
-      const PrimStatus want = c.null1 || nullSecond ? StatusNullPointer
+      const PrimStatus ste =
+          entry[b](c.null1 ? nullptr : s1.data(), c.step1, nullSecond ? nullptr : img.data(),
+                   secondStep, {c.width, c.height});
+      const PrimStatus want = c.null1 || nullSecond           ? StatusNullPointer
                               : c.step1 < 1 || secondStep < 1 ? StatusBadStep
-                              : c.width < 1 || c.height < 1 ? StatusBadSize
-                                                            : StatusOk;
+                              : c.width < 1 || c.height < 1   ? StatusBadSize
+                                                              : StatusOk;
       EXPECT_EQ(ste, want);
       EXPECT_TRUE(img.Intact());
       if (ste != StatusOk) {
@@ -249,7 +262,8 @@ TEST(XorPrimitive, SquareXorErosionLeavesRing) {
   int ring = 0;
   for (int y = 0; y < 9; ++y)
     for (int x = 0; x < 9; ++x) {
-      const bool onRing = x >= 2 && x <= 6 && y >= 2 && y <= 6 && (x == 2 || x == 6 || y == 2 || y == 6);
+      const bool onRing =
+          x >= 2 && x <= 6 && y >= 2 && y <= 6 && (x == 2 || x == 6 || y == 2 || y == 6);
       EXPECT_EQ(eroded[y * 9 + x], onRing ? 255 : 0) << x << "," << y;
       ring += eroded[y * 9 + x] == 255;
     }
@@ -257,9 +271,11 @@ TEST(XorPrimitive, SquareXorErosionLeavesRing) {
 }
 
 TEST(XorPrimitive, BuildsGiveIdenticalBytes) {
-  const std::array<decltype(&tz_base::XorInPlace_U8), tz::kBuildCount> entry = TZ_EACH_BUILD_OF(XorInPlace_U8);
+  const std::array<decltype(&tz_base::XorInPlace_U8), tz::kBuildCount> entry =
+      TZ_EACH_BUILD_OF(XorInPlace_U8);
   const int32_t w = 777, h = 9, srcStep = 790, dstStep = 781;
-  std::vector<uint8_t> src(static_cast<size_t>(srcStep) * h + 7), init(static_cast<size_t>(dstStep) * h + 2);
+  std::vector<uint8_t> src(static_cast<size_t>(srcStep) * h + 7),
+      init(static_cast<size_t>(dstStep) * h + 2);
   std::mt19937 rng(11);
   for (auto& v : src) v = static_cast<uint8_t>(rng());
   for (auto& v : init) v = static_cast<uint8_t>(rng());
@@ -267,14 +283,17 @@ TEST(XorPrimitive, BuildsGiveIdenticalBytes) {
   for (int b : tztest::SupportedBuilds()) {
     std::vector<uint8_t> dst = init;
     ASSERT_EQ(entry[b](src.data() + 7, srcStep, dst.data() + 2, dstStep, {w, h}), StatusOk);
-    if (first.empty()) first = dst;
-    else EXPECT_EQ(dst, first) << tztest::BuildName(b);
+    if (first.empty())
+      first = dst;
+    else
+      EXPECT_EQ(dst, first) << tztest::BuildName(b);
   }
 }
 
 TEST(XorPrimitive, ImageWithItselfClears) {
   for (int b : tztest::SupportedBuilds()) {
-    const std::array<decltype(&tz_base::XorInPlace_U8), tz::kBuildCount> entry = TZ_EACH_BUILD_OF(XorInPlace_U8);
+    const std::array<decltype(&tz_base::XorInPlace_U8), tz::kBuildCount> entry =
+        TZ_EACH_BUILD_OF(XorInPlace_U8);
     tztest::Guarded img(40 * 3);
     for (size_t i = 0; i < img.size(); ++i) img.data()[i] = static_cast<uint8_t>(i * 37 + 1);
     ASSERT_EQ(entry[b](img.data(), 40, img.data(), 40, {33, 3}), StatusOk);
@@ -288,9 +307,12 @@ TEST(XorPrimitive, ImageWithItselfClears) {
 TEST(BitwiseConstants, WorkedCases) {
   for (int b : tztest::SupportedBuilds()) {
     SCOPED_TRACE(tztest::BuildName(b));
-    const std::array<decltype(&tz_base::AndConst_U8_1ch), tz::kBuildCount> and1 = TZ_EACH_BUILD_OF(AndConst_U8_1ch);
-    const std::array<decltype(&tz_base::OrConst_U8_1ch), tz::kBuildCount> or1 = TZ_EACH_BUILD_OF(OrConst_U8_1ch);
-    const std::array<decltype(&tz_base::XorConst_U8_4ch), tz::kBuildCount> xor4 = TZ_EACH_BUILD_OF(XorConst_U8_4ch);
+    const std::array<decltype(&tz_base::AndConst_U8_1ch), tz::kBuildCount> and1 =
+        TZ_EACH_BUILD_OF(AndConst_U8_1ch);
+    const std::array<decltype(&tz_base::OrConst_U8_1ch), tz::kBuildCount> or1 =
+        TZ_EACH_BUILD_OF(OrConst_U8_1ch);
+    const std::array<decltype(&tz_base::XorConst_U8_4ch), tz::kBuildCount> xor4 =
+        TZ_EACH_BUILD_OF(XorConst_U8_4ch);
     std::vector<uint8_t> img(3 * 50), orig(img.size());
     for (size_t i = 0; i < img.size(); ++i) orig[i] = static_cast<uint8_t>(i * 11 + 3);
     img = orig;
@@ -320,8 +342,10 @@ TEST(BitwiseConstants, WorkedCases) {
 
 TEST(BitwiseKernels, EmptyRegionTouchesNothing) {
   for (int b : tztest::SupportedBuilds()) {
-    const std::array<decltype(&tz_base::Xor_U8_3of4ch), tz::kBuildCount> x = TZ_EACH_BUILD_OF(Xor_U8_3of4ch);
-    const std::array<decltype(&tz_base::OrConst_U8_3ch), tz::kBuildCount> o = TZ_EACH_BUILD_OF(OrConst_U8_3ch);
+    const std::array<decltype(&tz_base::Xor_U8_3of4ch), tz::kBuildCount> x =
+        TZ_EACH_BUILD_OF(Xor_U8_3of4ch);
+    const std::array<decltype(&tz_base::OrConst_U8_3ch), tz::kBuildCount> o =
+        TZ_EACH_BUILD_OF(OrConst_U8_3ch);
     tztest::Guarded s(64), d(64);
     const uint8_t c[3] = {1, 2, 3};
     for (int32_t n : {0, -4}) {

@@ -20,7 +20,8 @@ class Source {
  public:
   Source(size_t bytes, int offset, uint32_t seed) : block_(bytes + 32) {
     uint8_t* end = block_.data() + block_.size();
-    const size_t back = (reinterpret_cast<uintptr_t>(end - bytes) - static_cast<size_t>(offset)) & 15;
+    const size_t back =
+        (reinterpret_cast<uintptr_t>(end - bytes) - static_cast<size_t>(offset)) & 15;
     data_ = end - bytes - back;
     std::mt19937 rng(seed);
     for (size_t i = 0; i < bytes; ++i) data_[i] = static_cast<uint8_t>(rng());
@@ -33,7 +34,8 @@ class Source {
 };
 
 TEST(ChannelRows, InsertWritesEveryFourthByteOnly) {
-  const std::array<void (*)(const uint8_t*, uint8_t*, int32_t), tz::kBuildCount> fns = TZ_EACH_BUILD_OF(InsertChannelRow_U8_4ch);
+  const std::array<void (*)(const uint8_t*, uint8_t*, int32_t), tz::kBuildCount> fns =
+      TZ_EACH_BUILD_OF(InsertChannelRow_U8_4ch);
   for (int32_t n = -1; n <= 70; ++n)
     for (int so = 0; so < 16; ++so) {
       const size_t count = n > 0 ? size_t(n) : 0;
@@ -51,7 +53,8 @@ TEST(ChannelRows, InsertWritesEveryFourthByteOnly) {
 }
 
 TEST(ChannelRows, ExtractReadsEveryFourthByte) {
-  const std::array<void (*)(const uint8_t*, uint8_t*, int32_t), tz::kBuildCount> fns = TZ_EACH_BUILD_OF(ExtractChannelRow_U8_4ch);
+  const std::array<void (*)(const uint8_t*, uint8_t*, int32_t), tz::kBuildCount> fns =
+      TZ_EACH_BUILD_OF(ExtractChannelRow_U8_4ch);
   for (int32_t n = -1; n <= 70; ++n)
     for (int so = 0; so < 16; ++so) {
       const size_t count = n > 0 ? size_t(n) : 0;
@@ -72,7 +75,8 @@ TEST(ChannelRows, ExtractReadsEveryFourthByte) {
 // Every pixel's first three samples come from the source; the fourth keeps
 // the destination's value; a trailing partial pixel is left alone.
 template <class T>
-void CheckThreeOfFour(const std::array<void (*)(const T*, T*, uint32_t), tz::kBuildCount>& fns, int maxPixels) {
+void CheckThreeOfFour(const std::array<void (*)(const T*, T*, uint32_t), tz::kBuildCount>& fns,
+                      int maxPixels) {
   for (uint32_t n = 0; n <= uint32_t(4 * maxPixels + 3); ++n)
     for (int so = 0; so < 16; so += int(sizeof(T))) {
       const size_t pixels = n / 4, bytes = 4 * pixels * sizeof(T);
@@ -83,7 +87,8 @@ void CheckThreeOfFour(const std::array<void (*)(const T*, T*, uint32_t), tz::kBu
           tzcanary::Region r(bytes + 8 * sizeof(T), 1, 0, dofs, uint32_t(n + dofs));
           fns[b](reinterpret_cast<const T*>(src.data()), reinterpret_cast<T*>(r.first()), n);
           for (size_t p = 0; p < pixels; ++p)
-            for (size_t k = 0; k < 3 * sizeof(T); ++k) r.twinFirst()[p * 4 * sizeof(T) + k] = src.data()[p * 4 * sizeof(T) + k];
+            for (size_t k = 0; k < 3 * sizeof(T); ++k)
+              r.twinFirst()[p * 4 * sizeof(T) + k] = src.data()[p * 4 * sizeof(T) + k];
           ASSERT_TRUE(r.Same()) << BuildName(b) << " n=" << n << " so=" << so << " do=" << dofs
                                 << " diff at " << r.FirstDifference();
         }
@@ -97,7 +102,8 @@ TEST(ChannelRows, ThreeOfFourCopiesKeepTheFourthSample) {
 }
 
 TEST(ChannelRows, RowCopyWritesExactlyTheCount) {
-  const std::array<void (*)(const uint8_t*, uint8_t*, uint32_t, uint32_t), tz::kBuildCount> fns = TZ_EACH_BUILD_OF(CopyRow);
+  const std::array<void (*)(const uint8_t*, uint8_t*, uint32_t, uint32_t), tz::kBuildCount> fns =
+      TZ_EACH_BUILD_OF(CopyRow);
   for (uint32_t n = 0; n <= 130; ++n)
     for (int so = 0; so < 16; ++so) {
       Source src(n, so, n * 16 + uint32_t(so));
@@ -112,7 +118,7 @@ TEST(ChannelRows, RowCopyWritesExactlyTheCount) {
                                   << " streaming=" << streaming;
           }
       }
-  }
+    }
 }
 
 }  // namespace

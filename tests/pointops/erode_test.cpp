@@ -51,7 +51,10 @@ uint8_t PlainErode(const uint8_t* src, ptrdiff_t step, int x, int y, const Mask&
 // between the rows.
 struct Destination {
   Destination(int width, int height, int step, int offset)
-      : width(width), height(height), step(step), buf(static_cast<size_t>(height) * step + 16, 64, 0xC3),
+      : width(width),
+        height(height),
+        step(step),
+        buf(static_cast<size_t>(height) * step + 16, 64, 0xC3),
         first(buf.data() + offset) {}
   uint8_t* row(int r) { return first + static_cast<ptrdiff_t>(r) * step; }
   // Every byte outside the region still holds the canary.
@@ -124,9 +127,7 @@ TEST(Erode, CrossMatchesDefinitionInEveryBuild) {
 
 TEST(Erode, MasksOfManyShapesMatchDefinitionInEveryBuild) {
   const Mask masks[] = {
-      {1, 1, {0, 0}, {9}},
-      Scattered(5, 1, {4, 0}, 1),
-      Scattered(1, 5, {0, 0}, 2),
+      {1, 1, {0, 0}, {9}},          Scattered(5, 1, {4, 0}, 1), Scattered(1, 5, {0, 0}, 2),
       Scattered(4, 8, {0, 7}, 3),    // 32 elements: the largest stack mask
       Scattered(11, 3, {10, 1}, 4),  // 33 elements: the heap mask
       Scattered(16, 2, {7, 1}, 5),   // exactly one group of sixteen columns
@@ -154,29 +155,180 @@ TEST(Erode, ChecksArgumentsInOrderAndWritesNothing) {
     ImagePoint anchor;
     PrimStatus expected;
   } cases[] = {
-      {"null source first", true, false, false, 0, 0, {0, 0}, nullptr, {0, 0}, {-1, -1}, StatusNullPointer},
-      {"null destination", false, true, false, -1, 20, {0, 5}, nullptr, {3, 3}, {1, 1}, StatusNullPointer},
+      {"null source first",
+       true,
+       false,
+       false,
+       0,
+       0,
+       {0, 0},
+       nullptr,
+       {0, 0},
+       {-1, -1},
+       StatusNullPointer},
+      {"null destination",
+       false,
+       true,
+       false,
+       -1,
+       20,
+       {0, 5},
+       nullptr,
+       {3, 3},
+       {1, 1},
+       StatusNullPointer},
       {"null mask", false, false, true, 0, 0, {0, 0}, nullptr, {3, 3}, {1, 1}, StatusNullPointer},
-      {"step before size", false, false, false, 0, 20, {0, 0}, nullptr, {0, 0}, {9, 9}, StatusBadStep},
-      {"destination step", false, false, false, 20, -5, {-1, 1}, nullptr, {3, 3}, {1, 1}, StatusBadStep},
-      {"size before mask size", false, false, false, 20, 20, {5, 0}, nullptr, {0, 3}, {9, 9}, StatusBadSize},
-      {"negative width", false, false, false, 20, 20, {-5, 2}, nullptr, {3, 3}, {1, 1}, StatusBadSize},
-      {"mask size before zero mask", false, false, false, 20, 20, {5, 2}, zeroMask, {3, 0}, {9, 9}, StatusBadMaskSize},
-      {"zero mask before anchor", false, false, false, 1, 1, {5, 2}, zeroMask, {3, 3}, {3, 3}, StatusZeroMask},
-      {"anchor before step size", false, false, false, 1, 1, {5, 2}, nullptr, {3, 3}, {3, 1}, StatusBadAnchor},
-      {"negative anchor", false, false, false, 20, 20, {5, 2}, nullptr, {3, 3}, {1, -1}, StatusBadAnchor},
-      {"anchor below height", false, false, false, 20, 20, {5, 2}, nullptr, {3, 3}, {1, 3}, StatusBadAnchor},
-      {"source step one short", false, false, false, 6, 1, {5, 2}, nullptr, {3, 3}, {1, 1}, StatusStepTooSmall},
-      {"destination step one short", false, false, false, 7, 4, {5, 2}, nullptr, {3, 3}, {1, 1}, StatusStepTooSmall},
-      {"step sum does not wrap", false, false, false, INT32_MAX, 5, {INT32_MAX, 2}, nullptr, {3, 3}, {1, 1}, StatusStepTooSmall},
-      {"smallest steps accepted", false, false, false, 7, 5, {5, 2}, nullptr, {3, 3}, {1, 1}, StatusOk},
+      {"step before size",
+       false,
+       false,
+       false,
+       0,
+       20,
+       {0, 0},
+       nullptr,
+       {0, 0},
+       {9, 9},
+       StatusBadStep},
+      {"destination step",
+       false,
+       false,
+       false,
+       20,
+       -5,
+       {-1, 1},
+       nullptr,
+       {3, 3},
+       {1, 1},
+       StatusBadStep},
+      {"size before mask size",
+       false,
+       false,
+       false,
+       20,
+       20,
+       {5, 0},
+       nullptr,
+       {0, 3},
+       {9, 9},
+       StatusBadSize},
+      {"negative width",
+       false,
+       false,
+       false,
+       20,
+       20,
+       {-5, 2},
+       nullptr,
+       {3, 3},
+       {1, 1},
+       StatusBadSize},
+      {"mask size before zero mask",
+       false,
+       false,
+       false,
+       20,
+       20,
+       {5, 2},
+       zeroMask,
+       {3, 0},
+       {9, 9},
+       StatusBadMaskSize},
+      {"zero mask before anchor",
+       false,
+       false,
+       false,
+       1,
+       1,
+       {5, 2},
+       zeroMask,
+       {3, 3},
+       {3, 3},
+       StatusZeroMask},
+      {"anchor before step size",
+       false,
+       false,
+       false,
+       1,
+       1,
+       {5, 2},
+       nullptr,
+       {3, 3},
+       {3, 1},
+       StatusBadAnchor},
+      {"negative anchor",
+       false,
+       false,
+       false,
+       20,
+       20,
+       {5, 2},
+       nullptr,
+       {3, 3},
+       {1, -1},
+       StatusBadAnchor},
+      {"anchor below height",
+       false,
+       false,
+       false,
+       20,
+       20,
+       {5, 2},
+       nullptr,
+       {3, 3},
+       {1, 3},
+       StatusBadAnchor},
+      {"source step one short",
+       false,
+       false,
+       false,
+       6,
+       1,
+       {5, 2},
+       nullptr,
+       {3, 3},
+       {1, 1},
+       StatusStepTooSmall},
+      {"destination step one short",
+       false,
+       false,
+       false,
+       7,
+       4,
+       {5, 2},
+       nullptr,
+       {3, 3},
+       {1, 1},
+       StatusStepTooSmall},
+      {"step sum does not wrap",
+       false,
+       false,
+       false,
+       INT32_MAX,
+       5,
+       {INT32_MAX, 2},
+       nullptr,
+       {3, 3},
+       {1, 1},
+       StatusStepTooSmall},
+      {"smallest steps accepted",
+       false,
+       false,
+       false,
+       7,
+       5,
+       {5, 2},
+       nullptr,
+       {3, 3},
+       {1, 1},
+       StatusOk},
   };
   for (int b : tztest::SupportedBuilds())
     for (const Case& c : cases) {
       Destination dst(8, 2, 8, 0);
-      const PrimStatus st = kErode[b](c.nullSrc ? nullptr : src + 64 + 1, c.srcStep, c.nullDst ? nullptr : dst.first,
-                                      c.dstStep, c.roi, c.nullMask ? nullptr : (c.mask ? c.mask : cross.bytes.data()),
-                                      c.maskSize, c.anchor);
+      const PrimStatus st =
+          kErode[b](c.nullSrc ? nullptr : src + 64 + 1, c.srcStep, c.nullDst ? nullptr : dst.first,
+                    c.dstStep, c.roi, c.nullMask ? nullptr : (c.mask ? c.mask : cross.bytes.data()),
+                    c.maskSize, c.anchor);
       EXPECT_EQ(st, c.expected) << tztest::BuildName(b) << ": " << c.what;
       if (c.expected != StatusOk) {
         EXPECT_TRUE(dst.Untouched()) << tztest::BuildName(b) << ": " << c.what;
@@ -207,7 +359,15 @@ TEST(Erode, InPlaceCallChecksTheSameWay) {
       {"zero mask", false, false, 1, {5, 4}, zeroMask, {3, 3}, {5, 5}, StatusZeroMask},
       {"anchor", false, false, 1, {5, 4}, nullptr, {3, 3}, {1, 3}, StatusBadAnchor},
       {"step one short", false, false, 6, {5, 4}, nullptr, {3, 3}, {1, 1}, StatusStepTooSmall},
-      {"step sum does not wrap", false, false, INT32_MAX, {INT32_MAX, 4}, nullptr, {3, 3}, {1, 1}, StatusStepTooSmall},
+      {"step sum does not wrap",
+       false,
+       false,
+       INT32_MAX,
+       {INT32_MAX, 4},
+       nullptr,
+       {3, 3},
+       {1, 1},
+       StatusStepTooSmall},
       {"smallest step accepted", false, false, 7, {5, 4}, nullptr, {3, 3}, {1, 1}, StatusOk},
   };
   for (int b : tztest::SupportedBuilds())
@@ -233,10 +393,10 @@ TEST(Erode, InPlaceCallChecksTheSameWay) {
 TEST(Erode, InPlaceEqualsOrdinaryPathOnCopy) {
   const Mask masks[] = {
       Cross3(),
-      Scattered(3, 7, {1, 5}, 21),   // tall mask: anchor.y + 1 above short heights
-      Scattered(6, 4, {2, 0}, 22),   // a ring of one row
-      Scattered(2, 9, {1, 8}, 23),   // anchor on the last row
-      Scattered(12, 3, {11, 2}, 24), // heap mask
+      Scattered(3, 7, {1, 5}, 21),    // tall mask: anchor.y + 1 above short heights
+      Scattered(6, 4, {2, 0}, 22),    // a ring of one row
+      Scattered(2, 9, {1, 8}, 23),    // anchor on the last row
+      Scattered(12, 3, {11, 2}, 24),  // heap mask
   };
   ByteSource bytes(25);
   for (const Mask& m : masks)
@@ -250,13 +410,15 @@ TEST(Erode, InPlaceEqualsOrdinaryPathOnCopy) {
           const std::vector<uint8_t> copy = image;
           const ptrdiff_t first = m.anchor.y * step + m.anchor.x + 16;
           std::vector<uint8_t> expected = image;
-          ASSERT_EQ(kErode[b](copy.data() + first, step, expected.data() + first, step, {width, height},
-                              m.bytes.data(), m.size(), m.anchor),
+          ASSERT_EQ(kErode[b](copy.data() + first, step, expected.data() + first, step,
+                              {width, height}, m.bytes.data(), m.size(), m.anchor),
                     StatusOk);
           uint8_t* p = image.data() + first;
-          ASSERT_EQ(kErode[b](p, step, p, step, {width, height}, m.bytes.data(), m.size(), m.anchor), StatusOk);
-          ASSERT_EQ(image, expected) << tztest::BuildName(b) << " mask " << m.width << "x" << m.height
-                                     << " w" << width << " h" << height;
+          ASSERT_EQ(
+              kErode[b](p, step, p, step, {width, height}, m.bytes.data(), m.size(), m.anchor),
+              StatusOk);
+          ASSERT_EQ(image, expected) << tztest::BuildName(b) << " mask " << m.width << "x"
+                                     << m.height << " w" << width << " h" << height;
         }
 }
 
@@ -298,9 +460,13 @@ TEST_F(ErodeMemory, StackMaskUpTo32ElementsHeapBeyond) {
   const Mask stack = Scattered(4, 8, {0, 0}, 31), heap = Scattered(3, 11, {0, 0}, 32);
   for (int b : tztest::SupportedBuilds()) {
     CountingMemory::requests.clear();
-    ASSERT_EQ(kErode[b](src.data(), 64, dst.data(), 64, {20, 3}, stack.bytes.data(), stack.size(), stack.anchor), StatusOk);
+    ASSERT_EQ(kErode[b](src.data(), 64, dst.data(), 64, {20, 3}, stack.bytes.data(), stack.size(),
+                        stack.anchor),
+              StatusOk);
     EXPECT_TRUE(CountingMemory::requests.empty()) << tztest::BuildName(b);
-    ASSERT_EQ(kErode[b](src.data(), 64, dst.data(), 64, {20, 3}, heap.bytes.data(), heap.size(), heap.anchor), StatusOk);
+    ASSERT_EQ(kErode[b](src.data(), 64, dst.data(), 64, {20, 3}, heap.bytes.data(), heap.size(),
+                        heap.anchor),
+              StatusOk);
     ASSERT_EQ(CountingMemory::requests.size(), 1u);
     EXPECT_EQ(CountingMemory::requests[0], 33u * 16 + 72) << tztest::BuildName(b);
   }
@@ -328,8 +494,8 @@ TEST_F(ErodeMemory, FailedAllocationWritesNothingAndLeaksNothing) {
       CountingMemory::failAt = c.failAt;
       const ptrdiff_t first = 40 * c.mask->anchor.y + c.mask->anchor.x;
       uint8_t* dst = c.inPlace ? image.data() + first : other.data() + first;
-      EXPECT_EQ(kErode[b](image.data() + first, 40, dst, 40, {20, 12}, c.mask->bytes.data(), c.mask->size(),
-                          c.mask->anchor),
+      EXPECT_EQ(kErode[b](image.data() + first, 40, dst, 40, {20, 12}, c.mask->bytes.data(),
+                          c.mask->size(), c.mask->anchor),
                 StatusNoMemory)
           << tztest::BuildName(b) << " in place " << c.inPlace << " failing call " << c.failAt;
       EXPECT_EQ(image, imageBefore);
@@ -345,7 +511,8 @@ TEST_F(ErodeMemory, RingOf2GiBOrMoreIsNotAskedFor) {
   const uint8_t column[3] = {1, 1, 1};
   uint8_t image[4] = {};
   for (int b : tztest::SupportedBuilds()) {
-    EXPECT_EQ(kErode[b](image, INT32_MAX, image, INT32_MAX, {1 << 30, 3}, column, {1, 3}, {0, 2}), StatusNoMemory);
+    EXPECT_EQ(kErode[b](image, INT32_MAX, image, INT32_MAX, {1 << 30, 3}, column, {1, 3}, {0, 2}),
+              StatusNoMemory);
     EXPECT_TRUE(CountingMemory::requests.empty());
   }
 }
@@ -356,10 +523,11 @@ TEST_F(ErodeMemory, RingOf2GiBOrMoreIsNotAskedFor) {
 // A 0/255 map eroded as the boundary pipeline does it: source and
 // destination one pixel in from the corner, the region two pixels smaller
 // than the map, steps equal to the map width.
-PrimStatus PipelineErode(int b, const std::vector<uint8_t>& map, std::vector<uint8_t>& out, int w, int h) {
+PrimStatus PipelineErode(int b, const std::vector<uint8_t>& map, std::vector<uint8_t>& out, int w,
+                         int h) {
   const Mask cross = Cross3();
-  return kErode[b](map.data() + w + 1, w, out.data() + w + 1, w, {w - 2, h - 2}, cross.bytes.data(), cross.size(),
-                   cross.anchor);
+  return kErode[b](map.data() + w + 1, w, out.data() + w + 1, w, {w - 2, h - 2}, cross.bytes.data(),
+                   cross.size(), cross.anchor);
 }
 
 TEST(Erode, PipelineCrossKeepsPixelsWhoseFourNeighboursAreSet) {
@@ -374,8 +542,8 @@ TEST(Erode, PipelineCrossKeepsPixelsWhoseFourNeighboursAreSet) {
       // The public dispatcher runs the baseline build.
       const Mask cross = Cross3();
       std::vector<uint8_t> viaDispatcher(map.size(), 0x11);
-      ASSERT_EQ(Erode_U8(map.data() + w + 1, w, viaDispatcher.data() + w + 1, w, {w - 2, h - 2}, cross.bytes.data(),
-                         cross.size(), cross.anchor),
+      ASSERT_EQ(Erode_U8(map.data() + w + 1, w, viaDispatcher.data() + w + 1, w, {w - 2, h - 2},
+                         cross.bytes.data(), cross.size(), cross.anchor),
                 StatusOk);
       EXPECT_EQ(viaDispatcher, out);
     }
@@ -385,8 +553,10 @@ TEST(Erode, PipelineCrossKeepsPixelsWhoseFourNeighboursAreSet) {
         auto at = [&](int xx, int yy) { return map[static_cast<size_t>(yy) * w + xx] == 255; };
         const uint8_t expected =
             frame ? 0x11
-                  : (at(x, y) && at(x - 1, y) && at(x + 1, y) && at(x, y - 1) && at(x, y + 1) ? 255 : 0);
-        ASSERT_EQ(out[static_cast<size_t>(y) * w + x], expected) << tztest::BuildName(b) << " " << x << "," << y;
+                  : (at(x, y) && at(x - 1, y) && at(x + 1, y) && at(x, y - 1) && at(x, y + 1) ? 255
+                                                                                              : 0);
+        ASSERT_EQ(out[static_cast<size_t>(y) * w + x], expected)
+            << tztest::BuildName(b) << " " << x << "," << y;
       }
   }
 }
@@ -416,7 +586,8 @@ TEST(Erode, CrossOnSquareLeavesRing) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         const uint8_t boundary = out[y * w + x];
-        const bool onRing = x >= 2 && x <= 6 && y >= 2 && y <= 6 && (x == 2 || x == 6 || y == 2 || y == 6);
+        const bool onRing =
+            x >= 2 && x <= 6 && y >= 2 && y <= 6 && (x == 2 || x == 6 || y == 2 || y == 6);
         EXPECT_EQ(boundary, onRing ? 255 : 0) << x << "," << y;
         ring += boundary == 255;
       }
@@ -432,13 +603,16 @@ TEST(Erode, MaskValuesAndAnchorOnlyMask) {
     // Set bytes 1 and 255 act alike.
     const uint8_t ones[] = {1, 0, 1, 1, 0, 1}, full[] = {255, 0, 255, 255, 0, 255};
     std::vector<uint8_t> a(40 * 10, 0), c(40 * 10, 0);
-    ASSERT_EQ(kErode[b](src.data() + 40, 40, a.data(), 40, {30, 5}, ones, {3, 2}, {0, 1}), StatusOk);
-    ASSERT_EQ(kErode[b](src.data() + 40, 40, c.data(), 40, {30, 5}, full, {3, 2}, {0, 1}), StatusOk);
+    ASSERT_EQ(kErode[b](src.data() + 40, 40, a.data(), 40, {30, 5}, ones, {3, 2}, {0, 1}),
+              StatusOk);
+    ASSERT_EQ(kErode[b](src.data() + 40, 40, c.data(), 40, {30, 5}, full, {3, 2}, {0, 1}),
+              StatusOk);
     EXPECT_EQ(a, c);
     // Only the anchor set: the region is copied.
     const uint8_t anchorOnly[] = {0, 0, 0, 0, 0, 0, 0, 7, 0};
     std::vector<uint8_t> d(40 * 10, 0);
-    ASSERT_EQ(kErode[b](src.data() + 81, 40, d.data(), 40, {30, 5}, anchorOnly, {3, 3}, {1, 2}), StatusOk);
+    ASSERT_EQ(kErode[b](src.data() + 81, 40, d.data(), 40, {30, 5}, anchorOnly, {3, 3}, {1, 2}),
+              StatusOk);
     for (int y = 0; y < 5; ++y)
       for (int x = 0; x < 30; ++x) ASSERT_EQ(d[y * 40 + x], src[81 + y * 40 + x]);
   }
@@ -458,13 +632,15 @@ TEST(Erode, CornerAnchorsReadOnlyTheirSide) {
     EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{200, 200, 200, 50}));
     ASSERT_EQ(kErode[b](image.row(1) + 1, 4, out, 2, {2, 2}, square, {2, 2}, {1, 1}), StatusOk);
     EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{200, 200, 200, 200}));
-    ASSERT_EQ(kErode[b](image.row(1) + 1, 4, out, 2, {2, 2}, square, {2, 2}, {2, 1}), StatusBadAnchor);
+    ASSERT_EQ(kErode[b](image.row(1) + 1, 4, out, 2, {2, 2}, square, {2, 2}, {2, 1}),
+              StatusBadAnchor);
   }
 }
 
 // The two AVX builds share one row kernel; the others have their own.
 TEST(Erode, AvxBuildsShareOneRowKernel) {
-  const std::array<decltype(&tz_base::ErodeRow_U8), tz::kBuildCount> rows = TZ_EACH_BUILD_OF(ErodeRow_U8);
+  const std::array<decltype(&tz_base::ErodeRow_U8), tz::kBuildCount> rows =
+      TZ_EACH_BUILD_OF(ErodeRow_U8);
   EXPECT_EQ(rows[tztest::kAvx2], rows[tztest::kAvx]);
   for (int a = 0; a < tztest::kAvx; ++a)
     for (int b = a + 1; b <= tztest::kAvx; ++b) EXPECT_NE(rows[a], rows[b]) << a << " " << b;

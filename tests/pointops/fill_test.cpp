@@ -102,7 +102,8 @@ TEST(Fill, FillRow8WritesExactlyTheCount) {
           tzcanary::Region r(n + 1, 1, 0, off, n);
           rows[b](pattern, r.first(), n, streaming);
           ReferenceFill(uint8_t(n + 1), r.twinFirst(), 0, int32_t(n), 1);
-          ASSERT_TRUE(r.Same()) << BuildName(b) << " n=" << n << " off=" << off << " s=" << streaming;
+          ASSERT_TRUE(r.Same()) << BuildName(b) << " n=" << n << " off=" << off
+                                << " s=" << streaming;
         }
   }
 }
@@ -132,7 +133,8 @@ TEST(Fill, WidePixelFillsKeepThePatternInPhase) {
             const uint32_t n = pixels * uint32_t(m.pixel);
             // The pattern buffer ends where the member stops reading.
             std::vector<uint8_t> pattern(static_cast<size_t>(readBytes));
-            for (int j = 0; j < readBytes; ++j) pattern[size_t(j)] = uint8_t(0x40 + (j % m.pixel) * 7 + pixels);
+            for (int j = 0; j < readBytes; ++j)
+              pattern[size_t(j)] = uint8_t(0x40 + (j % m.pixel) * 7 + pixels);
             tzcanary::Region r(n + 1, 1, 0, off, n * 16 + uint32_t(off));
             m.fns[b](pattern.data(), r.first(), n, streaming);
             for (uint32_t j = 0; j < n; ++j) r.twinFirst()[j] = pattern[j % uint32_t(m.pixel)];
@@ -185,12 +187,12 @@ TEST_F(FillStreaming, CacheAskedOnlyAboveHalfAMegabyteAndBytesAgree) {
     bool asks;
   };
   const Case cases[] = {
-      {1024, 512, 0, true, 8192, false},      // exactly 0x80000: not asked
-      {0x80001, 1, 0, true, 8192, true},      // one more, cache of 512 KB: streams
-      {0x80001, 1, 0, true, 16384, true},     // a larger cache: asked, no streaming
-      {0x80001, 1, 0, false, 8192, true},     // not Intel: asked, fails, no streaming
-      {2000, 1000, 0, true, 31250, true},     // 2,000,000 bytes against a 2,000,000-byte cache
-      {1999, 300, 7, true, 8192, true},       // row by row, streaming chosen on the total
+      {1024, 512, 0, true, 8192, false},   // exactly 0x80000: not asked
+      {0x80001, 1, 0, true, 8192, true},   // one more, cache of 512 KB: streams
+      {0x80001, 1, 0, true, 16384, true},  // a larger cache: asked, no streaming
+      {0x80001, 1, 0, false, 8192, true},  // not Intel: asked, fails, no streaming
+      {2000, 1000, 0, true, 31250, true},  // 2,000,000 bytes against a 2,000,000-byte cache
+      {1999, 300, 7, true, 8192, true},    // row by row, streaming chosen on the total
   };
   for (int b = 0; b < tz::kBuildCount; ++b) {
     if (!BuildSupported(b)) continue;

@@ -60,7 +60,7 @@ TEST(CopyMasked, ChecksPointersThenWidthThenHeightAndWritesNothing) {
     PrimStatus expected;
   };
   const Case cases[] = {
-      {true, true, true, 0, 0, StatusNullPointer},    // every argument wrong: the source decides
+      {true, true, true, 0, 0, StatusNullPointer},  // every argument wrong: the source decides
       {true, false, false, 5, 5, StatusNullPointer},
       {false, true, true, -1, 0, StatusNullPointer},
       {false, false, true, 0, 0, StatusNullPointer},  // only the mask null
@@ -74,8 +74,9 @@ TEST(CopyMasked, ChecksPointersThenWidthThenHeightAndWritesNothing) {
     if (!BuildSupported(e.build)) continue;
     for (const Case& c : cases) {
       tzcanary::Region r(64, 2, 64, 0);
-      const PrimStatus st = e.fn(c.srcNull ? nullptr : src.data(), 64, c.dstNull ? nullptr : r.first(), 64,
-                                 {c.width, c.height}, c.maskNull ? nullptr : mask.data(), 16);
+      const PrimStatus st =
+          e.fn(c.srcNull ? nullptr : src.data(), 64, c.dstNull ? nullptr : r.first(), 64,
+               {c.width, c.height}, c.maskNull ? nullptr : mask.data(), 16);
       EXPECT_EQ(st, c.expected) << BuildName(e.build);
       EXPECT_TRUE(r.Same()) << BuildName(e.build);
     }
@@ -90,8 +91,11 @@ TEST(CopyMasked, EveryEntryCopiesExactlyTheSelectedPixels) {
   for (int32_t w = 1; w <= 70; ++w)
     for (int off = 0; off < 16; ++off) {
       const int32_t h = 1 + (w + off) % 4;
-      const int density = (w * 16 + off) % 5 == 0 ? 100 : (w * 16 + off) % 5 == 1 ? 0 : 3 + (off * 7) % 60;
-      const int32_t dstStep = 4 * w + 4 * (off % 3), srcStep = 4 * w + 48 + off, maskStep = w + (off % 4) * 5;
+      const int density = (w * 16 + off) % 5 == 0   ? 100
+                          : (w * 16 + off) % 5 == 1 ? 0
+                                                    : 3 + (off * 7) % 60;
+      const int32_t dstStep = 4 * w + 4 * (off % 3), srcStep = 4 * w + 48 + off,
+                    maskStep = w + (off % 4) * 5;
       tztest::PlacedRegion srcRegion(size_t(4 * w), h, srcStep), maskRegion(size_t(w), h, maskStep);
       uint8_t* src = srcRegion.Place(off * 3, 0xEE);
       uint8_t* mask = maskRegion.Place(off, 0xFF);  // poison would select: reads outside show
@@ -117,7 +121,8 @@ TEST(CopyMasked, NegativeAndZeroStepsWalkEachImageOnItsOwn) {
   struct Case {
     int32_t srcStep, dstStep, maskStep;
   };
-  const Case cases[] = {{-200, 160, 40}, {200, -160, 40}, {200, 160, -40}, {-148, -148, -37}, {0, 160, 0}};
+  const Case cases[] = {
+      {-200, 160, 40}, {200, -160, 40}, {200, 160, -40}, {-148, -148, -37}, {0, 160, 0}};
   std::mt19937 rng(5);
   for (const Case& c : cases) {
     std::vector<uint8_t> src(1024), mask(256);
@@ -130,7 +135,8 @@ TEST(CopyMasked, NegativeAndZeroStepsWalkEachImageOnItsOwn) {
       tzcanary::Region r(size_t(4 * w), h, c.dstStep, 4, 3);
       ASSERT_EQ(e.fn(s, c.srcStep, r.first(), c.dstStep, {w, h}, m, c.maskStep), StatusOk);
       ReferenceCopyMasked(s, c.srcStep, r.twinFirst(), c.dstStep, w, h, m, c.maskStep);
-      EXPECT_TRUE(r.Same()) << BuildName(e.build) << " steps " << c.srcStep << "/" << c.dstStep << "/" << c.maskStep;
+      EXPECT_TRUE(r.Same()) << BuildName(e.build) << " steps " << c.srcStep << "/" << c.dstStep
+                            << "/" << c.maskStep;
     }
   }
 }
@@ -154,18 +160,22 @@ std::vector<Member> Members() {
   };
   std::vector<Member> members = {
 #define TZ_ROW_MEMBER_(name, kind, pixel, blocks, builds) \
-  {#name, pixel, std::string(#kind) == "Copy", present(TZ_TEST_BUILDS_OF(TZ_MASKED_ROW_BUILDS_##builds, name))},
+  {#name, pixel, std::string(#kind) == "Copy",            \
+   present(TZ_TEST_BUILDS_OF(TZ_MASKED_ROW_BUILDS_##builds, name))},
       TZ_MASKED_ROW_MEMBERS(TZ_ROW_MEMBER_)
 #undef TZ_ROW_MEMBER_
   };
   // The 8- and 24-bit members in every build, the others in the baseline alone.
   for (const Member& m : members)
-    EXPECT_EQ(m.builds.size(), m.pixel == 1 || m.pixel == 3 ? size_t(tz::kBuildCount) : 1u) << m.name;
+    EXPECT_EQ(m.builds.size(), m.pixel == 1 || m.pixel == 3 ? size_t(tz::kBuildCount) : 1u)
+        << m.name;
   return members;
 }
 
 // How many pattern bytes a set member reads.
-int PatternBytes(int pixel) { return pixel == 1 ? 16 : pixel == 2 ? 8 : pixel == 4 ? 4 : pixel == 12 ? 24 : 48; }
+int PatternBytes(int pixel) {
+  return pixel == 1 ? 16 : pixel == 2 ? 8 : pixel == 4 ? 4 : pixel == 12 ? 24 : 48;
+}
 
 // Counts 0 to 70 at every destination offset, masks with no, all, some and
 // scattered selections; source, mask and pattern end against an unreadable
@@ -179,7 +189,8 @@ TEST(CopyMasked, WidestRowReachesItsLastPixels) {
   constexpr int32_t kWidth = INT32_MAX;
   const size_t maskBytes = size_t(kWidth), pixelBytes = size_t(kWidth) * 4;
   auto reserve = [](size_t n) {
-    void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                   -1, 0);
     return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
   };
   uint8_t* mask = reserve(maskBytes);
@@ -191,7 +202,8 @@ TEST(CopyMasked, WidestRowReachesItsLastPixels) {
     GTEST_SKIP() << "no room for 18 GB of address space";
   }
   // Selected pixels in the last 16- and 64-pixel stretches and the very last.
-  const int32_t selected[] = {kWidth - 130, kWidth - 70, kWidth - 33, kWidth - 17, kWidth - 5, kWidth - 1};
+  const int32_t selected[] = {kWidth - 130, kWidth - 70, kWidth - 33,
+                              kWidth - 17,  kWidth - 5,  kWidth - 1};
   for (const Entry& e : kEntries) {
     if (!BuildSupported(e.build)) continue;
     for (int32_t x : selected) {
@@ -200,7 +212,8 @@ TEST(CopyMasked, WidestRowReachesItsLastPixels) {
     }
     ASSERT_EQ(e.fn(src, 0, dst, 0, {kWidth, 1}, mask, 0), StatusOk) << BuildName(e.build);
     for (int32_t x = kWidth - 140; x < kWidth; ++x) {
-      const bool isSelected = std::find(std::begin(selected), std::end(selected), x) != std::end(selected);
+      const bool isSelected =
+          std::find(std::begin(selected), std::end(selected), x) != std::end(selected);
       for (int k = 0; k < 4; ++k)
         ASSERT_EQ(dst[4 * size_t(x) + k], isSelected ? uint8_t(x + k + e.build) : 0)
             << BuildName(e.build) << " x=" << x;
@@ -217,7 +230,8 @@ TEST(MaskedRows, EveryMemberWritesExactlySelectedPixels) {
   for (const Member& m : Members()) {
     for (uint32_t n = 0; n <= 70; ++n) {
       const size_t bytes = size_t(n) * size_t(m.pixel);
-      tztest::GuardPageBlock srcBlock(bytes + 16), maskBlock(n + 16), patBlock(size_t(PatternBytes(m.pixel)));
+      tztest::GuardPageBlock srcBlock(bytes + 16), maskBlock(n + 16),
+          patBlock(size_t(PatternBytes(m.pixel)));
       uint8_t* src = srcBlock.data() + 16;  // each ends at its page
       uint8_t* mask = maskBlock.data() + 16;
       uint8_t* pat = patBlock.data();
@@ -225,7 +239,8 @@ TEST(MaskedRows, EveryMemberWritesExactlySelectedPixels) {
         for (int density : {0, 100, 50, 8}) {
           for (size_t i = 0; i < bytes; ++i) src[i] = uint8_t(rng());
           FillMask(rng, mask, n, density);
-          for (int j = 0; j < PatternBytes(m.pixel); ++j) pat[j] = uint8_t(0x30 + (j % m.pixel) * 9);
+          for (int j = 0; j < PatternBytes(m.pixel); ++j)
+            pat[j] = uint8_t(0x30 + (j % m.pixel) * 9);
           for (const auto& [build, fn] : m.builds) {
             if (!BuildSupported(build)) continue;
             tzcanary::Region r(bytes + 1, 1, 0, off, n * 16 + uint32_t(off));
@@ -233,9 +248,11 @@ TEST(MaskedRows, EveryMemberWritesExactlySelectedPixels) {
             for (uint32_t i = 0; i < n; ++i)
               if (mask[i])
                 for (int k = 0; k < m.pixel; ++k)
-                  r.twinFirst()[i * uint32_t(m.pixel) + uint32_t(k)] = m.copy ? src[i * uint32_t(m.pixel) + uint32_t(k)] : pat[k];
-            ASSERT_TRUE(r.Same()) << m.name << " " << BuildName(build) << " n=" << n << " off=" << off
-                                  << " density=" << density << " diff at " << r.FirstDifference();
+                  r.twinFirst()[i * uint32_t(m.pixel) + uint32_t(k)] =
+                      m.copy ? src[i * uint32_t(m.pixel) + uint32_t(k)] : pat[k];
+            ASSERT_TRUE(r.Same()) << m.name << " " << BuildName(build) << " n=" << n
+                                  << " off=" << off << " density=" << density << " diff at "
+                                  << r.FirstDifference();
           }
         }
     }

@@ -17,7 +17,9 @@ class PlacedRegion {
   // rowBytes per row, height rows step bytes apart; room for `lead` poison
   // bytes before the first row.
   PlacedRegion(size_t rowBytes, int height, ptrdiff_t step, size_t lead = 64)
-      : rowBytes_(rowBytes), height_(height), step_(step),
+      : rowBytes_(rowBytes),
+        height_(height),
+        step_(step),
         span_(static_cast<size_t>(height - 1) * static_cast<size_t>(step) + rowBytes),
         block_(lead + span_ + 15) {}
 

@@ -26,8 +26,8 @@ using Kernel = std::function<void(const uint8_t*, int32_t, const uint8_t*, int32
                                   int32_t, int32_t, int32_t)>;
 // The reference for one row: reads the source rows, rewrites the row of a
 // copy of the destination that holds its old contents.
-using RowRef = std::function<void(const uint8_t* src1, const uint8_t* src2, uint8_t* dst,
-                                  int32_t width)>;
+using RowRef =
+    std::function<void(const uint8_t* src1, const uint8_t* src2, uint8_t* dst, int32_t width)>;
 // Fills a source byte range with samples worth testing.
 using Filler = std::function<void(std::mt19937&, uint8_t*, size_t)>;
 
@@ -35,7 +35,7 @@ enum class Alias { None, DstIsSrc1, DstIsSrc2 };
 
 struct Shape {
   int32_t width, height;
-  int dstOffset;  // of the region's first byte from a 16-byte boundary
+  int dstOffset;           // of the region's first byte from a 16-byte boundary
   int32_t dstPad, srcPad;  // step minus row bytes
   Alias alias;
 };
@@ -140,7 +140,8 @@ class Harness {
       }
       for (int32_t y = 0; y < s.height; ++y) {
         const uint8_t* r1 = srcCopy[0].data() + static_cast<ptrdiff_t>(y) * step[0];
-        const uint8_t* r2 = sources == 2 ? srcCopy[1].data() + static_cast<ptrdiff_t>(y) * step[1] : r1;
+        const uint8_t* r2 =
+            sources == 2 ? srcCopy[1].data() + static_cast<ptrdiff_t>(y) * step[1] : r1;
         ref(r1, r2, expected.data() + kMargin + s.dstOffset + static_cast<ptrdiff_t>(y) * dstStep,
             s.width);
       }
@@ -155,7 +156,8 @@ class Harness {
           break;
         }
       if (bad != expected.size()) {
-        const ptrdiff_t rel = static_cast<ptrdiff_t>(bad) - static_cast<ptrdiff_t>(kMargin + s.dstOffset);
+        const ptrdiff_t rel =
+            static_cast<ptrdiff_t>(bad) - static_cast<ptrdiff_t>(kMargin + s.dstOffset);
         ADD_FAILURE() << tztest::BuildName(b) << ": " << Describe(s) << ": byte " << rel
                       << " from the region start is " << int(got[bad]) << ", expected "
                       << int(expected[bad]);
@@ -171,7 +173,8 @@ class Harness {
       }
       // The builds agree byte for byte (implied by the reference, checked
       // directly so a disagreement names the builds).
-      if (firstResult.empty()) firstResult.assign(got, got + expected.size());
+      if (firstResult.empty())
+        firstResult.assign(got, got + expected.size());
       else if (std::memcmp(firstResult.data(), got, expected.size()) != 0) {
         ADD_FAILURE() << tztest::BuildName(b) << " differs from the first build: " << Describe(s);
         return;

@@ -65,14 +65,16 @@ void ForEachShape(int offsets, Fn fn) {
   for (int width = 1; width <= 70; ++width)
     for (int height = 1; height <= 4; ++height)
       for (int gap : {0, 5, 19})
-        for (int offset = 0; offset < offsets; offset += (height == 1 ? 1 : 3)) fn(Shape{width, height, gap, offset});
+        for (int offset = 0; offset < offsets; offset += (height == 1 ? 1 : 3))
+          fn(Shape{width, height, gap, offset});
 }
 
 // ---------------------------------------------------------------------------
 // One-channel maximum of every build.
 
 TEST(Max, EveryBuildMatchesPlainScanAndReadsOnlyTheRegion) {
-  const auto builds = std::array<decltype(&tz_base::Max_U8_1ch), tz::kBuildCount> TZ_EACH_BUILD_OF(Max_U8_1ch);
+  const auto builds =
+      std::array<decltype(&tz_base::Max_U8_1ch), tz::kBuildCount> TZ_EACH_BUILD_OF(Max_U8_1ch);
   ByteSource bytes(7);
   // Offsets modulo 32 for the Avx2 kernel's unaligned start and end loads.
   ForEachShape(32, [&](Shape s) {
@@ -95,7 +97,9 @@ TEST(Max, EveryBuildMatchesPlainScanAndReadsOnlyTheRegion) {
 }
 
 TEST(Max, CheckedFormRefusesNullAndEmptyWithoutWriting) {
-  const auto builds = std::array<decltype(&tz_base::CheckedMax_U8_1ch), tz::kBuildCount> TZ_EACH_BUILD_OF(CheckedMax_U8_1ch);
+  const auto builds =
+      std::array<decltype(&tz_base::CheckedMax_U8_1ch), tz::kBuildCount> TZ_EACH_BUILD_OF(
+          CheckedMax_U8_1ch);
   uint8_t img[16] = {3, 9, 200, 1};
   struct Case {
     const uint8_t* src;
@@ -111,14 +115,17 @@ TEST(Max, CheckedFormRefusesNullAndEmptyWithoutWriting) {
   for (int b : tztest::SupportedBuilds())
     for (const Case& c : cases) {
       uint8_t out = 0x77;
-      EXPECT_EQ(builds[b](c.src, 4, c.size, c.nullDst ? nullptr : &out), c.expected) << tztest::BuildName(b);
+      EXPECT_EQ(builds[b](c.src, 4, c.size, c.nullDst ? nullptr : &out), c.expected)
+          << tztest::BuildName(b);
       EXPECT_EQ(out, c.expected == StatusOk ? 200 : 0x77);
     }
 }
 
 // The step is used as given: zero repeats the first row, a negative one walks up.
 TEST(Max, StepIsUsedUnchecked) {
-  const auto builds = std::array<decltype(&tz_base::CheckedMax_U8_1ch), tz::kBuildCount> TZ_EACH_BUILD_OF(CheckedMax_U8_1ch);
+  const auto builds =
+      std::array<decltype(&tz_base::CheckedMax_U8_1ch), tz::kBuildCount> TZ_EACH_BUILD_OF(
+          CheckedMax_U8_1ch);
   uint8_t img[3][40] = {};
   img[0][5] = 17;
   img[1][39] = 99;
@@ -151,17 +158,22 @@ struct RegionMember {
 #define TZ_REGION_ARGS_Min lo
 #define TZ_REGION_ARGS_Max hi
 #define TZ_REGION_ARGS_MinMax lo, hi
-#define TZ_REGION_MEMBER_(name, dir, layout, builds)                                                  \
-  {#name,                                                                                             \
-   Lay::layout == Lay::One ? 1 : Lay::layout == Lay::Three ? 3 : 4,           \
-   Lay::layout == Lay::One ? 1 : Lay::layout == Lay::Four ? 4 : 3,            \
-   std::string_view(#dir) != "Max",                                                                   \
-   std::string_view(#dir) != "Min",                                                                   \
-   TZ_BUILD_MASK(TZ_REDUCE_BUILDS_##builds),                                                          \
-   [](int b, const uint8_t* p, int32_t s, int32_t w, int32_t h, uint8_t* lo, uint8_t* hi) {           \
-     (void)lo;                                                                                        \
-     (void)hi;                                                                                        \
-     TZ_TEST_BUILDS_OF(TZ_REDUCE_BUILDS_##builds, name)[static_cast<size_t>(b)](p, s, w, h, TZ_REGION_ARGS_##dir); \
+#define TZ_REGION_MEMBER_(name, dir, layout, builds)                                        \
+  {#name,                                                                                   \
+   Lay::layout == Lay::One     ? 1                                                          \
+   : Lay::layout == Lay::Three ? 3                                                          \
+                               : 4,                                                         \
+   Lay::layout == Lay::One    ? 1                                                           \
+   : Lay::layout == Lay::Four ? 4                                                           \
+                              : 3,                                                          \
+   std::string_view(#dir) != "Max",                                                         \
+   std::string_view(#dir) != "Min",                                                         \
+   TZ_BUILD_MASK(TZ_REDUCE_BUILDS_##builds),                                                \
+   [](int b, const uint8_t* p, int32_t s, int32_t w, int32_t h, uint8_t* lo, uint8_t* hi) { \
+     (void)lo;                                                                              \
+     (void)hi;                                                                              \
+     TZ_TEST_BUILDS_OF(TZ_REDUCE_BUILDS_##builds, name)                                     \
+     [static_cast<size_t>(b)](p, s, w, h, TZ_REGION_ARGS_##dir);                            \
    }},
 
 const RegionMember kRegionMembers[] = {TZ_REDUCE_REGION_MEMBERS(TZ_REGION_MEMBER_)};
@@ -212,7 +224,7 @@ TEST(Reduce, RowMembersMatchPlainScanInEveryBuild) {
     bool min;
     std::array<RowFn, tz::kBuildCount> builds;
   } members[] = {
-#define TZ_ROW_MEMBER_(name, dir, layout, builds)                                      \
+#define TZ_ROW_MEMBER_(name, dir, layout, builds)                              \
   {#name, Lay::layout == Lay::Three ? 3 : 4, Lay::layout == Lay::Four ? 4 : 3, \
    std::string_view(#dir) == "Min", TZ_TEST_BUILDS_OF(TZ_REDUCE_BUILDS_##builds, name)},
       TZ_REDUCE_ROW_MEMBERS(TZ_ROW_MEMBER_)
@@ -234,7 +246,8 @@ TEST(Reduce, RowMembersMatchPlainScanInEveryBuild) {
           m.builds[size_t(b)](r.row(0), static_cast<uint32_t>(n), out);
           for (int c = 0; c < 5; ++c)
             ASSERT_EQ(out[c], c < m.report ? (m.min ? e.lo[c] : e.hi[c]) : 0x5A)
-                << m.name << " " << tztest::BuildName(b) << " n" << n << " off" << offset << " c" << c;
+                << m.name << " " << tztest::BuildName(b) << " n" << n << " off" << offset << " c"
+                << c;
         }
       }
 }
@@ -265,11 +278,13 @@ TEST(Reduce, IndexMembersReportFirstOccurrence) {
         int32_t x = -1, y = -1;
         mins[b](r.row(0), static_cast<int32_t>(r.step()), s.width, s.height, &value, &x, &y);
         ASSERT_EQ(value, lo) << tztest::BuildName(b) << " w" << s.width << " h" << s.height;
-        ASSERT_EQ(x, loX) << tztest::BuildName(b) << " w" << s.width << " h" << s.height << " off" << s.offset;
+        ASSERT_EQ(x, loX) << tztest::BuildName(b) << " w" << s.width << " h" << s.height << " off"
+                          << s.offset;
         ASSERT_EQ(y, loY) << tztest::BuildName(b) << " w" << s.width << " h" << s.height;
         maxs[b](r.row(0), static_cast<int32_t>(r.step()), s.width, s.height, &value, &x, &y);
         ASSERT_EQ(value, hi) << tztest::BuildName(b);
-        ASSERT_EQ(x, hiX) << tztest::BuildName(b) << " w" << s.width << " h" << s.height << " off" << s.offset;
+        ASSERT_EQ(x, hiX) << tztest::BuildName(b) << " w" << s.width << " h" << s.height << " off"
+                          << s.offset;
         ASSERT_EQ(y, hiY) << tztest::BuildName(b);
       }
     }
@@ -315,8 +330,10 @@ TEST(Reduce, FindValueInRowComparesFirstByteOnly) {
           for (int b = 0; b < tz::kBuildCount; ++b) {
             if (!HasBuild(b)) continue;
             int32_t index = -7;
-            const int32_t got = (pixel == 3 ? three : four)[b](row.data(), static_cast<uint32_t>(n), value, &index);
-            ASSERT_EQ(got, expected) << tztest::BuildName(b) << " px" << pixel << " n" << n << " at" << at << " v" << value;
+            const int32_t got =
+                (pixel == 3 ? three : four)[b](row.data(), static_cast<uint32_t>(n), value, &index);
+            ASSERT_EQ(got, expected) << tztest::BuildName(b) << " px" << pixel << " n" << n << " at"
+                                     << at << " v" << value;
             ASSERT_EQ(index, expected);
           }
         }
@@ -325,7 +342,8 @@ TEST(Reduce, FindValueInRowComparesFirstByteOnly) {
 // Once the extreme is certain no further row is read: the second row of
 // these regions is an unreadable page.
 TEST(Reduce, EarlyStopsReadNoFurtherRow) {
-  const auto max1 = std::array<decltype(&tz_base::Max_U8_1ch), tz::kBuildCount> TZ_EACH_BUILD_OF(Max_U8_1ch);
+  const auto max1 =
+      std::array<decltype(&tz_base::Max_U8_1ch), tz::kBuildCount> TZ_EACH_BUILD_OF(Max_U8_1ch);
   for (int width : {1, 3, 8, 16, 37, 64}) {
     for (int b : tztest::SupportedBuilds()) {
       tztest::GuardPageBlock block(width);

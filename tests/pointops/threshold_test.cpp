@@ -49,13 +49,13 @@ tzpt::Filler SampleFiller() {
       if constexpr (std::is_same_v<T, uint8_t>) {
         v = static_cast<uint8_t>(rng());
       } else if constexpr (std::is_same_v<T, int16_t>) {
-        static const int16_t pick[] = {-32768, -32767, -101, -100, -99, -2, -1, 0, 1, 2,
-                                       99,     100,    101,  199,  200, 201, 32766, 32767};
+        static const int16_t pick[] = {-32768, -32767, -101, -100, -99, -2,  -1,  0,     1,
+                                       2,      99,     100,  101,  199, 200, 201, 32766, 32767};
         v = (rng() % 3 == 0) ? static_cast<int16_t>(rng())
                              : pick[rng() % (sizeof(pick) / sizeof(pick[0]))];
       } else {
-        static const float pick[] = {kNaN, -kNaN, kInf, -kInf, 0.0f, -0.0f, 1.0f, -1.0f,
-                                     0.5f, 2.5f, -2.5f, 1e-45f, 100.0f, 200.0f, -100.0f};
+        static const float pick[] = {kNaN, -kNaN, kInf,  -kInf,  0.0f,   -0.0f,  1.0f,   -1.0f,
+                                     0.5f, 2.5f,  -2.5f, 1e-45f, 100.0f, 200.0f, -100.0f};
         v = (rng() % 4 == 0) ? static_cast<float>(static_cast<int32_t>(rng() % 601) - 300)
                              : pick[rng() % (sizeof(pick) / sizeof(pick[0]))];
       }
@@ -67,14 +67,20 @@ tzpt::Filler SampleFiller() {
 // Plain comparisons of the families. Float compares as C++ does: ordered,
 // false with a NaN; kept samples and values are copied whole.
 template <class T>
-bool Above(T s, T t) { return t < s; }
+bool Above(T s, T t) {
+  return t < s;
+}
 template <class T>
-bool Below(T s, T t) { return !(t <= s); }
+bool Below(T s, T t) {
+  return !(t <= s);
+}
 
 template <class T>
 T OrBits(T a, T b) {
-  if constexpr (std::is_same_v<T, float>) return Bits(BitsOf(a) | BitsOf(b));
-  else return static_cast<T>(a | b);
+  if constexpr (std::is_same_v<T, float>)
+    return Bits(BitsOf(a) | BitsOf(b));
+  else
+    return static_cast<T>(a | b);
 }
 
 template <class T>
@@ -97,7 +103,9 @@ T RefTwoSided(T s, T tg, T vg, T tl, T vl) {
   return s;
 }
 
-int PixelBytes(Lay lay, size_t sample) { return tzpt::SamplesPerPixel(lay) * static_cast<int>(sample); }
+int PixelBytes(Lay lay, size_t sample) {
+  return tzpt::SamplesPerPixel(lay) * static_cast<int>(sample);
+}
 
 // Adapts each build's kernel to the harness's call.
 template <class Fn, class Call>
@@ -110,12 +118,17 @@ std::array<Kernel, tz::kBuildCount> Each(const std::array<Fn, tz::kBuildCount>& 
   }
   return out;
 }
-#define EACH_BUILD(name) std::array<decltype(&tz_base::name), tz::kBuildCount> TZ_EACH_BUILD_OF(name)
+#define EACH_BUILD(name) \
+  std::array<decltype(&tz_base::name), tz::kBuildCount> TZ_EACH_BUILD_OF(name)
 
 template <class T>
-const T* In(const uint8_t* p) { return reinterpret_cast<const T*>(p); }
+const T* In(const uint8_t* p) {
+  return reinterpret_cast<const T*>(p);
+}
 template <class T>
-T* Out(uint8_t* p) { return reinterpret_cast<T*>(p); }
+T* Out(uint8_t* p) {
+  return reinterpret_cast<T*>(p);
+}
 
 // ---- Threshold to a value ----
 
@@ -137,7 +150,8 @@ void RunToValue(const ToValueCase<T>& c) {
   const bool greater = c.greater != 0;
   tzpt::Harness h;
   h.Run(c.kernels, 1, PixelBytes(c.lay, sizeof(T)),
-        tzpt::PerSample<T>(c.lay, [=](T s, int ch) { return RefToValue<T>(s, t[ch], v[ch], greater); }),
+        tzpt::PerSample<T>(c.lay,
+                           [=](T s, int ch) { return RefToValue<T>(s, t[ch], v[ch], greater); }),
         SampleFiller<T>(), tzpt::StandardShapes(1));
 }
 
@@ -166,9 +180,7 @@ void CallFlagged(void (*f)(const T*, int32_t, T*, int32_t, int32_t, int32_t, con
 template <class Fn>
 auto Flagged(const std::array<Fn, tz::kBuildCount>& fns, const void* t, const void* v, int32_t g) {
   return Each(fns, [t, v, g](Fn f, const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t w,
-                             int32_t h) {
-    CallFlagged(f, s, ss, d, ds, w, h, t, v, g);
-  });
+                             int32_t h) { CallFlagged(f, s, ss, d, ds, w, h, t, v, g); });
 }
 
 // The family list decides which members run; the values each is tried
@@ -179,8 +191,10 @@ enum class Fam { ToValue, Clamp, TwoSided };
 
 template <class T>
 std::vector<int32_t> Flags() {
-  if constexpr (std::is_same_v<T, uint8_t>) return {0, 1, 2, -1};
-  else return {0, 1};
+  if constexpr (std::is_same_v<T, uint8_t>)
+    return {0, 1, 2, -1};
+  else
+    return {0, 1};
 }
 
 std::vector<int32_t> Directions(Dir dir, std::vector<int32_t> flags) {
@@ -278,9 +292,7 @@ void ClampIf(const char* name, Lay lay, const std::array<Fn, tz::kBuildCount>& f
 #define TZ_CLAMP_MEMBER_(name, family, T, layout, form, dir) \
   ClampIf<Fam::family, T>(#name, Lay::layout, EACH_BUILD(name));
 
-TEST(ThresholdClamp, EveryKernelMatchesReference) {
-  TZ_THRESHOLD_MEMBERS(TZ_CLAMP_MEMBER_)
-}
+TEST(ThresholdClamp, EveryKernelMatchesReference) { TZ_THRESHOLD_MEMBERS(TZ_CLAMP_MEMBER_) }
 
 // ---- Two-sided ----
 
@@ -290,19 +302,18 @@ void TwoSidedTable(const char* name, Lay lay, std::array<T, 3> tg, std::array<T,
                    const std::array<Fn, tz::kBuildCount>& fns) {
   SCOPED_TRACE(name);
   const T* a[4] = {tg.data(), vg.data(), tl.data(), vl.data()};
-  auto kernels = Each(fns, [a](Fn f, const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds,
-                               int32_t w, int32_t h) {
-    if constexpr (std::is_invocable_v<Fn, const T*, int32_t, T*, int32_t, int32_t, int32_t, T, T,
-                                      T, T>)
-      f(In<T>(s), ss, Out<T>(d), ds, w, h, *a[0], *a[1], *a[2], *a[3]);
-    else
-      f(In<T>(s), ss, Out<T>(d), ds, w, h, a[0], a[1], a[2], a[3]);
-  });
+  auto kernels = Each(
+      fns, [a](Fn f, const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t w, int32_t h) {
+        if constexpr (std::is_invocable_v<Fn, const T*, int32_t, T*, int32_t, int32_t, int32_t, T,
+                                          T, T, T>)
+          f(In<T>(s), ss, Out<T>(d), ds, w, h, *a[0], *a[1], *a[2], *a[3]);
+        else
+          f(In<T>(s), ss, Out<T>(d), ds, w, h, a[0], a[1], a[2], a[3]);
+      });
   tzpt::Harness h;
   h.Run(kernels, 1, PixelBytes(lay, sizeof(T)),
-        tzpt::PerSample<T>(lay, [=](T s, int ch) {
-          return RefTwoSided<T>(s, tg[ch], vg[ch], tl[ch], vl[ch]);
-        }),
+        tzpt::PerSample<T>(
+            lay, [=](T s, int ch) { return RefTwoSided<T>(s, tg[ch], vg[ch], tl[ch], vl[ch]); }),
         SampleFiller<T>(), tzpt::StandardShapes(1));
 }
 
@@ -327,7 +338,10 @@ std::vector<std::array<std::array<T, 3>, 4>> TwoSidedArguments(Lay lay, bool rev
               {{{gf, 0, 0}, {100.0f, 0, 0}, {kNaN, 0, 0}, {-0.0f, 0, 0}}}};
     }
     if (lay == Lay::Three)
-      return {{{{gf, kNaN, 0.0f}, {1.0f, 2.0f, 3.0f}, {lf, 0.0f, kNaN}, {-1.0f, Bits(0x7FC00001u), -3.0f}}}};
+      return {{{{gf, kNaN, 0.0f},
+                {1.0f, 2.0f, 3.0f},
+                {lf, 0.0f, kNaN},
+                {-1.0f, Bits(0x7FC00001u), -3.0f}}}};
     return {{{{gf, kNaN, 0.0f}, {1.0f, 2.0f, 3.0f}, {lf, 0.0f, kNaN}, {-1.0f, -2.0f, -3.0f}}}};
   }
 }
@@ -344,9 +358,7 @@ void TwoSidedIf(const char* name, Lay lay, const std::array<Fn, tz::kBuildCount>
 #define TZ_TWOSIDED_MEMBER_(name, family, T, layout, form, dir) \
   TwoSidedIf<Fam::family, T>(#name, Lay::layout, EACH_BUILD(name));
 
-TEST(ThresholdTwoSided, EveryKernelMatchesReference) {
-  TZ_THRESHOLD_MEMBERS(TZ_TWOSIDED_MEMBER_)
-}
+TEST(ThresholdTwoSided, EveryKernelMatchesReference){TZ_THRESHOLD_MEMBERS(TZ_TWOSIDED_MEMBER_)}
 
 // ---- The public thresholds and their checker ----
 
@@ -354,31 +366,40 @@ TEST(ThresholdPrimitives, EntriesMatchReferenceInEveryBuild) {
   tzpt::Harness h;
   {
     SCOPED_TRACE("ThresholdLess_U8");
-    auto kernels = Each(EACH_BUILD(ThresholdLess_U8),
-                        [](auto f, const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t w,
-                           int32_t hh) { EXPECT_EQ(f(s, ss, d, ds, {w, hh}, 128, 0), StatusOk); });
+    auto kernels = Each(
+        EACH_BUILD(ThresholdLess_U8),
+        [](auto f, const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t w, int32_t hh) {
+          EXPECT_EQ(f(s, ss, d, ds, {w, hh}, 128, 0), StatusOk);
+        });
     h.Run(kernels, 1, 1,
-          tzpt::PerSample<uint8_t>(Lay::One, [](uint8_t s, int) { return RefToValue<uint8_t>(s, 128, 0, false); }),
+          tzpt::PerSample<uint8_t>(
+              Lay::One, [](uint8_t s, int) { return RefToValue<uint8_t>(s, 128, 0, false); }),
           SampleFiller<uint8_t>(), tzpt::StandardShapes(1));
   }
   {
     SCOPED_TRACE("ThresholdGreaterInPlace_U8");
     auto shapes = tzpt::StandardShapes(1);
     for (auto& s : shapes) s.alias = tzpt::Alias::DstIsSrc1;  // one image only
-    auto kernels = Each(EACH_BUILD(ThresholdGreaterInPlace_U8),
-                        [](auto f, const uint8_t*, int32_t, uint8_t* d, int32_t ds, int32_t w,
-                           int32_t hh) { EXPECT_EQ(f(d, ds, {w, hh}, 127, 255), StatusOk); });
+    auto kernels =
+        Each(EACH_BUILD(ThresholdGreaterInPlace_U8),
+             [](auto f, const uint8_t*, int32_t, uint8_t* d, int32_t ds, int32_t w, int32_t hh) {
+               EXPECT_EQ(f(d, ds, {w, hh}, 127, 255), StatusOk);
+             });
     h.Run(kernels, 1, 1,
-          tzpt::PerSample<uint8_t>(Lay::One, [](uint8_t s, int) { return RefToValue<uint8_t>(s, 127, 255, true); }),
+          tzpt::PerSample<uint8_t>(
+              Lay::One, [](uint8_t s, int) { return RefToValue<uint8_t>(s, 127, 255, true); }),
           SampleFiller<uint8_t>(), shapes);
   }
   {
     SCOPED_TRACE("ThresholdGreater_U8");
-    auto kernels = Each(EACH_BUILD(ThresholdGreater_U8),
-                        [](auto f, const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t w,
-                           int32_t hh) { EXPECT_EQ(f(s, ss, d, ds, {w, hh}, 200, 9), StatusOk); });
+    auto kernels = Each(
+        EACH_BUILD(ThresholdGreater_U8),
+        [](auto f, const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t w, int32_t hh) {
+          EXPECT_EQ(f(s, ss, d, ds, {w, hh}, 200, 9), StatusOk);
+        });
     h.Run(kernels, 1, 1,
-          tzpt::PerSample<uint8_t>(Lay::One, [](uint8_t s, int) { return RefToValue<uint8_t>(s, 200, 9, true); }),
+          tzpt::PerSample<uint8_t>(
+              Lay::One, [](uint8_t s, int) { return RefToValue<uint8_t>(s, 200, 9, true); }),
           SampleFiller<uint8_t>(), tzpt::StandardShapes(1));
   }
 }
@@ -417,7 +438,8 @@ const CheckCase kCheckedThresholdCases[] = {
     {"op 5", false, false, -1, 4, 4, 4, 5, StatusBadOp},
     {"op -1", false, false, 4, 4, 0, 4, -1, StatusBadOp},
     {"null source with width 0", true, false, 0, 4, 0, 4, CompareLess, StatusNullPointer},
-    {"null destination with bad steps", false, true, 4, 0, -1, -1, CompareGreater, StatusNullPointer},
+    {"null destination with bad steps", false, true, 4, 0, -1, -1, CompareGreater,
+     StatusNullPointer},
     {"width 0 with step 0", false, false, 0, 4, 0, 0, CompareLess, StatusBadSize},
     {"negative width", false, false, -5, 4, 4, 4, CompareGreater, StatusBadSize},
     {"height 0 with step 0", false, false, 4, 0, 0, 4, CompareGreater, StatusBadSize},
@@ -436,9 +458,9 @@ TEST(ThresholdPrimitives, CheckerTestsInOrderAndWritesNothingOnError) {
       std::vector<uint8_t> src(64, 200);
       tztest::Guarded dst(64);
       std::memset(dst.data(), 0x11, 64);
-      const PrimStatus st = fns[b](c.nullSrc ? nullptr : src.data(), c.srcStep,
-                                   c.nullDst ? nullptr : dst.data(), c.dstStep,
-                                   {c.width, c.height}, 100, 7, c.op);
+      const PrimStatus st =
+          fns[b](c.nullSrc ? nullptr : src.data(), c.srcStep, c.nullDst ? nullptr : dst.data(),
+                 c.dstStep, {c.width, c.height}, 100, 7, c.op);
       EXPECT_EQ(st, c.expected);
       EXPECT_TRUE(dst.Intact());
       if (st != StatusOk) {
@@ -450,8 +472,10 @@ TEST(ThresholdPrimitives, CheckerTestsInOrderAndWritesNothingOnError) {
 
 TEST(ThresholdPrimitives, EntriesCheckInOrderAndWriteNothingOnError) {
   for (int b : tztest::SupportedBuilds()) {
-    const std::array<decltype(&tz_base::ThresholdLess_U8), tz::kBuildCount> less = TZ_EACH_BUILD_OF(ThresholdLess_U8);
-    const std::array<decltype(&tz_base::ThresholdGreater_U8), tz::kBuildCount> greater = TZ_EACH_BUILD_OF(ThresholdGreater_U8);
+    const std::array<decltype(&tz_base::ThresholdLess_U8), tz::kBuildCount> less =
+        TZ_EACH_BUILD_OF(ThresholdLess_U8);
+    const std::array<decltype(&tz_base::ThresholdGreater_U8), tz::kBuildCount> greater =
+        TZ_EACH_BUILD_OF(ThresholdGreater_U8);
     const std::array<decltype(&tz_base::ThresholdGreaterInPlace_U8), tz::kBuildCount> inPlace =
         TZ_EACH_BUILD_OF(ThresholdGreaterInPlace_U8);
     for (const CheckCase& c : kCheckedThresholdCases) {
@@ -462,9 +486,9 @@ TEST(ThresholdPrimitives, EntriesCheckInOrderAndWriteNothingOnError) {
       std::memset(dst.data(), 0x11, 64);
       for (auto* entry : {less[b], greater[b]}) {
         std::memset(dst.data(), 0x11, 64);
-        const PrimStatus st = entry(c.nullSrc ? nullptr : src.data(), c.srcStep,
-                                    c.nullDst ? nullptr : dst.data(), c.dstStep,
-                                    {c.width, c.height}, 100, 7);
+        const PrimStatus st =
+            entry(c.nullSrc ? nullptr : src.data(), c.srcStep, c.nullDst ? nullptr : dst.data(),
+                  c.dstStep, {c.width, c.height}, 100, 7);
         EXPECT_EQ(st, c.expected);
         EXPECT_TRUE(dst.Intact());
         if (st != StatusOk) {
@@ -486,7 +510,8 @@ TEST(ThresholdPrimitives, EntriesCheckInOrderAndWriteNothingOnError) {
     for (const InPlaceCase& c : cases) {
       tztest::Guarded img(64);
       std::memset(img.data(), 201, 64);
-      const PrimStatus st = inPlace[b](c.null ? nullptr : img.data(), c.step, {c.width, c.height}, 200, 9);
+      const PrimStatus st =
+          inPlace[b](c.null ? nullptr : img.data(), c.step, {c.width, c.height}, 200, 9);
       EXPECT_EQ(st, c.expected) << tztest::BuildName(b);
       EXPECT_TRUE(img.Intact());
       const uint8_t want = st == StatusOk ? 9 : 201;
@@ -499,7 +524,8 @@ TEST(ThresholdPrimitives, EntriesCheckInOrderAndWriteNothingOnError) {
 // The builds share one walk and one arithmetic: on a large noisy image
 // with awkward steps every build leaves the same bytes.
 TEST(ThresholdPrimitives, BuildsGiveIdenticalBytes) {
-  const std::array<decltype(&tz_base::ThresholdLess_U8), tz::kBuildCount> less = TZ_EACH_BUILD_OF(ThresholdLess_U8);
+  const std::array<decltype(&tz_base::ThresholdLess_U8), tz::kBuildCount> less =
+      TZ_EACH_BUILD_OF(ThresholdLess_U8);
   const std::array<decltype(&tz_base::ThresholdGreaterInPlace_U8), tz::kBuildCount> inPlace =
       TZ_EACH_BUILD_OF(ThresholdGreaterInPlace_U8);
   const int32_t w = 333, h = 17, srcStep = 347, dstStep = 341;
@@ -511,8 +537,10 @@ TEST(ThresholdPrimitives, BuildsGiveIdenticalBytes) {
     std::vector<uint8_t> dst(static_cast<size_t>(dstStep) * h + 5, 0x3C);
     ASSERT_EQ(less[b](src.data() + 3, srcStep, dst.data() + 5, dstStep, {w, h}, 128, 0), StatusOk);
     ASSERT_EQ(inPlace[b](dst.data() + 5, dstStep, {w, h}, 127, 255), StatusOk);
-    if (first.empty()) first = dst;
-    else EXPECT_EQ(dst, first) << tztest::BuildName(b);
+    if (first.empty())
+      first = dst;
+    else
+      EXPECT_EQ(dst, first) << tztest::BuildName(b);
   }
 }
 
@@ -521,22 +549,25 @@ TEST(ThresholdPrimitives, BuildsGiveIdenticalBytes) {
 TEST(ThresholdToValue, WorkedCases) {
   for (int b : tztest::SupportedBuilds()) {
     SCOPED_TRACE(tztest::BuildName(b));
-    const std::array<decltype(&tz_base::ThresholdToValue_U8_3ch), tz::kBuildCount> u83 = TZ_EACH_BUILD_OF(ThresholdToValue_U8_3ch);
+    const std::array<decltype(&tz_base::ThresholdToValue_U8_3ch), tz::kBuildCount> u83 =
+        TZ_EACH_BUILD_OF(ThresholdToValue_U8_3ch);
     const uint8_t t[3] = {10, 20, 30}, v[3] = {1, 2, 3};
     std::vector<uint8_t> px = {15, 15, 15, 10, 21, 31};
     u83[b](px.data(), 6, px.data(), 6, 2, 1, t, v, 1);
     EXPECT_EQ(px, (std::vector<uint8_t>{1, 15, 15, 10, 2, 3}));
 
-    const std::array<decltype(&tz_base::ThresholdToValue_S16_1ch), tz::kBuildCount> s16 = TZ_EACH_BUILD_OF(ThresholdToValue_S16_1ch);
+    const std::array<decltype(&tz_base::ThresholdToValue_S16_1ch), tz::kBuildCount> s16 =
+        TZ_EACH_BUILD_OF(ThresholdToValue_S16_1ch);
     std::vector<int16_t> s = {-2, -1, 32767};
     s16[b](s.data(), 6, s.data(), 6, 3, 1, -1, 0, 0);
     EXPECT_EQ(s, (std::vector<int16_t>{0, -1, 32767}));
 
-    const std::array<decltype(&tz_base::ThresholdToValue_F32_1ch), tz::kBuildCount> f32 = TZ_EACH_BUILD_OF(ThresholdToValue_F32_1ch);
+    const std::array<decltype(&tz_base::ThresholdToValue_F32_1ch), tz::kBuildCount> f32 =
+        TZ_EACH_BUILD_OF(ThresholdToValue_F32_1ch);
     const float zero = 0.0f, val = 5.0f, nan = kNaN;
     std::vector<float> f = {kNaN, -0.0f, 1.0f};
     f32[b](f.data(), 12, f.data(), 12, 3, 1, &zero, &val, 1);
-    EXPECT_TRUE(std::isnan(f[0]));  // a NaN sample stays in the greater direction
+    EXPECT_TRUE(std::isnan(f[0]));       // a NaN sample stays in the greater direction
     EXPECT_TRUE(SameBits(f[1], -0.0f));  // equal to the threshold: kept bit for bit
     EXPECT_EQ(f[2], 5.0f);
     f = {kNaN, -0.0f, 1.0f};
@@ -556,9 +587,12 @@ TEST(ThresholdToValue, WorkedCases) {
 // previous row's length left the channel rotation at.
 TEST(ThresholdClamp, ThreeChannelRowsStartAtChannelZero) {
   for (int b : tztest::SupportedBuilds()) {
-    const std::array<decltype(&tz_base::ThresholdClamp_U8_3ch), tz::kBuildCount> u8 = TZ_EACH_BUILD_OF(ThresholdClamp_U8_3ch);
-    const std::array<decltype(&tz_base::ThresholdClamp_S16_3ch), tz::kBuildCount> s16 = TZ_EACH_BUILD_OF(ThresholdClamp_S16_3ch);
-    const std::array<decltype(&tz_base::ThresholdClamp_F32_3ch), tz::kBuildCount> f32 = TZ_EACH_BUILD_OF(ThresholdClamp_F32_3ch);
+    const std::array<decltype(&tz_base::ThresholdClamp_U8_3ch), tz::kBuildCount> u8 =
+        TZ_EACH_BUILD_OF(ThresholdClamp_U8_3ch);
+    const std::array<decltype(&tz_base::ThresholdClamp_S16_3ch), tz::kBuildCount> s16 =
+        TZ_EACH_BUILD_OF(ThresholdClamp_S16_3ch);
+    const std::array<decltype(&tz_base::ThresholdClamp_F32_3ch), tz::kBuildCount> f32 =
+        TZ_EACH_BUILD_OF(ThresholdClamp_F32_3ch);
     for (int32_t w = 1; w <= 40; ++w) {
       SCOPED_TRACE(tztest::BuildName(b) + " width " + std::to_string(w));
       const int rows = 3;
@@ -585,7 +619,8 @@ TEST(ThresholdClamp, ThreeChannelRowsStartAtChannelZero) {
 TEST(ThresholdClamp, WorkedCases) {
   for (int b : tztest::SupportedBuilds()) {
     SCOPED_TRACE(tztest::BuildName(b));
-    const std::array<decltype(&tz_base::ThresholdClamp_U8_1ch), tz::kBuildCount> u8 = TZ_EACH_BUILD_OF(ThresholdClamp_U8_1ch);
+    const std::array<decltype(&tz_base::ThresholdClamp_U8_1ch), tz::kBuildCount> u8 =
+        TZ_EACH_BUILD_OF(ThresholdClamp_U8_1ch);
     std::vector<uint8_t> a = {0, 99, 100, 255, 101};
     u8[b](a.data(), 5, a.data(), 5, 5, 1, 100, 0);
     EXPECT_EQ(a, (std::vector<uint8_t>{100, 100, 100, 255, 101}));
@@ -593,7 +628,8 @@ TEST(ThresholdClamp, WorkedCases) {
     u8[b](a.data(), 5, a.data(), 5, 5, 1, 100, 1);
     EXPECT_EQ(a, (std::vector<uint8_t>{0, 99, 100, 100, 100}));
 
-    const std::array<decltype(&tz_base::ThresholdClamp_S16_1ch), tz::kBuildCount> s16 = TZ_EACH_BUILD_OF(ThresholdClamp_S16_1ch);
+    const std::array<decltype(&tz_base::ThresholdClamp_S16_1ch), tz::kBuildCount> s16 =
+        TZ_EACH_BUILD_OF(ThresholdClamp_S16_1ch);
     std::vector<int16_t> s = {32767, 0, -32768};
     s16[b](s.data(), 6, s.data(), 6, 3, 1, -1, 1);
     EXPECT_EQ(s, (std::vector<int16_t>{-1, -1, -32768}));
@@ -601,7 +637,8 @@ TEST(ThresholdClamp, WorkedCases) {
     s16[b](s.data(), 4, s.data(), 4, 2, 1, -1, 0);
     EXPECT_EQ(s, (std::vector<int16_t>{-1, 0}));
 
-    const std::array<decltype(&tz_base::ThresholdClamp_F32_1ch), tz::kBuildCount> f32 = TZ_EACH_BUILD_OF(ThresholdClamp_F32_1ch);
+    const std::array<decltype(&tz_base::ThresholdClamp_F32_1ch), tz::kBuildCount> f32 =
+        TZ_EACH_BUILD_OF(ThresholdClamp_F32_1ch);
     const float pz = 0.0f, nan = kNaN;
     for (int32_t g : {0, 1}) {
       std::vector<float> f = {kNaN, -0.0f};
@@ -618,7 +655,8 @@ TEST(ThresholdClamp, WorkedCases) {
 TEST(ThresholdTwoSided, WorkedCases) {
   for (int b : tztest::SupportedBuilds()) {
     SCOPED_TRACE(tztest::BuildName(b));
-    const std::array<decltype(&tz_base::ThresholdTwoSided_U8_1ch), tz::kBuildCount> u8 = TZ_EACH_BUILD_OF(ThresholdTwoSided_U8_1ch);
+    const std::array<decltype(&tz_base::ThresholdTwoSided_U8_1ch), tz::kBuildCount> u8 =
+        TZ_EACH_BUILD_OF(ThresholdTwoSided_U8_1ch);
     std::vector<uint8_t> a = {201, 49, 200, 100, 50};
     u8[b](a.data(), 5, a.data(), 5, 5, 1, 200, 255, 50, 0);
     EXPECT_EQ(a, (std::vector<uint8_t>{255, 0, 200, 100, 50}));
@@ -630,12 +668,14 @@ TEST(ThresholdTwoSided, WorkedCases) {
     u8[b](a.data(), 5, a.data(), 5, 5, 1, 50, 15, 200, 240);
     EXPECT_EQ(a, (std::vector<uint8_t>{255, 240, 15, 240, 15}));
 
-    const std::array<decltype(&tz_base::ThresholdTwoSided_S16_1ch), tz::kBuildCount> s16 = TZ_EACH_BUILD_OF(ThresholdTwoSided_S16_1ch);
+    const std::array<decltype(&tz_base::ThresholdTwoSided_S16_1ch), tz::kBuildCount> s16 =
+        TZ_EACH_BUILD_OF(ThresholdTwoSided_S16_1ch);
     std::vector<int16_t> s = {1, 32767, -101, 0, -1, -100};
     s16[b](s.data(), 12, s.data(), 12, 6, 1, 0, 100, -100, -32768);
     EXPECT_EQ(s, (std::vector<int16_t>{100, 100, -32768, 0, -1, -100}));
 
-    const std::array<decltype(&tz_base::ThresholdTwoSided_F32_1ch), tz::kBuildCount> f32 = TZ_EACH_BUILD_OF(ThresholdTwoSided_F32_1ch);
+    const std::array<decltype(&tz_base::ThresholdTwoSided_F32_1ch), tz::kBuildCount> f32 =
+        TZ_EACH_BUILD_OF(ThresholdTwoSided_F32_1ch);
     const float one = 1.0f, pz = 0.0f, vg = 9.0f, vl = -9.0f, nan = kNaN;
     std::vector<float> f = {kNaN, -0.0f, 2.0f};
     f32[b](f.data(), 12, f.data(), 12, 3, 1, &one, &vg, &pz, &vl);
@@ -654,9 +694,12 @@ TEST(ThresholdTwoSided, WorkedCases) {
 TEST(ThresholdThreeOfFour, FourthSampleIsTheDestinations) {
   for (int b : tztest::SupportedBuilds()) {
     SCOPED_TRACE(tztest::BuildName(b));
-    const std::array<decltype(&tz_base::ThresholdToValue_U8_3of4ch), tz::kBuildCount> tv = TZ_EACH_BUILD_OF(ThresholdToValue_U8_3of4ch);
-    const std::array<decltype(&tz_base::ThresholdTwoSided_F32_3of4ch), tz::kBuildCount> ts = TZ_EACH_BUILD_OF(ThresholdTwoSided_F32_3of4ch);
-    const std::array<decltype(&tz_base::ThresholdClamp_S16_3of4ch), tz::kBuildCount> cl = TZ_EACH_BUILD_OF(ThresholdClamp_S16_3of4ch);
+    const std::array<decltype(&tz_base::ThresholdToValue_U8_3of4ch), tz::kBuildCount> tv =
+        TZ_EACH_BUILD_OF(ThresholdToValue_U8_3of4ch);
+    const std::array<decltype(&tz_base::ThresholdTwoSided_F32_3of4ch), tz::kBuildCount> ts =
+        TZ_EACH_BUILD_OF(ThresholdTwoSided_F32_3of4ch);
+    const std::array<decltype(&tz_base::ThresholdClamp_S16_3of4ch), tz::kBuildCount> cl =
+        TZ_EACH_BUILD_OF(ThresholdClamp_S16_3of4ch);
     for (int32_t g : {0, 1}) {
       std::vector<uint8_t> src(4 * 9, 0), dst(4 * 9, 0xEE);
       for (size_t i = 3; i < src.size(); i += 4) src[i] = static_cast<uint8_t>(g ? 255 : 0);
@@ -669,7 +712,8 @@ TEST(ThresholdThreeOfFour, FourthSampleIsTheDestinations) {
       for (size_t i = 3; i < d16.size(); i += 4) ASSERT_EQ(d16[i], 1234);
     }
     std::vector<float> src(4 * 3, kNaN), dst(4 * 3, 0.0f);
-    for (size_t i = 3; i < dst.size(); i += 4) dst[i] = Bits(0x7FA00001u);  // a signalling NaN stays put
+    for (size_t i = 3; i < dst.size(); i += 4)
+      dst[i] = Bits(0x7FA00001u);  // a signalling NaN stays put
     const float one[3] = {1, 1, 1};
     ts[b](src.data(), 48, dst.data(), 48, 3, 1, one, one, one, one);
     for (size_t i = 3; i < dst.size(); i += 4) ASSERT_EQ(BitsOf(dst[i]), 0x7FA00001u);
@@ -679,8 +723,10 @@ TEST(ThresholdThreeOfFour, FourthSampleIsTheDestinations) {
 // A zero-sized region touches nothing, whatever the pointers.
 TEST(ThresholdKernels, EmptyRegionTouchesNothing) {
   for (int b : tztest::SupportedBuilds()) {
-    const std::array<decltype(&tz_base::ThresholdToValue_U8_1ch), tz::kBuildCount> k = TZ_EACH_BUILD_OF(ThresholdToValue_U8_1ch);
-    const std::array<decltype(&tz_base::ThresholdTwoSided_U8_3of4ch), tz::kBuildCount> t = TZ_EACH_BUILD_OF(ThresholdTwoSided_U8_3of4ch);
+    const std::array<decltype(&tz_base::ThresholdToValue_U8_1ch), tz::kBuildCount> k =
+        TZ_EACH_BUILD_OF(ThresholdToValue_U8_1ch);
+    const std::array<decltype(&tz_base::ThresholdTwoSided_U8_3of4ch), tz::kBuildCount> t =
+        TZ_EACH_BUILD_OF(ThresholdTwoSided_U8_3of4ch);
     tztest::Guarded src(16), dst(16);
     const uint8_t e[3] = {0, 0, 0};
     for (int32_t w : {0, -1}) {
@@ -707,25 +753,32 @@ struct ListedMember {
 };
 
 template <class T>
-const T* Arg(const uint8_t* args, int k) { return reinterpret_cast<const T*>(args) + 4 * k; }
+const T* Arg(const uint8_t* args, int k) {
+  return reinterpret_cast<const T*>(args) + 4 * k;
+}
 
-#define TZ_CALL_ToValue_Scalar_Flag(T, f) f(In<T>(s), ss, Out<T>(d), ds, w, h, *Arg<T>(a, 0), *Arg<T>(a, 1), g)
-#define TZ_CALL_ToValue_Pointer_Flag(T, f) f(In<T>(s), ss, Out<T>(d), ds, w, h, Arg<T>(a, 0), Arg<T>(a, 1), g)
-#define TZ_CALL_ToValue_Pointer_Greater(T, f) f(In<T>(s), ss, Out<T>(d), ds, w, h, Arg<T>(a, 0), Arg<T>(a, 1))
-#define TZ_CALL_ToValue_Pointer_Less(T, f) f(In<T>(s), ss, Out<T>(d), ds, w, h, Arg<T>(a, 0), Arg<T>(a, 1))
+#define TZ_CALL_ToValue_Scalar_Flag(T, f) \
+  f(In<T>(s), ss, Out<T>(d), ds, w, h, *Arg<T>(a, 0), *Arg<T>(a, 1), g)
+#define TZ_CALL_ToValue_Pointer_Flag(T, f) \
+  f(In<T>(s), ss, Out<T>(d), ds, w, h, Arg<T>(a, 0), Arg<T>(a, 1), g)
+#define TZ_CALL_ToValue_Pointer_Greater(T, f) \
+  f(In<T>(s), ss, Out<T>(d), ds, w, h, Arg<T>(a, 0), Arg<T>(a, 1))
+#define TZ_CALL_ToValue_Pointer_Less(T, f) \
+  f(In<T>(s), ss, Out<T>(d), ds, w, h, Arg<T>(a, 0), Arg<T>(a, 1))
 #define TZ_CALL_Clamp_Scalar_Flag(T, f) f(In<T>(s), ss, Out<T>(d), ds, w, h, *Arg<T>(a, 0), g)
 #define TZ_CALL_Clamp_Pointer_Flag(T, f) f(In<T>(s), ss, Out<T>(d), ds, w, h, Arg<T>(a, 0), g)
 #define TZ_CALL_TwoSided_Scalar_None(T, f) \
   f(In<T>(s), ss, Out<T>(d), ds, w, h, *Arg<T>(a, 0), *Arg<T>(a, 1), *Arg<T>(a, 2), *Arg<T>(a, 3))
 #define TZ_CALL_TwoSided_Pointer_None(T, f) \
   f(In<T>(s), ss, Out<T>(d), ds, w, h, Arg<T>(a, 0), Arg<T>(a, 1), Arg<T>(a, 2), Arg<T>(a, 3))
-#define TZ_LISTED_MEMBER_(name, family, T, layout, form, dir)                                      \
-  {#name, static_cast<int>(sizeof(T)), tzpt::SamplesPerPixel(Lay::layout),                        \
-   [](int b, const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t w, int32_t h,           \
-      const uint8_t* a, int32_t g) {                                                               \
-     (void)g;                                                                                      \
-     const auto f = std::array<decltype(&tz_base::name), tz::kBuildCount> TZ_EACH_BUILD_OF(name)[static_cast<size_t>(b)]; \
-     TZ_CALL_##family##_##form##_##dir(T, f);                                                      \
+#define TZ_LISTED_MEMBER_(name, family, T, layout, form, dir)                               \
+  {#name, static_cast<int>(sizeof(T)), tzpt::SamplesPerPixel(Lay::layout),                  \
+   [](int b, const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t w, int32_t h,    \
+      const uint8_t* a, int32_t g) {                                                        \
+     (void)g;                                                                               \
+     const auto f = std::array<decltype(&tz_base::name), tz::kBuildCount> TZ_EACH_BUILD_OF( \
+         name)[static_cast<size_t>(b)];                                                     \
+     TZ_CALL_##family##_##form##_##dir(T, f);                                               \
    }},
 
 TEST(ThresholdKernels, EveryListedMemberGivesTheBaselineBytesInEveryBuild) {
@@ -757,11 +810,13 @@ TEST(ThresholdKernels, EveryListedMemberGivesTheBaselineBytesInEveryBuild) {
         std::vector<uint8_t> init(src.size());
         for (auto& v : init) v = static_cast<uint8_t>(rng());
         base = init;
-        m.call(tztest::kBase, src.data(), step, base.data(), step, width, height, args.data(), greater);
+        m.call(tztest::kBase, src.data(), step, base.data(), step, width, height, args.data(),
+               greater);
         for (int b : tztest::SupportedBuilds()) {
           std::vector<uint8_t> out = init;
           m.call(b, src.data(), step, out.data(), step, width, height, args.data(), greater);
-          ASSERT_EQ(out, base) << tztest::BuildName(b) << " width " << width << " greater " << greater;
+          ASSERT_EQ(out, base) << tztest::BuildName(b) << " width " << width << " greater "
+                               << greater;
         }
       }
     }

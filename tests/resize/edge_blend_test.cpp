@@ -85,15 +85,15 @@ void Model(std::vector<uint8_t>& canvas, int step, int x0, int y0, int w, int h,
 
 TEST_P(EdgeBlend, FrameFollowsTheBounds) {
   const Bounds cases[] = {
-      {10, 30, 5, 20},                       // whole numbers: nothing written
-      {10.25, 30, 5, 20},                    // left line, coverage 0.75
-      {10 + 1e-11, 30, 5, 20},               // counted into the rectangle
-      {10, 30, 5, 20 + 1e-11},               // a bottom line of tiny coverage
-      {10, 30, 5, 20.99999999995},           // counted into the rectangle
-      {10.25, 30.5, 4.5, 20.75},             // every side and corner
-      {10, 30.4, 4.5, 20},                   // top line, no left line
-      {10.25, 12.5, 4.5, 6.3},               // one pixel wide and high
-      {0.6, 63.2, 0.1, 47.9},                // frame on the canvas edge
+      {10, 30, 5, 20},              // whole numbers: nothing written
+      {10.25, 30, 5, 20},           // left line, coverage 0.75
+      {10 + 1e-11, 30, 5, 20},      // counted into the rectangle
+      {10, 30, 5, 20 + 1e-11},      // a bottom line of tiny coverage
+      {10, 30, 5, 20.99999999995},  // counted into the rectangle
+      {10.25, 30.5, 4.5, 20.75},    // every side and corner
+      {10, 30.4, 4.5, 20},          // top line, no left line
+      {10.25, 12.5, 4.5, 6.3},      // one pixel wide and high
+      {0.6, 63.2, 0.1, 47.9},       // frame on the canvas edge
   };
   const int W = 64, H = 48;
   const bool fused = build() == tztest::kAvx2;
@@ -102,8 +102,10 @@ TEST_P(EdgeBlend, FrameFollowsTheBounds) {
       const StageFn stage = toZero ? kToZero[build()] : kToDst[build()];
       SCOPED_TRACE(testing::Message() << b.left << " " << b.right << " " << b.top << " " << b.bottom
                                       << (toZero ? " zero" : " dst"));
-      const int x0 = static_cast<int>(std::ceil(b.left - 1e-10)), x1 = static_cast<int>(std::floor(b.right + 1e-10));
-      const int y0 = static_cast<int>(std::ceil(b.top - 1e-10)), y1 = static_cast<int>(std::floor(b.bottom + 1e-10));
+      const int x0 = static_cast<int>(std::ceil(b.left - 1e-10)),
+                x1 = static_cast<int>(std::floor(b.right + 1e-10));
+      const int y0 = static_cast<int>(std::ceil(b.top - 1e-10)),
+                y1 = static_cast<int>(std::floor(b.bottom + 1e-10));
       std::vector<uint8_t> canvas(W * H);
       for (int i = 0; i < W * H; ++i) canvas[i] = static_cast<uint8_t>(i * 89 + 7);
       std::vector<uint8_t> want = canvas;
@@ -114,7 +116,8 @@ TEST_P(EdgeBlend, FrameFollowsTheBounds) {
       // Rows stored bottom-up: the line above the rectangle lies at higher
       // addresses, and the values are those of the top-down image.
       std::vector<uint8_t> flipped(W * H);
-      for (int i = 0; i < W * H; ++i) flipped[(H - 1 - i / W) * W + i % W] = static_cast<uint8_t>(i * 89 + 7);
+      for (int i = 0; i < W * H; ++i)
+        flipped[(H - 1 - i / W) * W + i % W] = static_cast<uint8_t>(i * 89 + 7);
       stage(flipped.data() + (H - 1 - y0) * W + x0, -W, x1 - x0, y1 - y0, b.left, b.right, b.top,
             b.bottom);
       for (int y = 0; y < H; ++y)
@@ -127,7 +130,8 @@ TEST_P(EdgeBlend, FrameFollowsTheBounds) {
 TEST_P(EdgeBlend, LongLinesAndOverlappingRowsMatchTheModel) {
   const struct {
     int step, width, height, offset;
-  } shapes[] = {{5200, 5000, 3, 17}, {5200, 2500, 3, 3}, {600, 77, 5, 1}, {10, 30, 3, 12}, {-10, 30, 3, 40}};
+  } shapes[] = {
+      {5200, 5000, 3, 17}, {5200, 2500, 3, 3}, {600, 77, 5, 1}, {10, 30, 3, 12}, {-10, 30, 3, 40}};
   for (bool toZero : {false, true})
     for (const auto& sh : shapes) {
       SCOPED_TRACE(testing::Message() << sh.step << " " << sh.width << (toZero ? " zero" : " dst"));
@@ -137,7 +141,8 @@ TEST_P(EdgeBlend, LongLinesAndOverlappingRowsMatchTheModel) {
       for (int i = 0; i < span; ++i) canvas[i] = static_cast<uint8_t>(i * 131 + 5);
       // The rectangle's first pixel, one row in from the canvas's first row
       // (or last, for the negative step).
-      const int origin = sh.step > 0 ? sh.offset + sh.step + 1 : sh.offset + std::abs(sh.step) * (rows - 2) + 1;
+      const int origin =
+          sh.step > 0 ? sh.offset + sh.step + 1 : sh.offset + std::abs(sh.step) * (rows - 2) + 1;
       std::vector<uint8_t> want = canvas;
       const Bounds b = {1.3, 1.0 + sh.width + 0.6, 0.45, 1.0 + sh.height + 0.7};
       Model(want, sh.step, origin, 0, sh.width, sh.height, b, toZero, build() == tztest::kAvx2);
@@ -170,7 +175,7 @@ TEST_P(EdgeBlend, CornerCoverageIsTheProductOfItsSides) {
   uint8_t img[3 * 3] = {};
   img[4] = 200;
   kToZero[build()](img + 4, 3, 1, 1, 0.25, 2, 0.5, 2);
-  EXPECT_EQ(img[0], 75);  // corner
+  EXPECT_EQ(img[0], 75);   // corner
   EXPECT_EQ(img[1], 100);  // top line
   EXPECT_EQ(img[3], 150);  // left line
   EXPECT_EQ(img[2], 0);
@@ -186,7 +191,8 @@ TEST_P(EdgeBlend, SidesAgreeWithTheRectanglesRounding) {
   const int32_t W = k + 16, H = 4;
   std::vector<uint8_t> dst(static_cast<size_t>(W) * H, 0x33);
   std::vector<uint8_t> src(8 * 4, 200);
-  const uint32_t modes[] = {InterpLinear | InterpFlagEdgeBlendDst, InterpNearest | InterpFlagEdgeBlendZero};
+  const uint32_t modes[] = {InterpLinear | InterpFlagEdgeBlendDst,
+                            InterpNearest | InterpFlagEdgeBlendZero};
   for (uint32_t interp : modes) {
     for (int side = 0; side < 2; ++side) {
       // Left: dstLeft = k + 2^-33 (fraction above 1e-10, yet k + 2^-33 - 1e-10
@@ -201,8 +207,10 @@ TEST_P(EdgeBlend, SidesAgreeWithTheRectanglesRounding) {
                                   shift, 0, interp, buffer.data()),
                 StatusOk);
       for (int y = 0; y < H; ++y) {
-        EXPECT_EQ(dst[static_cast<size_t>(y) * W + k - 1], 0x33) << "column before dstRoi, row " << y;
-        EXPECT_EQ(dst[static_cast<size_t>(y) * W + k + 8], 0x33) << "column after dstRoi, row " << y;
+        EXPECT_EQ(dst[static_cast<size_t>(y) * W + k - 1], 0x33)
+            << "column before dstRoi, row " << y;
+        EXPECT_EQ(dst[static_cast<size_t>(y) * W + k + 8], 0x33)
+            << "column after dstRoi, row " << y;
         for (int x = 0; x < 8; ++x) EXPECT_EQ(dst[static_cast<size_t>(y) * W + k + x], 200);
       }
     }

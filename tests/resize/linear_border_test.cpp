@@ -46,7 +46,8 @@ struct TwoByTwo {
   }
 };
 
-const uint8_t kExpected4x4[4][4] = {{0, 64, 191, 255}, {64, 0, 0, 191}, {191, 0, 0, 64}, {255, 191, 64, 0}};
+const uint8_t kExpected4x4[4][4] = {
+    {0, 64, 191, 255}, {64, 0, 0, 191}, {191, 0, 0, 64}, {255, 191, 64, 0}};
 
 TEST_P(LinearBorder, TwoByTwoEnlargedWritesOnlyTheFrame) {
   const uint8_t src[4] = {0, 255, 255, 0};
@@ -107,7 +108,8 @@ TEST_P(LinearBorder, FourSamplesRightStripStartsAtItsPixel) {
     EXPECT_EQ(dst[20 + 16 + k], down);
     for (int x = 0; x < 3; ++x) EXPECT_EQ(dst[20 + 4 * x + k], 0xEE);  // interior
     // Top row, column 1: half way between source columns 1 and 2.
-    EXPECT_EQ(dst[4 + k], static_cast<uint8_t>((src[4 + k] * 8192u + src[8 + k] * 8192u + 8192) >> 14));
+    EXPECT_EQ(dst[4 + k],
+              static_cast<uint8_t>((src[4 + k] * 8192u + src[8 + k] * 8192u + 8192) >> 14));
     // Columns at or past the last source column take it twice.
     EXPECT_EQ(dst[40 + 16 + k], src[24 + 8 + k]);
   }
@@ -148,15 +150,15 @@ TEST_P(LinearBorder, SixteenBitRounding) {
   const auto u = kU16One[build()];
   const auto s = kS16One[build()];
   // Exact products: every build agrees.
-  EXPECT_EQ(AcrossOne<uint16_t>(u, 2, 3, 0.5f), 3);                 // 2.5
-  EXPECT_EQ(AcrossOne<uint16_t>(u, 0, 5, 0.49999997f), 2);          // 2.4999998
-  EXPECT_EQ(AcrossOne<uint16_t>(u, 0, 1, 0.49999997f), 1);          // 0.49999997 + 0.5000001
+  EXPECT_EQ(AcrossOne<uint16_t>(u, 2, 3, 0.5f), 3);         // 2.5
+  EXPECT_EQ(AcrossOne<uint16_t>(u, 0, 5, 0.49999997f), 2);  // 2.4999998
+  EXPECT_EQ(AcrossOne<uint16_t>(u, 0, 1, 0.49999997f), 1);  // 0.49999997 + 0.5000001
   EXPECT_EQ(AcrossOne<uint16_t>(u, 65535, 65535, 0.3f), 65535);
   EXPECT_EQ(AcrossOne<int16_t>(s, 0, 0, 0.7f), 0);
-  EXPECT_EQ(AcrossOne<int16_t>(s, 0, -1, 0.5f), -1);               // -0.5
-  EXPECT_EQ(AcrossOne<int16_t>(s, -2, -3, 0.5f), -3);              // -2.5
-  EXPECT_EQ(AcrossOne<int16_t>(s, 0, -5, 0.49999997f), -2);        // -2.4999998
-  EXPECT_EQ(AcrossOne<int16_t>(s, 0, -1, 0.49999997f), -1);        // -0.49999997
+  EXPECT_EQ(AcrossOne<int16_t>(s, 0, -1, 0.5f), -1);         // -0.5
+  EXPECT_EQ(AcrossOne<int16_t>(s, -2, -3, 0.5f), -3);        // -2.5
+  EXPECT_EQ(AcrossOne<int16_t>(s, 0, -5, 0.49999997f), -2);  // -2.4999998
+  EXPECT_EQ(AcrossOne<int16_t>(s, 0, -1, 0.49999997f), -1);  // -0.49999997
   EXPECT_EQ(AcrossOne<int16_t>(s, 2, 3, 0.5f), 3);
   EXPECT_EQ(AcrossOne<int16_t>(s, -32768, 32767, 0.0f), -32768);
   EXPECT_EQ(AcrossOne<int16_t>(s, -32768, 32767, 1.0f), 32767);
@@ -206,9 +208,13 @@ TEST_P(LinearBorder, InterleavedSixteenBitMatchesThePerSampleModel) {
     for (int x = 0; x < 3; ++x) {
       for (int k = 0; k < 3; ++k) {
         uint16_t want;
-        if (y == 0) want = src[k];
-        else if (y == 3) want = src[8 + k];
-        else want = rtest::BorderBlend<uint16_t>(src[(y - 1) * 4 + k], src[y * 4 + k], yW[y], build() == tztest::kAvx2);
+        if (y == 0)
+          want = src[k];
+        else if (y == 3)
+          want = src[8 + k];
+        else
+          want = rtest::BorderBlend<uint16_t>(src[(y - 1) * 4 + k], src[y * 4 + k], yW[y],
+                                              build() == tztest::kAvx2);
         EXPECT_EQ(dst[y * 12 + x * 4 + k], want) << x << "," << y << " " << k;
       }
       EXPECT_EQ(dst[y * 12 + x * 4 + 3], 0xBEEF);

@@ -28,12 +28,33 @@ enum class Ty { U8, U16, S16, F32, F64 };
 using tztest::kAvx;
 using tztest::kAvx2;
 
-template <Ty> struct TyTraits;
-template <> struct TyTraits<Ty::U8> { using T = uint8_t; using R = int16_t; };
-template <> struct TyTraits<Ty::U16> { using T = uint16_t; using R = float; };
-template <> struct TyTraits<Ty::S16> { using T = int16_t; using R = float; };
-template <> struct TyTraits<Ty::F32> { using T = float; using R = float; };
-template <> struct TyTraits<Ty::F64> { using T = double; using R = double; };
+template <Ty>
+struct TyTraits;
+template <>
+struct TyTraits<Ty::U8> {
+  using T = uint8_t;
+  using R = int16_t;
+};
+template <>
+struct TyTraits<Ty::U16> {
+  using T = uint16_t;
+  using R = float;
+};
+template <>
+struct TyTraits<Ty::S16> {
+  using T = int16_t;
+  using R = float;
+};
+template <>
+struct TyTraits<Ty::F32> {
+  using T = float;
+  using R = float;
+};
+template <>
+struct TyTraits<Ty::F64> {
+  using T = double;
+  using R = double;
+};
 
 const ResizeLinearInteriorFn kOneChannel[5][5] = {
     TZ_EACH_BUILD_OF(ResizeLinearInterior_U8_1ch), TZ_EACH_BUILD_OF(ResizeLinearInterior_U16_1ch),
@@ -48,8 +69,16 @@ const ResizeLinearInteriorFn kInterleaved[5][5] = {
 
 // ---- the model ----------------------------------------------------------------
 
-template <class R> R Sep(R a, R b, R w) { R d = b - a; R m = d * w; return a + m; }
-template <class R> R Fma(R a, R b, R w) { return tztest::Fma(b - a, w, a); }
+template <class R>
+R Sep(R a, R b, R w) {
+  R d = b - a;
+  R m = d * w;
+  return a + m;
+}
+template <class R>
+R Fma(R a, R b, R w) {
+  return tztest::Fma(b - a, w, a);
+}
 
 // How many leading ring values of a row pass the AVX2 build fuses.
 int64_t FusedRowValues(Ty ty, int n, int64_t width) {
@@ -96,34 +125,40 @@ T ModelStore(int build, float v) {
   }
 }
 template <class T>
-T ModelStore(int, double v) { return v; }
+T ModelStore(int, double v) {
+  return v;
+}
 
-int32_t Q14Row(int32_t p0, int32_t p1, int32_t a, int32_t b) { return (p0 * a + p1 * b + 128) >> 8; }
+int32_t Q14Row(int32_t p0, int32_t p1, int32_t a, int32_t b) {
+  return (p0 * a + p1 * b + 128) >> 8;
+}
 uint8_t Q14Col(int32_t u, int32_t l, int32_t w) {
   return static_cast<uint8_t>(Clamp((u * (16384 - w) + l * w + 524288) >> 20, 0, 255));
 }
 
 // ---- one case: tables, buffers, run, compare ---------------------------------
 
-struct Layout { int ps, ch; };  // (1, 1) one channel
+struct Layout {
+  int ps, ch;
+};  // (1, 1) one channel
 const Layout kLayouts[] = {{1, 1}, {3, 3}, {4, 3}, {4, 4}};
 
 struct Case {
   int width, height;  // interior
   int srcW, srcH;
-  int stepSign;       // +1, 0 (every rowOfs 0), -1 (bottom-up source)
-  int dstSign;        // +1 or -1
+  int stepSign;  // +1, 0 (every rowOfs 0), -1 (bottom-up source)
+  int dstSign;   // +1 or -1
   Layout layout;
   uint32_t seed;
-  int colStep = 0;    // 1 or 2: every column that many source pixels on, from 0
-  int rowStep = 0;    // > 0: every tap row that many source rows on, from 0
-  int fixedWx = -1;   // >= 0: every column's Q14 weight
-  int fixedWy = -1;   // >= 0: every row's Q14 weight
+  int colStep = 0;   // 1 or 2: every column that many source pixels on, from 0
+  int rowStep = 0;   // > 0: every tap row that many source rows on, from 0
+  int fixedWx = -1;  // >= 0: every column's Q14 weight
+  int fixedWy = -1;  // >= 0: every row's Q14 weight
   std::string Name() const {
     return "w" + std::to_string(width) + " h" + std::to_string(height) + " src " +
-           std::to_string(srcW) + "x" + std::to_string(srcH) + " step " +
-           std::to_string(stepSign) + " dst " + std::to_string(dstSign) + " ps " +
-           std::to_string(layout.ps) + " ch " + std::to_string(layout.ch);
+           std::to_string(srcW) + "x" + std::to_string(srcH) + " step " + std::to_string(stepSign) +
+           " dst " + std::to_string(dstSign) + " ps " + std::to_string(layout.ps) + " ch " +
+           std::to_string(layout.ch);
   }
 };
 
@@ -154,16 +189,27 @@ void RunCase(const Case& c) {
   Tail<T> srcBlock(static_cast<size_t>(rowElems * c.srcH));
   for (size_t i = 0; i < srcBlock.count; ++i) {
     const uint32_t r = rng();
-    if constexpr (std::is_same_v<T, uint8_t>) srcBlock[i] = static_cast<T>(r % 8 == 0 ? (r & 16 ? 255 : 0) : r);
-    else if constexpr (std::is_same_v<T, uint16_t>) srcBlock[i] = static_cast<T>(r % 8 == 0 ? (r & 16 ? 65535 : 0) : r);
-    else if constexpr (std::is_same_v<T, int16_t>) srcBlock[i] = static_cast<T>(r % 8 == 0 ? (r & 16 ? 32767 : -32768) : r);
-    else srcBlock[i] = static_cast<T>((static_cast<int32_t>(r % 2000001) - 1000000) / 997.0);
+    if constexpr (std::is_same_v<T, uint8_t>)
+      srcBlock[i] = static_cast<T>(r % 8 == 0 ? (r & 16 ? 255 : 0) : r);
+    else if constexpr (std::is_same_v<T, uint16_t>)
+      srcBlock[i] = static_cast<T>(r % 8 == 0 ? (r & 16 ? 65535 : 0) : r);
+    else if constexpr (std::is_same_v<T, int16_t>)
+      srcBlock[i] = static_cast<T>(r % 8 == 0 ? (r & 16 ? 32767 : -32768) : r);
+    else
+      srcBlock[i] = static_cast<T>((static_cast<int32_t>(r % 2000001) - 1000000) / 997.0);
   }
   const T* src;
   int32_t srcStep;
-  if (c.stepSign > 0) { src = srcBlock.data(); srcStep = static_cast<int32_t>(rowElems); }
-  else if (c.stepSign < 0) { src = srcBlock.data() + rowElems * (c.srcH - 1); srcStep = -static_cast<int32_t>(rowElems); }
-  else { src = srcBlock.data(); srcStep = 0; }
+  if (c.stepSign > 0) {
+    src = srcBlock.data();
+    srcStep = static_cast<int32_t>(rowElems);
+  } else if (c.stepSign < 0) {
+    src = srcBlock.data() + rowElems * (c.srcH - 1);
+    srcStep = -static_cast<int32_t>(rowElems);
+  } else {
+    src = srcBlock.data();
+    srcStep = 0;
+  }
 
   // Tap tables: columns and rows never decrease and move by 0, 1 or more,
   // so the ring reuses, advances and jumps; every tap inside the source.
@@ -173,7 +219,8 @@ void RunCase(const Case& c) {
     if (c.colStep) v = x * c.colStep;
     col[x] = v;
     colOfs[x] = v * (one ? 1 : ps);
-    v = std::min<int>(c.srcW - 2, v + static_cast<int>(rng() % 4 == 0 ? rng() % 3 : 0) + static_cast<int>(rng() % 2));
+    v = std::min<int>(c.srcW - 2, v + static_cast<int>(rng() % 4 == 0 ? rng() % 3 : 0) +
+                                      static_cast<int>(rng() % 2));
   }
   const int lastRow = c.stepSign == 0 ? 0 : c.srcH - 2;
   for (int y = 0, v = static_cast<int>(rng() % (lastRow + 1)); y < c.height; ++y) {
@@ -190,15 +237,32 @@ void RunCase(const Case& c) {
   Tail<R> xWf(kU8 ? 1 : c.width), yWf(kU8 ? 1 : c.height);
   std::vector<int32_t> wx8(c.width), wy8(c.height);
   std::vector<R> wxf(c.width), wyf(c.height);
-  auto q14 = [&] { const uint32_t r = rng(); return r % 6 == 0 ? 0 : r % 6 == 1 ? 16384 : static_cast<int32_t>(r % 16385); };
-  auto frac = [&] { const uint32_t r = rng(); return r % 6 == 0 ? R(0) : r % 6 == 1 ? R(1) : static_cast<R>((r % 1000003) / 1000003.0); };
+  auto q14 = [&] {
+    const uint32_t r = rng();
+    return r % 6 == 0 ? 0 : r % 6 == 1 ? 16384 : static_cast<int32_t>(r % 16385);
+  };
+  auto frac = [&] {
+    const uint32_t r = rng();
+    return r % 6 == 0 ? R(0) : r % 6 == 1 ? R(1) : static_cast<R>((r % 1000003) / 1000003.0);
+  };
   for (int x = 0; x < c.width; ++x) {
-    if constexpr (kU8) { wx8[x] = c.fixedWx >= 0 ? c.fixedWx : q14(); xW8[2 * x] = static_cast<int16_t>(16384 - wx8[x]); xW8[2 * x + 1] = static_cast<int16_t>(wx8[x]); }
-    else { wxf[x] = frac(); xWf[x] = wxf[x]; }
+    if constexpr (kU8) {
+      wx8[x] = c.fixedWx >= 0 ? c.fixedWx : q14();
+      xW8[2 * x] = static_cast<int16_t>(16384 - wx8[x]);
+      xW8[2 * x + 1] = static_cast<int16_t>(wx8[x]);
+    } else {
+      wxf[x] = frac();
+      xWf[x] = wxf[x];
+    }
   }
   for (int y = 0; y < c.height; ++y) {
-    if constexpr (kU8) { wy8[y] = c.fixedWy >= 0 ? c.fixedWy : q14(); yW8[y] = static_cast<uint16_t>(wy8[y]); }
-    else { wyf[y] = frac(); yWf[y] = wyf[y]; }
+    if constexpr (kU8) {
+      wy8[y] = c.fixedWy >= 0 ? c.fixedWy : q14();
+      yW8[y] = static_cast<uint16_t>(wy8[y]);
+    } else {
+      wyf[y] = frac();
+      yWf[y] = wyf[y];
+    }
   }
 
   // Destination rows with a gap after each; everything outside the written
@@ -238,8 +302,10 @@ void RunCase(const Case& c) {
             v = Q14Col(r0, r1, wy8[y]);
           } else {
             const int64_t ri = int64_t{x} * n + k;
-            const R r0 = ModelRow<R>(ty, b, n, c.width, ri, static_cast<R>(up[at]), static_cast<R>(up[at + s]), wxf[x]);
-            const R r1 = ModelRow<R>(ty, b, n, c.width, ri, static_cast<R>(lo[at]), static_cast<R>(lo[at + s]), wxf[x]);
+            const R r0 = ModelRow<R>(ty, b, n, c.width, ri, static_cast<R>(up[at]),
+                                     static_cast<R>(up[at + s]), wxf[x]);
+            const R r1 = ModelRow<R>(ty, b, n, c.width, ri, static_cast<R>(lo[at]),
+                                     static_cast<R>(lo[at + s]), wxf[x]);
             const int64_t ci = threeOfFour ? 3 * int64_t{x} + k : ri;
             v = ModelStore<T>(b, ModelCol<R>(ty, b, threeOfFour, count, ci, r0, r1, wyf[y]));
           }
@@ -265,8 +331,14 @@ void SweepSmall(uint32_t seed) {
     for (int stepSign : {1, 0, -1})
       for (int w = 1; w <= 40; ++w)
         for (int h = 1; h <= 6; ++h) {
-          Case c{w, h, 2 + w % 7 + (w * 3) / 4, stepSign == 0 ? 1 : 2 + h % 3 + h, stepSign,
-                 (w + h) % 3 == 0 ? -1 : 1, l, seed++};
+          Case c{w,
+                 h,
+                 2 + w % 7 + (w * 3) / 4,
+                 stepSign == 0 ? 1 : 2 + h % 3 + h,
+                 stepSign,
+                 (w + h) % 3 == 0 ? -1 : 1,
+                 l,
+                 seed++};
           RunCase<ty>(c);
           if (::testing::Test::HasFailure()) return;
         }
@@ -304,8 +376,12 @@ TEST(LinearInterior, U8ExactHalvingMatchesModelInEveryBuild) {
       for (int stepSign : {1, 0, -1})
         for (int w : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 64, 65, 100}) {
           const int h = 7;
-          Case c{w, h, 2 * w, rowStep ? rowStep * (h - 1) + 2 : 9, stepSign, w % 2 ? -1 : 1,
-                 {1, 1}, seed++, 2, rowStep, 8192, wy};
+          Case c{w,        h,
+                 2 * w,    rowStep ? rowStep * (h - 1) + 2 : 9,
+                 stepSign, w % 2 ? -1 : 1,
+                 {1, 1},   seed++,
+                 2,        rowStep,
+                 8192,     wy};
           RunCase<Ty::U8>(c);
           if (HasFailure()) {
             ADD_FAILURE() << "row step " << rowStep << " row weight " << wy;
@@ -329,8 +405,10 @@ TEST(LinearInterior, U8RingValuesAndTwoRoundingsHalfUp) {
   for (int b = 0; b < tz::kBuildCount; ++b) {
     if (!BuildSupported(b)) continue;
     alignas(16) int16_t upper[1], lower[1];
-    const decltype(&tz_base::ResizeLinearRowPass_U8_1ch) row[] = TZ_EACH_BUILD_OF(ResizeLinearRowPass_U8_1ch);
-    const decltype(&tz_base::ResizeLinearColumnPass_U8) col[] = TZ_EACH_BUILD_OF(ResizeLinearColumnPass_U8);
+    const decltype(&tz_base::ResizeLinearRowPass_U8_1ch) row[] =
+        TZ_EACH_BUILD_OF(ResizeLinearRowPass_U8_1ch);
+    const decltype(&tz_base::ResizeLinearColumnPass_U8) col[] =
+        TZ_EACH_BUILD_OF(ResizeLinearColumnPass_U8);
     row[b](src, 1, colOfs, xW, upper);
     row[b](src + 2, 1, colOfs, xW, lower);
     EXPECT_EQ(upper[0], 3680) << tztest::BuildName(b);
@@ -350,15 +428,27 @@ TEST(LinearInterior, U8RingValuesAndTwoRoundingsHalfUp) {
 }
 
 TEST(LinearInterior, U16StoreBiasOfTheEarlyBuildsOnly) {
-  const decltype(&tz_base::ResizeLinearColumnPass_U16) col[] = TZ_EACH_BUILD_OF(ResizeLinearColumnPass_U16);
-  const decltype(&tz_base::ResizeLinearColumnPass_S16) cols[] = TZ_EACH_BUILD_OF(ResizeLinearColumnPass_S16);
+  const decltype(&tz_base::ResizeLinearColumnPass_U16) col[] =
+      TZ_EACH_BUILD_OF(ResizeLinearColumnPass_U16);
+  const decltype(&tz_base::ResizeLinearColumnPass_S16) cols[] =
+      TZ_EACH_BUILD_OF(ResizeLinearColumnPass_S16);
   const float belowHalf = std::nextafter(1.5f, 0.0f);
-  struct { float v; uint16_t early, late; } u16[] = {
-      {0.5f, 1, 0}, {2.5f, 3, 2}, {65534.5f, 65535, 65534}, {belowHalf, 2, 1}, {70000.0f, 65535, 65535},
-      {-3.0f, 0, 0}, {3e9f, 65535, 65535}, {-3e9f, 0, 0}};
-  struct { float v; int16_t all; } s16[] = {{2.5f, 3}, {-2.5f, -3}, {-belowHalf, -2}, {belowHalf, 2},
-                                            {-40000.0f, -32768}, {40000.0f, 32767},
-                                            {3e9f, 32767}, {-3e9f, -32768}};
+  struct {
+    float v;
+    uint16_t early, late;
+  } u16[] = {{0.5f, 1, 0},
+             {2.5f, 3, 2},
+             {65534.5f, 65535, 65534},
+             {belowHalf, 2, 1},
+             {70000.0f, 65535, 65535},
+             {-3.0f, 0, 0},
+             {3e9f, 65535, 65535},
+             {-3e9f, 0, 0}};
+  struct {
+    float v;
+    int16_t all;
+  } s16[] = {{2.5f, 3},           {-2.5f, -3},       {-belowHalf, -2}, {belowHalf, 2},
+             {-40000.0f, -32768}, {40000.0f, 32767}, {3e9f, 32767},    {-3e9f, -32768}};
   for (int b = 0; b < tz::kBuildCount; ++b) {
     if (!BuildSupported(b)) continue;
     for (const auto& t : u16) {
@@ -366,7 +456,9 @@ TEST(LinearInterior, U16StoreBiasOfTheEarlyBuildsOnly) {
       std::vector<float> ring(9, t.v);
       std::vector<uint16_t> out(9);
       col[b](out.data(), 9, 0.0f, ring.data(), ring.data());
-      for (uint16_t o : out) EXPECT_EQ(o, b <= tztest::kSsse3 ? t.early : t.late) << tztest::BuildName(b) << " v " << t.v;
+      for (uint16_t o : out)
+        EXPECT_EQ(o, b <= tztest::kSsse3 ? t.early : t.late)
+            << tztest::BuildName(b) << " v " << t.v;
     }
     // Every exact half of the unsigned range: up in the early builds, down
     // (truncated) in the later ones.
@@ -375,7 +467,8 @@ TEST(LinearInterior, U16StoreBiasOfTheEarlyBuildsOnly) {
       for (int k = 0; k < 65535; ++k) halves[k] = static_cast<float>(k) + 0.5f;
       std::vector<uint16_t> out(65535);
       col[b](out.data(), 65535, 0.0f, halves.data(), halves.data());
-      for (int k = 0; k < 65535; ++k) ASSERT_EQ(out[k], b <= tztest::kSsse3 ? k + 1 : k) << tztest::BuildName(b) << " k " << k;
+      for (int k = 0; k < 65535; ++k)
+        ASSERT_EQ(out[k], b <= tztest::kSsse3 ? k + 1 : k) << tztest::BuildName(b) << " k " << k;
     }
     for (const auto& t : s16) {
       std::vector<float> ring(9, t.v);
@@ -387,7 +480,8 @@ TEST(LinearInterior, U16StoreBiasOfTheEarlyBuildsOnly) {
 }
 
 TEST(LinearInterior, F32ColumnPassOneMinusFormOfTheAvxBuilds) {
-  const decltype(&tz_base::ResizeLinearColumnPass_F32) col[] = TZ_EACH_BUILD_OF(ResizeLinearColumnPass_F32);
+  const decltype(&tz_base::ResizeLinearColumnPass_F32) col[] =
+      TZ_EACH_BUILD_OF(ResizeLinearColumnPass_F32);
   for (int b = 0; b < tz::kBuildCount; ++b) {
     if (!BuildSupported(b)) continue;
     // Taps of opposite sign near the largest float: l - u overflows, so
@@ -395,8 +489,10 @@ TEST(LinearInterior, F32ColumnPassOneMinusFormOfTheAvxBuilds) {
     std::vector<float> u(5, 3e38f), l(5, -3e38f), out(5);
     col[b](out.data(), 5, 0.0f, u.data(), l.data());
     for (float o : out) {
-      if (b >= kAvx) EXPECT_EQ(o, 3e38f) << tztest::BuildName(b);
-      else EXPECT_TRUE(std::isnan(o)) << tztest::BuildName(b);
+      if (b >= kAvx)
+        EXPECT_EQ(o, 3e38f) << tztest::BuildName(b);
+      else
+        EXPECT_TRUE(std::isnan(o)) << tztest::BuildName(b);
     }
     // Weight 1 gives the lower value exactly in the (1 - wy) form.
     std::vector<float> u2(5, 0.1f), l2(5, 0.7f);
@@ -423,7 +519,8 @@ void CheckRowPass(const RowPassCase<R>& t) {
   for (int width = 1; width <= 40; ++width) {
     const int srcW = width + 3;
     Tail<R> srcRow(static_cast<size_t>(srcW) * t.stride);
-    for (size_t i = 0; i < srcRow.count; ++i) srcRow[i] = static_cast<R>((static_cast<int32_t>(rng() % 2000001) - 1000000) / 977.0);
+    for (size_t i = 0; i < srcRow.count; ++i)
+      srcRow[i] = static_cast<R>((static_cast<int32_t>(rng() % 2000001) - 1000000) / 977.0);
     Tail<int32_t> colOfs(width);
     Tail<R> xW(width);
     for (int x = 0; x < width; ++x) {
@@ -433,14 +530,17 @@ void CheckRowPass(const RowPassCase<R>& t) {
     for (int b = 0; b < tz::kBuildCount; ++b) {
       if (!BuildSupported(b)) continue;
       Tail<R> out(static_cast<size_t>(width) * t.n);
-      if (t.fn3[b]) t.fn3[b](srcRow.data(), width, t.stride, colOfs.data(), xW.data(), out.data());
-      else t.fn[b](srcRow.data(), width, colOfs.data(), xW.data(), out.data());
+      if (t.fn3[b])
+        t.fn3[b](srcRow.data(), width, t.stride, colOfs.data(), xW.data(), out.data());
+      else
+        t.fn[b](srcRow.data(), width, colOfs.data(), xW.data(), out.data());
       for (int x = 0; x < width; ++x)
         for (int k = 0; k < t.n; ++k) {
           const R a = srcRow[colOfs[x] + k], bb = srcRow[colOfs[x] + t.tapStep + k];
           const R want = ModelRow<R>(t.ty, b, t.n, width, int64_t{x} * t.n + k, a, bb, xW[x]);
           ASSERT_EQ(out[static_cast<size_t>(x) * t.n + k], want)
-              << t.name << " " << tztest::BuildName(b) << " width " << width << " x " << x << " k " << k;
+              << t.name << " " << tztest::BuildName(b) << " width " << width << " x " << x << " k "
+              << k;
         }
     }
   }
@@ -477,7 +577,8 @@ void CheckThreeOfFourColumn(Ty ty, void (*const fn[5])(R*, int32_t, R, const R*,
       fn[b](dst.data(), width, wy, upper.data(), lower.data());
       for (int x = 0; x < width; ++x) {
         for (int k = 0; k < 3; ++k)
-          ASSERT_EQ(dst[4 * x + k], ModelCol<R>(ty, b, true, 3 * width, 3 * x + k, upper[3 * x + k], lower[3 * x + k], wy))
+          ASSERT_EQ(dst[4 * x + k], ModelCol<R>(ty, b, true, 3 * width, 3 * x + k, upper[3 * x + k],
+                                                lower[3 * x + k], wy))
               << tztest::BuildName(b) << " width " << width;
         ASSERT_EQ(dst[4 * x + 3], R(-7.25)) << "fourth sample touched, " << tztest::BuildName(b);
       }
@@ -487,8 +588,10 @@ void CheckThreeOfFourColumn(Ty ty, void (*const fn[5])(R*, int32_t, R, const R*,
 }
 
 TEST(LinearInterior, FloatThreeOfFourColumnPassesLeaveTheFourthSample) {
-  void (*const f32[5])(float*, int32_t, float, const float*, const float*) = TZ_EACH_BUILD_OF(ResizeLinearColumnPass_F32_3of4ch);
-  void (*const f64[5])(double*, int32_t, double, const double*, const double*) = TZ_EACH_BUILD_OF(ResizeLinearColumnPass_F64_3of4ch);
+  void (*const f32[5])(float*, int32_t, float, const float*, const float*) =
+      TZ_EACH_BUILD_OF(ResizeLinearColumnPass_F32_3of4ch);
+  void (*const f64[5])(double*, int32_t, double, const double*, const double*) =
+      TZ_EACH_BUILD_OF(ResizeLinearColumnPass_F64_3of4ch);
   CheckThreeOfFourColumn<float>(Ty::F32, f32);
   CheckThreeOfFourColumn<double>(Ty::F64, f64);
 }
@@ -496,10 +599,14 @@ TEST(LinearInterior, FloatThreeOfFourColumnPassesLeaveTheFourthSample) {
 TEST(LinearInterior, U8PassesGiveQ14ValuesInEveryBlock) {
   // Every remainder of the vector steps, ring values checked directly (one
   // unit of 1/64 rarely shows in the final sample).
-  const decltype(&tz_base::ResizeLinearRowPass_U8_1ch) row1[] = TZ_EACH_BUILD_OF(ResizeLinearRowPass_U8_1ch);
-  const decltype(&tz_base::ResizeLinearRowPass_U8_3ch) row3[] = TZ_EACH_BUILD_OF(ResizeLinearRowPass_U8_3ch);
-  const decltype(&tz_base::ResizeLinearRowPass_U8_4ch) row4[] = TZ_EACH_BUILD_OF(ResizeLinearRowPass_U8_4ch);
-  const decltype(&tz_base::ResizeLinearColumnPass_U8) col[] = TZ_EACH_BUILD_OF(ResizeLinearColumnPass_U8);
+  const decltype(&tz_base::ResizeLinearRowPass_U8_1ch) row1[] =
+      TZ_EACH_BUILD_OF(ResizeLinearRowPass_U8_1ch);
+  const decltype(&tz_base::ResizeLinearRowPass_U8_3ch) row3[] =
+      TZ_EACH_BUILD_OF(ResizeLinearRowPass_U8_3ch);
+  const decltype(&tz_base::ResizeLinearRowPass_U8_4ch) row4[] =
+      TZ_EACH_BUILD_OF(ResizeLinearRowPass_U8_4ch);
+  const decltype(&tz_base::ResizeLinearColumnPass_U8) col[] =
+      TZ_EACH_BUILD_OF(ResizeLinearColumnPass_U8);
   std::mt19937 rng(5);
   for (int width = 1; width <= 80; ++width) {
     for (int n : {1, 3, 4}) {
@@ -507,26 +614,33 @@ TEST(LinearInterior, U8PassesGiveQ14ValuesInEveryBlock) {
         if (stride < n) continue;
         const int srcW = width + 2;
         Tail<uint8_t> srcRow(static_cast<size_t>(srcW) * stride);
-        for (size_t i = 0; i < srcRow.count; ++i) srcRow[i] = static_cast<uint8_t>(rng() % 5 == 0 ? 255 : rng());
+        for (size_t i = 0; i < srcRow.count; ++i)
+          srcRow[i] = static_cast<uint8_t>(rng() % 5 == 0 ? 255 : rng());
         Tail<int32_t> colOfs(width);
         Tail<int16_t> xW(2 * width);
         for (int x = 0; x < width; ++x) {
           colOfs[x] = static_cast<int32_t>(rng() % (srcW - 1)) * stride;
-          const int32_t w = rng() % 4 == 0 ? 16384 * (rng() % 2) : static_cast<int32_t>(rng() % 16385);
+          const int32_t w =
+              rng() % 4 == 0 ? 16384 * (rng() % 2) : static_cast<int32_t>(rng() % 16385);
           xW[2 * x] = static_cast<int16_t>(16384 - w);
           xW[2 * x + 1] = static_cast<int16_t>(w);
         }
         for (int b = 0; b < tz::kBuildCount; ++b) {
           if (!BuildSupported(b)) continue;
           Tail<int16_t> out(static_cast<size_t>(width) * n);
-          if (n == 1) row1[b](srcRow.data(), width, colOfs.data(), xW.data(), out.data());
-          else if (n == 3) row3[b](srcRow.data(), width, stride, colOfs.data(), xW.data(), out.data());
-          else row4[b](srcRow.data(), width, colOfs.data(), xW.data(), out.data());
+          if (n == 1)
+            row1[b](srcRow.data(), width, colOfs.data(), xW.data(), out.data());
+          else if (n == 3)
+            row3[b](srcRow.data(), width, stride, colOfs.data(), xW.data(), out.data());
+          else
+            row4[b](srcRow.data(), width, colOfs.data(), xW.data(), out.data());
           for (int x = 0; x < width; ++x)
             for (int k = 0; k < n; ++k)
               ASSERT_EQ(out[static_cast<size_t>(x) * n + k],
-                        Q14Row(srcRow[colOfs[x] + k], srcRow[colOfs[x] + (n == 1 ? 1 : stride) + k], xW[2 * x], xW[2 * x + 1]))
-                  << tztest::BuildName(b) << " n " << n << " stride " << stride << " width " << width << " x " << x;
+                        Q14Row(srcRow[colOfs[x] + k], srcRow[colOfs[x] + (n == 1 ? 1 : stride) + k],
+                               xW[2 * x], xW[2 * x + 1]))
+                  << tztest::BuildName(b) << " n " << n << " stride " << stride << " width "
+                  << width << " x " << x;
         }
       }
     }
@@ -550,7 +664,8 @@ TEST(LinearInterior, U8PassesGiveQ14ValuesInEveryBlock) {
 }
 
 TEST(LinearInterior, U8ThreeOfFourColumnPassReadsNothingPastItsRing) {
-  const decltype(&tz_base::ResizeLinearColumnPass_U8_3of4ch) fn[] = TZ_EACH_BUILD_OF(ResizeLinearColumnPass_U8_3of4ch);
+  const decltype(&tz_base::ResizeLinearColumnPass_U8_3of4ch) fn[] =
+      TZ_EACH_BUILD_OF(ResizeLinearColumnPass_U8_3of4ch);
   for (int width = 1; width <= 20; ++width) {
     Tail<int16_t> upper(3 * width), lower(3 * width);
     for (int i = 0; i < 3 * width; ++i) {
@@ -562,7 +677,8 @@ TEST(LinearInterior, U8ThreeOfFourColumnPassReadsNothingPastItsRing) {
       std::vector<uint8_t> dst(4 * width, 0xEE);
       fn[b](dst.data(), width, 5000, upper.data(), lower.data());
       for (int x = 0; x < width; ++x) {
-        for (int k = 0; k < 3; ++k) ASSERT_EQ(dst[4 * x + k], Q14Col(upper[3 * x + k], lower[3 * x + k], 5000));
+        for (int k = 0; k < 3; ++k)
+          ASSERT_EQ(dst[4 * x + k], Q14Col(upper[3 * x + k], lower[3 * x + k], 5000));
         ASSERT_EQ(dst[4 * x + 3], 0xEE);
       }
     }
@@ -578,8 +694,10 @@ TEST(LinearInterior, EmptyInteriorReadsAndWritesNothing) {
     if (!BuildSupported(b)) continue;
     for (int t = 0; t < 5; ++t)
       for (auto [w, h] : {std::pair{0, 3}, std::pair{3, 0}, std::pair{-1, 2}, std::pair{2, -5}}) {
-        kOneChannel[t][b](nullptr, nullptr, 1, 1, w, h, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0);
-        kInterleaved[t][b](nullptr, nullptr, 1, 1, w, h, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 4, 3);
+        kOneChannel[t][b](nullptr, nullptr, 1, 1, w, h, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          nullptr, 0, 0);
+        kInterleaved[t][b](nullptr, nullptr, 1, 1, w, h, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, 4, 3);
       }
   }
 }
@@ -619,29 +737,39 @@ TEST(LinearInterior, SameSizeCopiesAndConstantSourcesSurvive) {
     for (int x = 0; x < W - 1; ++x) colOfs[x] = x;
     for (int y = 0; y < H - 1; ++y) rowOfs[y] = y * W;
     std::vector<int16_t> xW(2 * (W - 1));
-    for (int x = 0; x < W - 1; ++x) { xW[2 * x] = 16384; xW[2 * x + 1] = 0; }
+    for (int x = 0; x < W - 1; ++x) {
+      xW[2 * x] = 16384;
+      xW[2 * x + 1] = 0;
+    }
     std::vector<uint16_t> yW(H - 1, 0);
     std::vector<int16_t> r0(W), r1(W);
     std::vector<uint8_t> dst(W * H, 0);
-    kOneChannel[0][b](src.data(), dst.data(), W, W, W - 1, H - 1, rowOfs.data(), colOfs.data(), yW.data(), xW.data(), r0.data(), r1.data(), 0, 0);
+    kOneChannel[0][b](src.data(), dst.data(), W, W, W - 1, H - 1, rowOfs.data(), colOfs.data(),
+                      yW.data(), xW.data(), r0.data(), r1.data(), 0, 0);
     for (int y = 0; y < H - 1; ++y)
-      for (int x = 0; x < W - 1; ++x) ASSERT_EQ(dst[y * W + x], src[y * W + x]) << tztest::BuildName(b);
+      for (int x = 0; x < W - 1; ++x)
+        ASSERT_EQ(dst[y * W + x], src[y * W + x]) << tztest::BuildName(b);
 
     std::vector<float> fsrc(W * H, 0.3f), fdst(W * H, 1.0f), f0(W), f1(W), fx(W - 1), fy(H - 1);
     std::vector<uint16_t> usrc(W * H, 65535), udst(W * H, 0);
     std::vector<int16_t> ssrc(W * H, -32768), sdst(W * H, 0);
     for (int x = 0; x < W - 1; ++x) fx[x] = static_cast<float>(x) / W;
     for (int y = 0; y < H - 1; ++y) fy[y] = static_cast<float>(y + 1) / H;
-    kOneChannel[1][b](usrc.data(), udst.data(), W, W, W - 1, H - 1, rowOfs.data(), colOfs.data(), fy.data(), fx.data(), f0.data(), f1.data(), 0, 0);
-    kOneChannel[2][b](ssrc.data(), sdst.data(), W, W, W - 1, H - 1, rowOfs.data(), colOfs.data(), fy.data(), fx.data(), f0.data(), f1.data(), 0, 0);
-    kOneChannel[3][b](fsrc.data(), fdst.data(), W, W, W - 1, H - 1, rowOfs.data(), colOfs.data(), fy.data(), fx.data(), f0.data(), f1.data(), 0, 0);
+    kOneChannel[1][b](usrc.data(), udst.data(), W, W, W - 1, H - 1, rowOfs.data(), colOfs.data(),
+                      fy.data(), fx.data(), f0.data(), f1.data(), 0, 0);
+    kOneChannel[2][b](ssrc.data(), sdst.data(), W, W, W - 1, H - 1, rowOfs.data(), colOfs.data(),
+                      fy.data(), fx.data(), f0.data(), f1.data(), 0, 0);
+    kOneChannel[3][b](fsrc.data(), fdst.data(), W, W, W - 1, H - 1, rowOfs.data(), colOfs.data(),
+                      fy.data(), fx.data(), f0.data(), f1.data(), 0, 0);
     for (int y = 0; y < H - 1; ++y)
       for (int x = 0; x < W - 1; ++x) {
         ASSERT_EQ(udst[y * W + x], 65535) << tztest::BuildName(b);
         ASSERT_EQ(sdst[y * W + x], -32768) << tztest::BuildName(b);
         // The (1 - wy) form of the AVX builds may move the last bit.
-        if (b < kAvx) ASSERT_EQ(fdst[y * W + x], 0.3f) << tztest::BuildName(b);
-        else ASSERT_FLOAT_EQ(fdst[y * W + x], 0.3f) << tztest::BuildName(b);
+        if (b < kAvx)
+          ASSERT_EQ(fdst[y * W + x], 0.3f) << tztest::BuildName(b);
+        else
+          ASSERT_FLOAT_EQ(fdst[y * W + x], 0.3f) << tztest::BuildName(b);
       }
   }
 }

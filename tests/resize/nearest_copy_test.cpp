@@ -50,16 +50,22 @@ TEST(NearestCopy, EveryPixelIsItsSourcePixelBitForBit) {
       for (int stepSign : {1, -1})
         for (int width = 1; width <= 11; ++width)
           for (int height = 1; height <= 4; ++height) {
-            const int srcW = 1 + width / 2 + static_cast<int>(rng() % 4), srcH = 1 + static_cast<int>(rng() % 4);
+            const int srcW = 1 + width / 2 + static_cast<int>(rng() % 4),
+                      srcH = 1 + static_cast<int>(rng() % 4);
             const size_t srcElems = static_cast<size_t>(srcW) * srcPixel * srcH;
             tztest::GuardPageBlock srcBlock(srcElems * c.elemSize);
-            for (size_t i = 0; i < srcElems * c.elemSize; ++i) srcBlock.data()[i] = static_cast<uint8_t>(rng());
+            for (size_t i = 0; i < srcElems * c.elemSize; ++i)
+              srcBlock.data()[i] = static_cast<uint8_t>(rng());
             const int32_t srcStep = stepSign * srcW * srcPixel;
-            const uint8_t* src = srcBlock.data() + (stepSign < 0 ? (srcH - 1) * static_cast<size_t>(srcW) * srcPixel * c.elemSize : 0);
+            const uint8_t* src =
+                srcBlock.data() +
+                (stepSign < 0 ? (srcH - 1) * static_cast<size_t>(srcW) * srcPixel * c.elemSize : 0);
             // Repeats and jumps in both tables, as enlarging and reducing give.
             std::vector<int32_t> rowOfs(height), colOfs(width);
-            for (int y = 0; y < height; ++y) rowOfs[y] = static_cast<int32_t>(rng() % srcH) * srcStep;
-            for (int x = 0; x < width; ++x) colOfs[x] = static_cast<int32_t>(rng() % srcW) * srcPixel;
+            for (int y = 0; y < height; ++y)
+              rowOfs[y] = static_cast<int32_t>(rng() % srcH) * srcStep;
+            for (int x = 0; x < width; ++x)
+              colOfs[x] = static_cast<int32_t>(rng() % srcW) * srcPixel;
 
             const int dstRow = width * dstPixel + 3;  // a gap after each row
             const size_t dstBytes = static_cast<size_t>(dstRow) * height * c.elemSize;
@@ -68,8 +74,11 @@ TEST(NearestCopy, EveryPixelIsItsSourcePixelBitForBit) {
             std::vector<uint8_t> expect = canary;
             for (int y = 0; y < height; ++y)
               for (int x = 0; x < width; ++x)
-                std::memcpy(&expect[(static_cast<size_t>(y) * dstRow + static_cast<size_t>(x) * dstPixel) * c.elemSize],
-                            src + (int64_t{rowOfs[y]} + colOfs[x]) * c.elemSize, static_cast<size_t>(c.samples) * c.elemSize);
+                std::memcpy(
+                    &expect[(static_cast<size_t>(y) * dstRow + static_cast<size_t>(x) * dstPixel) *
+                            c.elemSize],
+                    src + (int64_t{rowOfs[y]} + colOfs[x]) * c.elemSize,
+                    static_cast<size_t>(c.samples) * c.elemSize);
             for (int b = 0; b < tz::kBuildCount; ++b) {
               if (!BuildSupported(b)) continue;
               std::vector<uint8_t> dst = canary;
@@ -79,10 +88,10 @@ TEST(NearestCopy, EveryPixelIsItsSourcePixelBitForBit) {
               // The same rows stored bottom-up.
               std::vector<int32_t> flipped(rowOfs.rbegin(), rowOfs.rend());
               dst = canary;
-              c.fn[b](src, dst.data() + static_cast<size_t>(height - 1) * dstRow * c.elemSize, -dstRow, width,
-                      height, flipped.data(), colOfs.data(), ps);
-              ASSERT_EQ(dst, expect) << c.name << " bottom-up " << tztest::BuildName(b) << " ps " << ps
-                                     << " width " << width << " height " << height;
+              c.fn[b](src, dst.data() + static_cast<size_t>(height - 1) * dstRow * c.elemSize,
+                      -dstRow, width, height, flipped.data(), colOfs.data(), ps);
+              ASSERT_EQ(dst, expect) << c.name << " bottom-up " << tztest::BuildName(b) << " ps "
+                                     << ps << " width " << width << " height " << height;
             }
           }
     }

@@ -56,84 +56,157 @@ Call With(void (*edit)(Call&)) {
 }
 
 const StatusCase kStatusCases[] = {
-    {"null source before every other check",
-     With([](Call& c) { c.nullSrc = true; c.srcSize = {0, 0}; c.xFactor = 0; c.interpolation = 3; }),
+    {"null source before every other check", With([](Call& c) {
+       c.nullSrc = true;
+       c.srcSize = {0, 0};
+       c.xFactor = 0;
+       c.interpolation = 3;
+     }),
      StatusNullPointer},
-    {"null destination", With([](Call& c) { c.nullDst = true; c.srcRoi.x = -1; }), StatusNullPointer},
-    {"null buffer", With([](Call& c) { c.nullBuffer = true; c.interpolation = 0xFFFFFFFFu; }),
+    {"null destination", With([](Call& c) {
+       c.nullDst = true;
+       c.srcRoi.x = -1;
+     }),
      StatusNullPointer},
-    {"source width 0", With([](Call& c) { c.srcSize.width = 0; c.xFactor = -1; }), StatusBadSize},
+    {"null buffer", With([](Call& c) {
+       c.nullBuffer = true;
+       c.interpolation = 0xFFFFFFFFu;
+     }),
+     StatusNullPointer},
+    {"source width 0", With([](Call& c) {
+       c.srcSize.width = 0;
+       c.xFactor = -1;
+     }),
+     StatusBadSize},
     {"source height 0", With([](Call& c) { c.srcSize.height = 0; }), StatusBadSize},
-    {"source region x -1", With([](Call& c) { c.srcRoi.x = -1; c.interpolation = 3; }), StatusBadSize},
+    {"source region x -1", With([](Call& c) {
+       c.srcRoi.x = -1;
+       c.interpolation = 3;
+     }),
+     StatusBadSize},
     {"source region y -1", With([](Call& c) { c.srcRoi.y = -1; }), StatusBadSize},
     {"source region width 0", With([](Call& c) { c.srcRoi.width = 0; }), StatusBadSize},
     {"source region height 0", With([](Call& c) { c.srcRoi.height = 0; }), StatusBadSize},
     {"destination region x -1", With([](Call& c) { c.dstRoi.x = -1; }), StatusBadSize},
     {"destination region y -1", With([](Call& c) { c.dstRoi.y = -1; }), StatusBadSize},
     {"destination region width 0", With([](Call& c) { c.dstRoi.width = 0; }), StatusBadSize},
-    {"destination region height 0", With([](Call& c) { c.dstRoi.height = 0; c.yFactor = 0; }), StatusBadSize},
-    {"factor 0 before mode 3", With([](Call& c) { c.xFactor = 0; c.interpolation = 3; }), StatusBadFactor},
+    {"destination region height 0", With([](Call& c) {
+       c.dstRoi.height = 0;
+       c.yFactor = 0;
+     }),
+     StatusBadSize},
+    {"factor 0 before mode 3", With([](Call& c) {
+       c.xFactor = 0;
+       c.interpolation = 3;
+     }),
+     StatusBadFactor},
     {"negative y factor", With([](Call& c) { c.yFactor = -2; }), StatusBadFactor},
     {"NaN factor", With([](Call& c) { c.xFactor = kNaN; }), StatusBadFactor},
     {"infinite factor", With([](Call& c) { c.yFactor = kInf; }), StatusBadFactor},
     {"NaN shift", With([](Call& c) { c.xShift = kNaN; }), StatusBadFactor},
     {"infinite shift", With([](Call& c) { c.yShift = -kInf; }), StatusBadFactor},
-    {"ratio beyond the double range", With([](Call& c) { c.xFactor = 1e-310; c.xShift = 3.5; }),
+    {"ratio beyond the double range", With([](Call& c) {
+       c.xFactor = 1e-310;
+       c.xShift = 3.5;
+     }),
      StatusBadFactor},
-    {"offset beyond the double range",
-     With([](Call& c) { c.srcSize = {1, 16}; c.srcRoi = {0, 0, 1, 16}; c.xFactor = 1e-308; c.xShift = 5.5; }),
+    {"offset beyond the double range", With([](Call& c) {
+       c.srcSize = {1, 16};
+       c.srcRoi = {0, 0, 1, 16};
+       c.xFactor = 1e-308;
+       c.xShift = 5.5;
+     }),
      StatusBadFactor},
     {"mode 3", With([](Call& c) { c.interpolation = 3; }), StatusBadInterpolation},
     {"mode 0", With([](Call& c) { c.interpolation = 0; }), StatusBadInterpolation},
     {"mode 9", With([](Call& c) { c.interpolation = 9; }), StatusBadInterpolation},
     {"mode 17", With([](Call& c) { c.interpolation = 17; }), StatusBadInterpolation},
-    {"both edge flags",
-     With([](Call& c) { c.interpolation = InterpLinear | InterpFlagEdgeBlendDst | InterpFlagEdgeBlendZero; }),
+    {"both edge flags", With([](Call& c) {
+       c.interpolation = InterpLinear | InterpFlagEdgeBlendDst | InterpFlagEdgeBlendZero;
+     }),
      StatusBadInterpolation},
-    {"edge flag with separable",
-     With([](Call& c) { c.interpolation = InterpLinear | InterpFlagEdgeBlendZero | InterpFlagSeparable; }),
+    {"edge flag with separable", With([](Call& c) {
+       c.interpolation = InterpLinear | InterpFlagEdgeBlendZero | InterpFlagSeparable;
+     }),
      StatusBadInterpolation},
-    {"all three flags", With([](Call& c) { c.interpolation = InterpLinear | 0xE0000000u; }), StatusBadInterpolation},
-    {"two flags before the super-sampling factor limit",
-     With([](Call& c) { c.interpolation = InterpSuperSample | InterpFlagEdgeBlendDst | InterpFlagSeparable; }),
+    {"all three flags", With([](Call& c) { c.interpolation = InterpLinear | 0xE0000000u; }),
      StatusBadInterpolation},
-    {"super-sampling enlarging",
-     With([](Call& c) { c.interpolation = InterpSuperSample; c.xFactor = 1.0000001; c.yFactor = 0.5; }),
+    {"two flags before the super-sampling factor limit", With([](Call& c) {
+       c.interpolation = InterpSuperSample | InterpFlagEdgeBlendDst | InterpFlagSeparable;
+     }),
+     StatusBadInterpolation},
+    {"super-sampling enlarging", With([](Call& c) {
+       c.interpolation = InterpSuperSample;
+       c.xFactor = 1.0000001;
+       c.yFactor = 0.5;
+     }),
      StatusBadFactor},
-    {"super-sampling before the region's origin",
-     With([](Call& c) { c.interpolation = InterpSuperSample; c.srcRoi.x = 16; }), StatusBadFactor},
-    {"region origin at the source width", With([](Call& c) { c.srcRoi.x = 16; }), StatusNoIntersection},
-    {"region origin below the source", With([](Call& c) { c.srcRoi.y = 40; c.dstRoi.x = 500; }),
+    {"super-sampling before the region's origin", With([](Call& c) {
+       c.interpolation = InterpSuperSample;
+       c.srcRoi.x = 16;
+     }),
+     StatusBadFactor},
+    {"region origin at the source width", With([](Call& c) { c.srcRoi.x = 16; }),
      StatusNoIntersection},
-    {"destination region out of reach", With([](Call& c) { c.dstRoi = {40, 0, 8, 8}; }), StatusNoOperation},
+    {"region origin below the source", With([](Call& c) {
+       c.srcRoi.y = 40;
+       c.dstRoi.x = 500;
+     }),
+     StatusNoIntersection},
+    {"destination region out of reach", With([](Call& c) {
+       c.dstRoi = {40, 0, 8, 8};
+     }),
+     StatusNoOperation},
     {"shift beyond the int32 range", With([](Call& c) { c.xShift = 1e20; }), StatusNoOperation},
     {"shift far below zero", With([](Call& c) { c.yShift = -1e300; }), StatusNoOperation},
-    {"huge factor", With([](Call& c) { c.xFactor = 1e300; c.srcRoi.x = 1; }), StatusNoOperation},
-    {"bound just past 2^31", With([](Call& c) { c.xFactor = 1; c.xShift = 2147483648.0; }), StatusNoOperation},
-    {"destination region end past 2^31",
-     With([](Call& c) { c.dstRoi = {2147483600, 0, 1000, 8}; }), StatusNoOperation},
+    {"huge factor", With([](Call& c) {
+       c.xFactor = 1e300;
+       c.srcRoi.x = 1;
+     }),
+     StatusNoOperation},
+    {"bound just past 2^31", With([](Call& c) {
+       c.xFactor = 1;
+       c.xShift = 2147483648.0;
+     }),
+     StatusNoOperation},
+    {"destination region end past 2^31", With([](Call& c) {
+       c.dstRoi = {2147483600, 0, 1000, 8};
+     }),
+     StatusNoOperation},
     // Modes whose kernels the library does not hold are refused, and the
     // fall-backs decide by the effective mode.
     {"cubic", With([](Call& c) { c.interpolation = InterpCubicCatmullRom; }), StatusOk},
     {"six-tap", With([](Call& c) { c.interpolation = InterpLanczos3; }), StatusOk},
-    {"super-sampling", With([](Call& c) { c.interpolation = InterpSuperSample; c.xFactor = c.yFactor = 0.5; }),
+    {"super-sampling", With([](Call& c) {
+       c.interpolation = InterpSuperSample;
+       c.xFactor = c.yFactor = 0.5;
+     }),
      StatusOk},
-    {"separable super-sampling runs the main driver",
-     With([](Call& c) { c.interpolation = InterpSuperSample | InterpFlagSeparable; c.xFactor = c.yFactor = 0.5; }),
+    {"separable super-sampling runs the main driver", With([](Call& c) {
+       c.interpolation = InterpSuperSample | InterpFlagSeparable;
+       c.xFactor = c.yFactor = 0.5;
+     }),
      StatusFlagIgnored},
     {"separable linear runs the separable path",
      With([](Call& c) { c.interpolation = InterpLinear | InterpFlagSeparable; }), StatusOk},
-    {"six-tap falling back to linear",
-     With([](Call& c) { c.interpolation = InterpLanczos3; c.srcSize = {3, 16}; c.srcRoi = {0, 0, 3, 16}; }),
+    {"six-tap falling back to linear", With([](Call& c) {
+       c.interpolation = InterpLanczos3;
+       c.srcSize = {3, 16};
+       c.srcRoi = {0, 0, 3, 16};
+     }),
      StatusOk},
-    {"cubic falling back to linear",
-     With([](Call& c) { c.interpolation = InterpCubicCatmullRom; c.srcSize = {16, 3}; c.srcRoi = {0, 0, 16, 3}; }),
+    {"cubic falling back to linear", With([](Call& c) {
+       c.interpolation = InterpCubicCatmullRom;
+       c.srcSize = {16, 3};
+       c.srcRoi = {0, 0, 16, 3};
+     }),
      StatusOk},
     {"separable nearest runs the main driver",
-     With([](Call& c) { c.interpolation = InterpNearest | InterpFlagSeparable; }), StatusFlagIgnored},
+     With([](Call& c) { c.interpolation = InterpNearest | InterpFlagSeparable; }),
+     StatusFlagIgnored},
     {"linear", Call{}, StatusOk},
-    {"linear with an edge flag", With([](Call& c) { c.interpolation = InterpLinear | InterpFlagEdgeBlendZero; }),
-     StatusOk},
+    {"linear with an edge flag",
+     With([](Call& c) { c.interpolation = InterpLinear | InterpFlagEdgeBlendZero; }), StatusOk},
     {"nearest", With([](Call& c) { c.interpolation = InterpNearest; }), StatusOk},
 };
 
@@ -144,10 +217,10 @@ TEST_P(ResizeEntry, StatusMatrixInFixedOrder) {
     const Call& c = sc.call;
     std::vector<uint8_t> dst(64 * 64, 0xEE);
     std::vector<uint8_t> buffer(1 << 16, 0xBB);
-    const PrimStatus st = entry()(c.nullSrc ? nullptr : src.data(), c.srcSize, 64, c.srcRoi,
-                                  c.nullDst ? nullptr : dst.data(), 64, c.dstRoi, c.xFactor,
-                                  c.yFactor, c.xShift, c.yShift, c.interpolation,
-                                  c.nullBuffer ? nullptr : buffer.data());
+    const PrimStatus st =
+        entry()(c.nullSrc ? nullptr : src.data(), c.srcSize, 64, c.srcRoi,
+                c.nullDst ? nullptr : dst.data(), 64, c.dstRoi, c.xFactor, c.yFactor, c.xShift,
+                c.yShift, c.interpolation, c.nullBuffer ? nullptr : buffer.data());
     EXPECT_EQ(st, sc.status);
     // Refusals and warnings before a driver runs leave both untouched.
     if (st != StatusOk && st != StatusFlagIgnored) {
@@ -181,10 +254,10 @@ TEST_P(ResizeEntry, IgnoredFlagAndFallbacksWriteTheMainDriversResult) {
   std::vector<uint8_t> buffer(1 << 14);
   const auto run = [&](ImageSize size, uint32_t interp, PrimStatus expected) {
     std::vector<uint8_t> dst(20 * 20, 0);
-    EXPECT_EQ(entry()(src.data(), size, 8, {0, 0, size.width, size.height}, dst.data(), 20,
-                      {0, 0, 20, 20}, 20.0 / size.width, 20.0 / size.height, 0, 0, interp,
-                      buffer.data()),
-              expected);
+    EXPECT_EQ(
+        entry()(src.data(), size, 8, {0, 0, size.width, size.height}, dst.data(), 20,
+                {0, 0, 20, 20}, 20.0 / size.width, 20.0 / size.height, 0, 0, interp, buffer.data()),
+        expected);
     return dst;
   };
   EXPECT_EQ(run({8, 8}, InterpNearest | InterpFlagSeparable, StatusFlagIgnored),
@@ -209,7 +282,8 @@ PrepareResult Prepare(PrepareFn fn, ImageSize size, ImageRect srcRoi, ImageRect 
 }
 
 TEST_P(ResizeEntry, IdentityCoversTheWholeImage) {
-  const PrepareResult r = Prepare(prepare(), {37, 21}, {0, 0, 37, 21}, {0, 0, 37, 21}, 1, 1, 0, 0, InterpLinear);
+  const PrepareResult r =
+      Prepare(prepare(), {37, 21}, {0, 0, 37, 21}, {0, 0, 37, 21}, 1, 1, 0, 0, InterpLinear);
   ASSERT_EQ(r.status, StatusOk);
   EXPECT_EQ(r.p.dstX, 0);
   EXPECT_EQ(r.p.dstY, 0);
@@ -224,11 +298,13 @@ TEST_P(ResizeEntry, IdentityCoversTheWholeImage) {
 
 TEST_P(ResizeEntry, CentreOnABoundIsInsideButNotWhollyCovered) {
   // dstRight = 2.5: centre rounding keeps column 2, the edge flags drop it.
-  PrepareResult r = Prepare(prepare(), {5, 4}, {0, 0, 5, 4}, {0, 0, 8, 4}, 0.5, 1, 0, 0, InterpLinear);
+  PrepareResult r =
+      Prepare(prepare(), {5, 4}, {0, 0, 5, 4}, {0, 0, 8, 4}, 0.5, 1, 0, 0, InterpLinear);
   ASSERT_EQ(r.status, StatusOk);
   EXPECT_EQ(r.p.dstRight, 2.5);
   EXPECT_EQ(r.p.dstWidth, 3);
-  r = Prepare(prepare(), {5, 4}, {0, 0, 5, 4}, {0, 0, 8, 4}, 0.5, 1, 0, 0, InterpLinear | InterpFlagEdgeBlendDst);
+  r = Prepare(prepare(), {5, 4}, {0, 0, 5, 4}, {0, 0, 8, 4}, 0.5, 1, 0, 0,
+              InterpLinear | InterpFlagEdgeBlendDst);
   ASSERT_EQ(r.status, StatusOk);
   EXPECT_EQ(r.p.dstWidth, 2);
   EXPECT_NE(r.p.edgeBlendDst, 0u);
@@ -236,13 +312,15 @@ TEST_P(ResizeEntry, CentreOnABoundIsInsideButNotWhollyCovered) {
   r = Prepare(prepare(), {5, 4}, {0, 0, 5, 4}, {0, 0, 8, 4}, 1, 1, 0.5, 0, InterpLinear);
   EXPECT_EQ(r.p.dstLeft, 0.5);
   EXPECT_EQ(r.p.dstX, 0);
-  r = Prepare(prepare(), {5, 4}, {0, 0, 5, 4}, {0, 0, 8, 4}, 1, 1, 0.5, 0, InterpLinear | InterpFlagEdgeBlendZero);
+  r = Prepare(prepare(), {5, 4}, {0, 0, 5, 4}, {0, 0, 8, 4}, 1, 1, 0.5, 0,
+              InterpLinear | InterpFlagEdgeBlendZero);
   EXPECT_EQ(r.p.dstX, 1);
   EXPECT_EQ(r.p.dstWidth, 4);  // columns 1 to 4, the last wholly inside 5.5
 }
 
 TEST_P(ResizeEntry, RegionPastTheEdgeIsClipped) {
-  const PrepareResult r = Prepare(prepare(), {10, 10}, {6, 2, 100, 100}, {0, 0, 100, 100}, 2, 3, 0, 0, InterpLinear);
+  const PrepareResult r =
+      Prepare(prepare(), {10, 10}, {6, 2, 100, 100}, {0, 0, 100, 100}, 2, 3, 0, 0, InterpLinear);
   ASSERT_EQ(r.status, StatusOk);
   EXPECT_EQ(r.srcRoi.width, 4);
   EXPECT_EQ(r.srcRoi.height, 8);
@@ -256,7 +334,8 @@ TEST_P(ResizeEntry, RegionPastTheEdgeIsClipped) {
 }
 
 TEST_P(ResizeEntry, RatiosOffsetsAndNorm) {
-  PrepareResult r = Prepare(prepare(), {10, 10}, {0, 0, 10, 10}, {0, 0, 10, 10}, 1.0, 0.5, 0, 0, InterpSuperSample);
+  PrepareResult r = Prepare(prepare(), {10, 10}, {0, 0, 10, 10}, {0, 0, 10, 10}, 1.0, 0.5, 0, 0,
+                            InterpSuperSample);
   ASSERT_EQ(r.status, StatusOk);
   EXPECT_EQ(r.p.norm, 0.5);
   EXPECT_EQ(r.p.mode, 8);
@@ -286,16 +365,18 @@ TEST_P(ResizeEntry, FallbacksLookAtTheWholeSource) {
       {{5, 100}, {0, 0, 5, 100}, InterpLanczos3 | InterpFlagSeparable, 4},
   };
   for (const auto& c : cases) {
-    const PrepareResult r = Prepare(prepare(), c.size, c.roi, {0, 0, 50, 50}, 0.5, 0.5, 0, 0, c.requested);
+    const PrepareResult r =
+        Prepare(prepare(), c.size, c.roi, {0, 0, 50, 50}, 0.5, 0.5, 0, 0, c.requested);
     ASSERT_EQ(r.status, StatusOk);
-    EXPECT_EQ(r.p.mode, c.effective) << c.size.width << "x" << c.size.height << " mode " << c.requested;
+    EXPECT_EQ(r.p.mode, c.effective)
+        << c.size.width << "x" << c.size.height << " mode " << c.requested;
   }
 }
 
 // A destination region whose end passes 2^31 is summed without wrapping.
 TEST_P(ResizeEntry, DestinationRegionEndFormedIn64Bits) {
-  const PrepareResult r = Prepare(prepare(), {16, 16}, {0, 0, 16, 16}, {2147483600, 0, 1000, 16},
-                                  1, 1, 2147483600.0, 0, InterpLinear);
+  const PrepareResult r = Prepare(prepare(), {16, 16}, {0, 0, 16, 16}, {2147483600, 0, 1000, 16}, 1,
+                                  1, 2147483600.0, 0, InterpLinear);
   ASSERT_EQ(r.status, StatusOk);
   EXPECT_EQ(r.p.dstX, 2147483600);
   EXPECT_EQ(r.p.dstWidth, 16);
@@ -311,9 +392,9 @@ TEST_P(ResizeEntry, EdgeFlagWritesTheRectangleThenItsFrame) {
   ASSERT_EQ(entry()(src.data(), {4, 4}, 4, {0, 0, 4, 4}, dst.data(), 8, {0, 0, 8, 8}, 1, 1, 0.25,
                     0.5, InterpLinear | InterpFlagEdgeBlendZero, buffer.data()),
             StatusOk);
-  const uint8_t want[6][6] = {
-      {38, 50, 50, 50, 13, 0xEE},   {75, 100, 100, 100, 25, 0xEE}, {75, 100, 100, 100, 25, 0xEE},
-      {75, 100, 100, 100, 25, 0xEE}, {38, 50, 50, 50, 13, 0xEE},   {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}};
+  const uint8_t want[6][6] = {{38, 50, 50, 50, 13, 0xEE},    {75, 100, 100, 100, 25, 0xEE},
+                              {75, 100, 100, 100, 25, 0xEE}, {75, 100, 100, 100, 25, 0xEE},
+                              {38, 50, 50, 50, 13, 0xEE},    {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}};
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
       EXPECT_EQ(dst[y * 8 + x], y < 6 && x < 6 ? want[y][x] : 0xEE) << x << "," << y;
@@ -327,7 +408,8 @@ TEST_P(ResizeEntry, SourceOffsetsAtTheInt32EdgeRunAndOneRowMoreIsRefused) {
   constexpr int32_t kRowBytes = 64, kFits = 1 << 25, kCommitted = 12, kSide = 6, kDst = kSide + 3;
   tztest::SparseBlock image(size_t(kFits + 1) * kRowBytes);
   ASSERT_NE(image.data(), nullptr);
-  ASSERT_TRUE(image.Commit(size_t(kFits + 1 - kCommitted) * kRowBytes, size_t(kCommitted) * kRowBytes));
+  ASSERT_TRUE(
+      image.Commit(size_t(kFits + 1 - kCommitted) * kRowBytes, size_t(kCommitted) * kRowBytes));
   uint8_t* const src = image.data();
   for (int64_t row = kFits + 1 - kCommitted; row <= kFits; ++row)
     for (int32_t x = 0; x < kRowBytes; ++x) src[row * kRowBytes + x] = uint8_t(row * 13 + x * 7);
@@ -346,8 +428,8 @@ TEST_P(ResizeEntry, SourceOffsetsAtTheInt32EdgeRunAndOneRowMoreIsRefused) {
         tztest::Guarded work{size_t(size)}, dst{size_t(kDst * kDst)};
         std::fill(dst.data(), dst.data() + kDst * kDst, uint8_t(0x5A));
         const PrimStatus st =
-            entry()(src, {kRowBytes, height}, kRowBytes, roi, dst.data(), kDst, {0, 0, kDst, kDst}, 1.0,
-                    1.0, shift - roi.x, shift - roi.y, mode | flag, work.data());
+            entry()(src, {kRowBytes, height}, kRowBytes, roi, dst.data(), kDst, {0, 0, kDst, kDst},
+                    1.0, 1.0, shift - roi.x, shift - roi.y, mode | flag, work.data());
         EXPECT_TRUE(work.Intact());
         EXPECT_TRUE(dst.Intact());
         if (!fits) {
@@ -382,9 +464,9 @@ TEST_P(ResizeEntry, SourceRowsPastTwoGigabytesAreRefusedInEveryMode) {
     tztest::Guarded work{size_t(size)}, dst{64 * 64};
     std::fill(work.data(), work.data() + size, uint8_t(0xC3));
     std::fill(dst.data(), dst.data() + 64 * 64, uint8_t(0x5A));
-    const PrimStatus st = entry()(image.data(), {kWidth, kHeight}, kWidth, roi, dst.data(), 64,
-                                  {0, 0, 64, 64}, 1.0, 1.0, -double(roi.x), -double(roi.y), mode,
-                                  work.data());
+    const PrimStatus st =
+        entry()(image.data(), {kWidth, kHeight}, kWidth, roi, dst.data(), 64, {0, 0, 64, 64}, 1.0,
+                1.0, -double(roi.x), -double(roi.y), mode, work.data());
     EXPECT_EQ(st, StatusBadSize);
     for (int32_t i = 0; i < size; ++i) ASSERT_EQ(work.data()[i], 0xC3) << "work byte " << i;
     for (int32_t i = 0; i < 64 * 64; ++i) ASSERT_EQ(dst.data()[i], 0x5A) << "dst byte " << i;

@@ -31,16 +31,16 @@ struct Layout {
   int32_t planar;
 };
 const Layout kLayouts[] = {
-    {"one channel", 1, 1, 0}, {"three", 3, 3, 0},         {"four", 4, 4, 0},
+    {"one channel", 1, 1, 0},   {"three", 3, 3, 0},        {"four", 4, 4, 0},
     {"three of four", 4, 3, 0}, {"three planes", 1, 3, 1}, {"four planes", 1, 4, 1},
 };
 
 enum class Steps { Positive, Negative, Zero };
 
 struct Case {
-  int32_t srcW, srcH;   // the source image
-  ImageRect srcRoi;     // the region mapped
-  int32_t dstW, dstH;   // the destination image
+  int32_t srcW, srcH;  // the source image
+  ImageRect srcRoi;    // the region mapped
+  int32_t dstW, dstH;  // the destination image
   ImageRect dstRoi;
   double xFactor, yFactor, xShift, yShift;
   Steps steps;
@@ -48,19 +48,20 @@ struct Case {
 
 std::string Describe(const Case& c) {
   char text[256];
-  std::snprintf(text, sizeof text,
-                "src %dx%d roi(%d,%d,%d,%d) dst %dx%d roi(%d,%d,%d,%d) f(%.9g,%.9g) s(%.9g,%.9g) steps %d",
-                c.srcW, c.srcH, c.srcRoi.x, c.srcRoi.y, c.srcRoi.width, c.srcRoi.height, c.dstW,
-                c.dstH, c.dstRoi.x, c.dstRoi.y, c.dstRoi.width, c.dstRoi.height, c.xFactor,
-                c.yFactor, c.xShift, c.yShift, static_cast<int>(c.steps));
+  std::snprintf(
+      text, sizeof text,
+      "src %dx%d roi(%d,%d,%d,%d) dst %dx%d roi(%d,%d,%d,%d) f(%.9g,%.9g) s(%.9g,%.9g) steps %d",
+      c.srcW, c.srcH, c.srcRoi.x, c.srcRoi.y, c.srcRoi.width, c.srcRoi.height, c.dstW, c.dstH,
+      c.dstRoi.x, c.dstRoi.y, c.dstRoi.width, c.dstRoi.height, c.xFactor, c.yFactor, c.xShift,
+      c.yShift, static_cast<int>(c.steps));
   return text;
 }
 
 // Whole images mapped onto whole images.
 Case Whole(int32_t sw, int32_t sh, int32_t dw, int32_t dh, double xs = 0, double ys = 0,
            Steps steps = Steps::Positive) {
-  return {sw, sh, {0, 0, sw, sh}, dw, dh, {0, 0, dw, dh},
-          double(dw) / sw, double(dh) / sh, xs, ys, steps};
+  return {sw, sh, {0, 0, sw, sh}, dw, dh, {0, 0, dw, dh}, double(dw) / sw, double(dh) / sh,
+          xs, ys, steps};
 }
 
 // A region of a larger source onto a region of a larger destination.
@@ -72,15 +73,29 @@ Case Inside(int32_t sw, int32_t sh, ImageRect sr, int32_t dw, int32_t dh, ImageR
 
 std::vector<Case> SmallCases() {
   std::vector<Case> cases = {
-      Whole(2, 2, 4, 4),   Whole(4, 4, 2, 2),   Whole(1, 1, 5, 3),   Whole(1, 7, 9, 4),
-      Whole(7, 1, 3, 11),  Whole(3, 3, 2, 2),   Whole(5, 5, 5, 5),   Whole(40, 40, 40, 40),
-      Whole(3, 2, 1, 1),   Whole(16, 9, 40, 31), Whole(40, 33, 17, 8), Whole(13, 17, 29, 5),
-      Whole(8, 8, 40, 40), Whole(33, 1, 32, 16), Whole(2, 40, 37, 3),
-      Whole(6, 5, 13, 11, 0.3, -0.7), Whole(9, 12, 20, 7, -1.25, 0.6),
-      Whole(11, 11, 23, 23, 0, 0, Steps::Negative), Whole(10, 6, 21, 14, 0.5, 0.5, Steps::Negative),
-      Whole(12, 7, 30, 9, 0, 0, Steps::Zero),       Whole(17, 3, 8, 2, 0, 0, Steps::Zero),
+      Whole(2, 2, 4, 4),
+      Whole(4, 4, 2, 2),
+      Whole(1, 1, 5, 3),
+      Whole(1, 7, 9, 4),
+      Whole(7, 1, 3, 11),
+      Whole(3, 3, 2, 2),
+      Whole(5, 5, 5, 5),
+      Whole(40, 40, 40, 40),
+      Whole(3, 2, 1, 1),
+      Whole(16, 9, 40, 31),
+      Whole(40, 33, 17, 8),
+      Whole(13, 17, 29, 5),
+      Whole(8, 8, 40, 40),
+      Whole(33, 1, 32, 16),
+      Whole(2, 40, 37, 3),
+      Whole(6, 5, 13, 11, 0.3, -0.7),
+      Whole(9, 12, 20, 7, -1.25, 0.6),
+      Whole(11, 11, 23, 23, 0, 0, Steps::Negative),
+      Whole(10, 6, 21, 14, 0.5, 0.5, Steps::Negative),
+      Whole(12, 7, 30, 9, 0, 0, Steps::Zero),
+      Whole(17, 3, 8, 2, 0, 0, Steps::Zero),
       Inside(30, 20, {5, 3, 10, 8}, 50, 40, {7, 9, 23, 17}),
-      Inside(30, 20, {20, 10, 15, 15}, 40, 40, {0, 0, 35, 35}),   // runs past the source's edges
+      Inside(30, 20, {20, 10, 15, 15}, 40, 40, {0, 0, 35, 35}),  // runs past the source's edges
       Inside(25, 25, {0, 0, 25, 25}, 60, 60, {11, 13, 9, 31}),
       Inside(19, 23, {2, 4, 15, 12}, 40, 40, {3, 5, 31, 6}, Steps::Negative),
   };
@@ -103,10 +118,14 @@ template <class T>
 T SampleValue(uint32_t& state) {
   state = state * 1664525u + 1013904223u;
   const uint32_t r = state >> 8;
-  if constexpr (std::is_same_v<T, float>) return static_cast<float>(static_cast<int32_t>(r % 200001) - 100000) / 100.0f;
-  else if constexpr (std::is_same_v<T, int16_t>) return static_cast<int16_t>(static_cast<int32_t>(r % 65536) - 32768);
-  else if constexpr (std::is_same_v<T, uint16_t>) return static_cast<uint16_t>(r % 65536);
-  else return static_cast<uint8_t>(r);
+  if constexpr (std::is_same_v<T, float>)
+    return static_cast<float>(static_cast<int32_t>(r % 200001) - 100000) / 100.0f;
+  else if constexpr (std::is_same_v<T, int16_t>)
+    return static_cast<int16_t>(static_cast<int32_t>(r % 65536) - 32768);
+  else if constexpr (std::is_same_v<T, uint16_t>)
+    return static_cast<uint16_t>(r % 65536);
+  else
+    return static_cast<uint8_t>(r);
 }
 
 template <class T>
@@ -164,27 +183,35 @@ Expected<T> LinearReference(Image<T>& src, int32_t sp, int32_t srcW, int32_t src
                             bool fused) {
   const auto S = [&](int64_t r, int64_t c) { return src.at(r, c * sp + k); };
   const auto clampCols = [&](int64_t& c0, int64_t& c1) {
-    if (tx.i < 0) c0 = c1 = 0;
-    else if (tx.i <= srcW - 2) c0 = tx.i, c1 = tx.i + 1;
-    else c0 = c1 = srcW - 1;
+    if (tx.i < 0)
+      c0 = c1 = 0;
+    else if (tx.i <= srcW - 2)
+      c0 = tx.i, c1 = tx.i + 1;
+    else
+      c0 = c1 = srcW - 1;
   };
   if (ty.before || ty.after) {  // top or bottom strip: one row across
     const int64_t r = ty.before ? 0 : srcH - 1;
     int64_t c0, c1;
     clampCols(c0, c1);
     T v;
-    if constexpr (std::is_same_v<T, uint8_t>) v = rtest::BorderQ14(S(r, c0), S(r, c1), tx.q);
-    else v = rtest::BorderBlend<T>(S(r, c0), S(r, c1), tx.f, fused);
+    if constexpr (std::is_same_v<T, uint8_t>)
+      v = rtest::BorderQ14(S(r, c0), S(r, c1), tx.q);
+    else
+      v = rtest::BorderBlend<T>(S(r, c0), S(r, c1), tx.f, fused);
     return {double(v), 0, v};
   }
   if (tx.before || tx.after) {  // side strip: one column down
     const int64_t c = tx.before ? 0 : srcW - 1;
     T v;
-    if constexpr (std::is_same_v<T, uint8_t>) v = rtest::BorderQ14(S(ty.i, c), S(ty.i + 1, c), ty.q);
-    else v = rtest::BorderBlend<T>(S(ty.i, c), S(ty.i + 1, c), ty.f, fused);
+    if constexpr (std::is_same_v<T, uint8_t>)
+      v = rtest::BorderQ14(S(ty.i, c), S(ty.i + 1, c), ty.q);
+    else
+      v = rtest::BorderBlend<T>(S(ty.i, c), S(ty.i + 1, c), ty.f, fused);
     return {double(v), 0, v};
   }
-  const T p00 = S(ty.i, tx.i), p01 = S(ty.i, tx.i + 1), p10 = S(ty.i + 1, tx.i), p11 = S(ty.i + 1, tx.i + 1);
+  const T p00 = S(ty.i, tx.i), p01 = S(ty.i, tx.i + 1), p10 = S(ty.i + 1, tx.i),
+          p11 = S(ty.i + 1, tx.i + 1);
   if constexpr (std::is_same_v<T, uint8_t>) {
     const uint8_t v = rtest::InteriorQ14(p00, p01, p10, p11, tx.q, ty.q);
     return {double(v), 0, v};
@@ -227,22 +254,23 @@ void RunCase(int build, const Case& c, const Layout& layout, uint32_t mode, bool
   ImageRect roiCopy = c.srcRoi;
   ResizeParams p{};
   uint8_t dummy = 0;
-  const PrimStatus prep = tz_base::ResizePrepare(&dummy, {c.srcW, c.srcH}, &roiCopy, &dummy,
-                                                 c.dstRoi, c.xFactor, c.yFactor, c.xShift,
-                                                 c.yShift, mode, &dummy, &p);
+  const PrimStatus prep =
+      tz_base::ResizePrepare(&dummy, {c.srcW, c.srcH}, &roiCopy, &dummy, c.dstRoi, c.xFactor,
+                             c.yFactor, c.xShift, c.yShift, mode, &dummy, &p);
   if (prep != StatusOk) return;  // nothing to write: the entry tests cover it
 
   int32_t size = 0;
   const int32_t nChannel = layout.planar ? 1 : layout.channels;
-  ASSERT_GE(tz_base::CalcResizeWorkSize({0, 0, c.srcW, c.srcH}, c.dstRoi, nChannel == 1 ? 1 : nChannel,
-                                        mode, &size),
+  ASSERT_GE(tz_base::CalcResizeWorkSize({0, 0, c.srcW, c.srcH}, c.dstRoi,
+                                        nChannel == 1 ? 1 : nChannel, mode, &size),
             0);
   rtest::ExactBuffer work(static_cast<size_t>(size), bufferOffset);
 
   std::vector<Image<T>> src, dst;
   for (int32_t q = 0; q < planes; ++q) {
     src.push_back(MakeImage<T>(c.srcW, c.srcH, sp, c.steps, true, 77u + 31u * q));
-    dst.push_back(MakeImage<T>(c.dstW, c.dstH, sp, c.steps == Steps::Negative ? Steps::Negative : Steps::Positive,
+    dst.push_back(MakeImage<T>(c.dstW, c.dstH, sp,
+                               c.steps == Steps::Negative ? Steps::Negative : Steps::Positive,
                                false, 0));
   }
   const int32_t srcStepBytes = static_cast<int32_t>(src[0].step * ptrdiff_t(sizeof(T)));
@@ -263,24 +291,25 @@ void RunCase(int build, const Case& c, const Layout& layout, uint32_t mode, bool
     }
     const void* srcArg = layout.planar ? static_cast<const void*>(srcPlanes) : src[0].row0();
     void* dstArg = layout.planar ? static_cast<void*>(dstPlanes) : dst[0].row0();
-    const PrimStatus st = kDrivers[build]({.src = srcArg,
-                                           .srcSize = {c.srcW, c.srcH},
-                                           .srcStep = srcStepBytes,
-                                           .dst = dstArg,
-                                           .dstStep = dstStepBytes,
-                                           .dstX = p.dstX,
-                                           .dstY = p.dstY,
-                                           .dstWidth = p.dstWidth,
-                                           .dstHeight = p.dstHeight,
-                                           .xRatio = p.xRatio,
-                                           .yRatio = p.yRatio,
-                                           .xOffset = p.xOffset,
-                                           .yOffset = p.yOffset,
-                                           .norm = p.norm,
-                                           .mode = ResizeMode(p.mode),
-                                           .buffer = work.data(),
-                                           .layout = {layout.pixelStride, layout.channels, layout.planar},
-                                           .sampleType = SampleTypeOf(T{})});
+    const PrimStatus st =
+        kDrivers[build]({.src = srcArg,
+                         .srcSize = {c.srcW, c.srcH},
+                         .srcStep = srcStepBytes,
+                         .dst = dstArg,
+                         .dstStep = dstStepBytes,
+                         .dstX = p.dstX,
+                         .dstY = p.dstY,
+                         .dstWidth = p.dstWidth,
+                         .dstHeight = p.dstHeight,
+                         .xRatio = p.xRatio,
+                         .yRatio = p.yRatio,
+                         .xOffset = p.xOffset,
+                         .yOffset = p.yOffset,
+                         .norm = p.norm,
+                         .mode = ResizeMode(p.mode),
+                         .buffer = work.data(),
+                         .layout = {layout.pixelStride, layout.channels, layout.planar},
+                         .sampleType = SampleTypeOf(T{})});
     ASSERT_EQ(st, StatusOk);
   }
 
@@ -337,7 +366,8 @@ TEST_P(ResizeReference, EntryMatchesPlainBilinearAndNearest) {
       offset = (offset + 16) % 64;
     }
   for (const Case& c : LargeCases())
-    for (uint32_t mode : {InterpLinear, InterpNearest}) RunCase<uint8_t>(build, c, kLayouts[0], mode, true, 16);
+    for (uint32_t mode : {InterpLinear, InterpNearest})
+      RunCase<uint8_t>(build, c, kLayouts[0], mode, true, 16);
 }
 
 template <class T>
@@ -351,7 +381,8 @@ void DriverAllLayouts(int build) {
       }
   for (const Layout* layout : {&kLayouts[0], &kLayouts[3]})
     for (const Case& c : LargeCases())
-      for (uint32_t mode : {InterpLinear, InterpNearest}) RunCase<T>(build, c, *layout, mode, false, 48);
+      for (uint32_t mode : {InterpLinear, InterpNearest})
+        RunCase<T>(build, c, *layout, mode, false, 48);
 }
 
 TEST_P(ResizeReference, DriverU8EveryLayout) { DriverAllLayouts<uint8_t>(GetParam()); }
@@ -363,13 +394,16 @@ TEST_P(ResizeReference, DriverF32EveryLayout) { DriverAllLayouts<float>(GetParam
 // ending at an inaccessible page, and Resize_U8 through its dispatcher over
 // whole images, in agreement with the reference.
 TEST(ResizePipeline, WholeImagesThroughTheDispatcherStayInTheirBuffer) {
-  const int32_t sizes[][4] = {{1000, 700, 1920, 1080}, {64, 48, 17, 13}, {1, 1, 33, 9}, {37, 5, 1, 1}};
+  const int32_t sizes[][4] = {
+      {1000, 700, 1920, 1080}, {64, 48, 17, 13}, {1, 1, 33, 9}, {37, 5, 1, 1}};
   for (const auto& s : sizes) {
     SCOPED_TRACE(testing::Message() << s[0] << "x" << s[1] << " to " << s[2] << "x" << s[3]);
     int32_t size = 0;
-    ASSERT_EQ(ResizeWorkSize({0, 0, s[0], s[1]}, {0, 0, s[2], s[3]}, 1, InterpLinear, &size), StatusOk);
+    ASSERT_EQ(ResizeWorkSize({0, 0, s[0], s[1]}, {0, 0, s[2], s[3]}, 1, InterpLinear, &size),
+              StatusOk);
     tztest::GuardPageBlock work(static_cast<size_t>(size));
-    std::vector<uint8_t> src(static_cast<size_t>(s[0]) * s[1]), dst(static_cast<size_t>(s[2]) * s[3]);
+    std::vector<uint8_t> src(static_cast<size_t>(s[0]) * s[1]),
+        dst(static_cast<size_t>(s[2]) * s[3]);
     uint32_t state = 5;
     for (auto& v : src) v = SampleValue<uint8_t>(state);
     ASSERT_EQ(Resize_U8(src.data(), {s[0], s[1]}, s[0], {0, 0, s[0], s[1]}, dst.data(), s[2],

@@ -501,7 +501,8 @@ void CheckEntryCase(const EntryCase& c, uint64_t seed) {
   for (int b = 0; b < tz::kBuildCount; ++b) {
     if (!tztest::BuildSupported(b)) continue;
     if (!RunEntry(b, c, seed, &outcomes[static_cast<size_t>(b)])) return;
-    if (std::getenv("TZ_SWEEP_LOG") && b == tztest::kBase) std::printf("status %d ", outcomes[static_cast<size_t>(tztest::kBase)].status);
+    if (std::getenv("TZ_SWEEP_LOG") && b == tztest::kBase)
+      std::printf("status %d ", outcomes[static_cast<size_t>(tztest::kBase)].status);
     if (first < 0) {
       first = b;
       continue;

@@ -85,7 +85,8 @@ TEST_P(ResizeTables, TwofoldEnlargementOfFourColumns) {
   EXPECT_EQ(lin.counts.bottom[0], 1);
   EXPECT_EQ(lin.counts.left[1], 0);  // linear counts level 0 only
 
-  const Built cub = Build(build(), {4, 4}, 4, 0, 0, 8, 8, 0.5, 0.5, 0, 0, InterpCubicCatmullRom, SampleU16);
+  const Built cub =
+      Build(build(), {4, 4}, 4, 0, 0, 8, 8, 0.5, 0.5, 0, 0, InterpCubicCatmullRom, SampleU16);
   EXPECT_EQ(cub.counts.left[0], 1);
   EXPECT_EQ(cub.counts.right[0], 1);
   EXPECT_EQ(cub.counts.left[1], 3);   // c < 1
@@ -94,7 +95,8 @@ TEST_P(ResizeTables, TwofoldEnlargementOfFourColumns) {
   EXPECT_FLOAT_EQ(cub.work.xFrac[0], 0.75f);
   EXPECT_FLOAT_EQ(cub.work.xFrac[1], 0.25f);
 
-  const Built six = Build(build(), {8, 8}, 8, 0, 0, 16, 16, 0.5, 0.5, 0, 0, InterpLanczos3, SampleF32);
+  const Built six =
+      Build(build(), {8, 8}, 8, 0, 0, 16, 16, 0.5, 0.5, 0, 0, InterpLanczos3, SampleF32);
   // c = -0.25 + 0.5 j: below 0 one, below 1 three, below 2 five; at or above 7, 6, 5 alike.
   EXPECT_EQ(six.counts.top[0], 1);
   EXPECT_EQ(six.counts.top[1], 3);
@@ -119,7 +121,8 @@ TEST_P(ResizeTables, WholeCoordinateCountsAtTheEndNotAtTheStart) {
 }
 
 TEST_P(ResizeTables, OnePixelSourcePutsEveryColumnInTheSideStrips) {
-  const Built b = Build(build(), {1, 1}, 1, 0, 0, 7, 3, 1.0 / 7, 1.0 / 3, 0, 0, InterpLinear, SampleU8);
+  const Built b =
+      Build(build(), {1, 1}, 1, 0, 0, 7, 3, 1.0 / 7, 1.0 / 3, 0, 0, InterpLinear, SampleU8);
   EXPECT_EQ(b.counts.left[0] + b.counts.right[0], 7);
   EXPECT_EQ(b.counts.top[0] + b.counts.bottom[0], 3);
 }
@@ -133,7 +136,8 @@ TEST_P(ResizeTables, OverflowingCoordinatesStayInTheBorder) {
   const auto* xq = static_cast<const int16_t*>(lin.work.xW);
   EXPECT_EQ(xq[0] + xq[1], 16384);
   EXPECT_GE(xq[1], 0);
-  const Built f32 = Build(build(), {3, 3}, 3, 100, 0, 2, 1, 1e308, 1, 0, 0, InterpLinear, SampleF32);
+  const Built f32 =
+      Build(build(), {3, 3}, 3, 100, 0, 2, 1, 1e308, 1, 0, 0, InterpLinear, SampleF32);
   EXPECT_EQ(static_cast<const float*>(f32.work.xW)[0], 0.0f);
   const Built nn = Build(build(), {3, 3}, 3, 100, 0, 2, 1, 1e308, 1, 0, 0, InterpNearest, SampleU8);
   EXPECT_EQ(nn.work.colOfs[0], 2);
@@ -157,7 +161,8 @@ TEST_P(ResizeTables, NearestIndicesStayInsideTheSource) {
 }
 
 TEST_P(ResizeTables, InterleavedColumnsScaleByThePixelStrideAndStepsKeepTheirSign) {
-  const Built b = Build(build(), {4, 4}, -16, 0, 0, 8, 8, 0.5, 0.5, 0, 0, InterpLinear, SampleF32, 4);
+  const Built b =
+      Build(build(), {4, 4}, -16, 0, 0, 8, 8, 0.5, 0.5, 0, 0, InterpLinear, SampleF32, 4);
   const int32_t cols[8] = {-1, 0, 0, 1, 1, 2, 2, 3};
   for (int x = 0; x < 8; ++x) {
     EXPECT_EQ(b.work.colOfs[x], 4 * cols[x]);
@@ -175,21 +180,30 @@ TEST_P(ResizeTables, EntriesFollowTheCoordinateFormula) {
   const struct {
     int32_t srcSize, first, count;
     double ratio, offset;
-  } axes[] = {{7, 0, 33, 7.0 / 33, 0}, {40, 3, 37, 40.0 / 37, -0.3}, {100, 0, 30, 3.3333333, 0.125},
-              {13, 5, 64, 13.0 / 100, 0.61}, {1000, 11, 240, 1000.0 / 240 / 1.7, -2.5}};
+  } axes[] = {{7, 0, 33, 7.0 / 33, 0},
+              {40, 3, 37, 40.0 / 37, -0.3},
+              {100, 0, 30, 3.3333333, 0.125},
+              {13, 5, 64, 13.0 / 100, 0.61},
+              {1000, 11, 240, 1000.0 / 240 / 1.7, -2.5}};
   for (const auto& a : axes) {
     SCOPED_TRACE(a.ratio);
-    const Built u8 = Build(build(), {a.srcSize, 4}, 1, a.first, 0, a.count, 1, a.ratio, 1, a.offset, 0, InterpLinear, SampleU8);
-    const Built f32 = Build(build(), {a.srcSize, 4}, 1, a.first, 0, a.count, 1, a.ratio, 1, a.offset, 0, InterpLinear, SampleF32);
-    const Built nn = Build(build(), {a.srcSize, 4}, 1, a.first, 0, a.count, 1, a.ratio, 1, a.offset, 0, InterpNearest, SampleU8);
+    const Built u8 = Build(build(), {a.srcSize, 4}, 1, a.first, 0, a.count, 1, a.ratio, 1, a.offset,
+                           0, InterpLinear, SampleU8);
+    const Built f32 = Build(build(), {a.srcSize, 4}, 1, a.first, 0, a.count, 1, a.ratio, 1,
+                            a.offset, 0, InterpLinear, SampleF32);
+    const Built nn = Build(build(), {a.srcSize, 4}, 1, a.first, 0, a.count, 1, a.ratio, 1, a.offset,
+                           0, InterpNearest, SampleU8);
     int32_t left = 0, right = 0;
     for (int32_t j = 0; j < a.count; ++j) {
-      const rtest::LinearTap t = rtest::MakeLinearTap(a.first + j, a.ratio, a.offset, a.srcSize, fused);
+      const rtest::LinearTap t =
+          rtest::MakeLinearTap(a.first + j, a.ratio, a.offset, a.srcSize, fused);
       EXPECT_EQ(u8.work.colOfs[j], t.i) << j;
       EXPECT_EQ(static_cast<const int16_t*>(u8.work.xW)[2 * j + 1], t.q) << j;
       EXPECT_EQ(static_cast<const int16_t*>(u8.work.xW)[2 * j], 16384 - t.q) << j;
       EXPECT_EQ(static_cast<const float*>(f32.work.xW)[j], t.f) << j;
-      EXPECT_EQ(nn.work.colOfs[j], rtest::NearestIndex(a.first + j, a.ratio, a.offset, a.srcSize, fused)) << j;
+      EXPECT_EQ(nn.work.colOfs[j],
+                rtest::NearestIndex(a.first + j, a.ratio, a.offset, a.srcSize, fused))
+          << j;
       left += t.before;
       right += t.after;
     }
@@ -213,18 +227,19 @@ TEST_P(ResizeTables, CarveEndsWithinTheQueriedSize) {
             for (int32_t planar : {0, 1}) {
               const int32_t channels = planar ? (n == 1 ? 3 : n) : n;
               int32_t size = 0;
-              ASSERT_EQ(tz_base::CalcResizeWorkSize({0, 0, w, h}, {0, 0, w, h}, planar ? channels : n,
-                                                    static_cast<uint32_t>(mode), &size),
-                        StatusOk);
+              ASSERT_EQ(
+                  tz_base::CalcResizeWorkSize({0, 0, w, h}, {0, 0, w, h}, planar ? channels : n,
+                                              static_cast<uint32_t>(mode), &size),
+                  StatusOk);
               for (uintptr_t offset = 0; offset < 64; ++offset) {
                 uint8_t* buffer = base + offset;
                 ResizeWork work = kCarves[build()](buffer, ResizeMode(mode), type, w, h);
                 const ResizeBorderCounts none{};
-                kRings[build()](&work, ResizeMode(mode), type, {planar ? 0 : n, channels, planar}, w,
-                                h, none);
+                kRings[build()](&work, ResizeMode(mode), type, {planar ? 0 : n, channels, planar},
+                                w, h, none);
                 ASSERT_LE(work.end, buffer + size)
-                    << "mode " << mode << " " << w << "x" << h << " n " << n << " type " << SampleCode(type)
-                    << " planar " << planar << " offset " << offset;
+                    << "mode " << mode << " " << w << "x" << h << " n " << n << " type "
+                    << SampleCode(type) << " planar " << planar << " offset " << offset;
                 ASSERT_EQ(reinterpret_cast<uintptr_t>(work.colOfs) % 16 + (mode == 8 ? 0 : 0), 0u);
               }
             }
@@ -235,7 +250,8 @@ TEST_P(ResizeTables, PiecesStartOnTheirBoundaries) {
   for (uintptr_t offset : {0, 16, 32, 48, 5}) {
     uint8_t* buffer = arena.data() + offset;
     ResizeBorderCounts counts{};
-    counts.left[0] = 3, counts.right[0] = 2, counts.left[1] = 4, counts.right[1] = 4, counts.left[2] = 5, counts.right[2] = 5;
+    counts.left[0] = 3, counts.right[0] = 2, counts.left[1] = 4, counts.right[1] = 4,
+    counts.left[2] = 5, counts.right[2] = 5;
     ResizeWork lin = kCarves[build()](buffer, ResizeMode::Linear, SampleU8, 37, 11);
     kRings[build()](&lin, ResizeMode::Linear, SampleU8, LayoutThree, 37, 11, counts);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(lin.colOfs) % 16, 0u);
@@ -256,7 +272,8 @@ TEST_P(ResizeTables, PiecesStartOnTheirBoundaries) {
     EXPECT_EQ(reinterpret_cast<uintptr_t>(cub.xW) % 32, 0u);
     ResizeWork six = kCarves[build()](buffer, ResizeMode::Lanczos3, SampleU8, 37, 11);
     kRings[build()](&six, ResizeMode::Lanczos3, SampleU8, LayoutThree, 37, 11, counts);
-    EXPECT_EQ(static_cast<uint8_t*>(six.ring[1]), static_cast<uint8_t*>(six.ring[0]) + (27 * 3 * 4 + 31) / 32 * 32);
+    EXPECT_EQ(static_cast<uint8_t*>(six.ring[1]),
+              static_cast<uint8_t*>(six.ring[0]) + (27 * 3 * 4 + 31) / 32 * 32);
   }
 }
 
@@ -289,8 +306,10 @@ TEST(ResizeKernelTables, SlotsHoldTheirKernels) {
   // The second linear set: each build's own kernels.
   EXPECT_EQ(tz_sse41::ResizeLinearTable.slot[2], &tz_sse41::ResizeLinearAltInterior_F32_3or4ch);
   EXPECT_EQ(tz_avx2::ResizeLinearTable.slot[7], &tz_avx2::ResizeLinearAltInterior_S16_1ch);
-  for (int s = 8; s < kResizeLinearSlots; ++s) EXPECT_NE(tz_avx::ResizeLinearTable.slot[s], nullptr);
-  for (int s = 0; s < kResizeNearestSlots; ++s) EXPECT_NE(tz_ssse3::ResizeNearestTable.slot[s], nullptr);
+  for (int s = 8; s < kResizeLinearSlots; ++s)
+    EXPECT_NE(tz_avx::ResizeLinearTable.slot[s], nullptr);
+  for (int s = 0; s < kResizeNearestSlots; ++s)
+    EXPECT_NE(tz_ssse3::ResizeNearestTable.slot[s], nullptr);
 }
 
 // Every slot of every build's tables, against the owner of each slot
@@ -307,8 +326,8 @@ constexpr int kNearest[] = {0, 1, 0, 3, 3};
 constexpr int kNearestU8[] = {0, 1, 0, 0, 0};
 
 template <class Fn>
-void ExpectOwners(const char* table, const std::array<const Fn*, tz::kBuildCount>& slots, int32_t count,
-                  const std::vector<SlotRow<Fn>>& rows) {
+void ExpectOwners(const char* table, const std::array<const Fn*, tz::kBuildCount>& slots,
+                  int32_t count, const std::vector<SlotRow<Fn>>& rows) {
   std::set<int32_t> filled;
   for (const SlotRow<Fn>& r : rows) {
     filled.insert(r.slot);
@@ -324,44 +343,70 @@ void ExpectOwners(const char* table, const std::array<const Fn*, tz::kBuildCount
 }
 
 #define EACH(name) TZ_EACH_BUILD_OF(name)
-#define OWNERS(o) {o[0], o[1], o[2], o[3], o[4]}
-#define SLOTS(table) {tz_base::table.slot, tz_ssse3::table.slot, tz_sse41::table.slot, tz_avx::table.slot, tz_avx2::table.slot}
+#define OWNERS(o) \
+  { o[0], o[1], o[2], o[3], o[4] }
+#define SLOTS(table)                                                                     \
+  {                                                                                      \
+    tz_base::table.slot, tz_ssse3::table.slot, tz_sse41::table.slot, tz_avx::table.slot, \
+        tz_avx2::table.slot                                                              \
+  }
 
 TEST(ResizeKernelTables, EverySlotHoldsItsOwnersRoutineOrNothing) {
   using NFn = ResizeNearestCopyFn;
   const std::vector<SlotRow<NFn>> nearest = {
-      {0, EACH(ResizeNearestCopy_U8_3ch), OWNERS(kNearest)},   {1, EACH(ResizeNearestCopy_U16_3ch), OWNERS(kNearest)},
-      {2, EACH(ResizeNearestCopy_F32_3ch), OWNERS(kNearest)},  {3, EACH(ResizeNearestCopy_U16_3ch), OWNERS(kNearest)},
-      {4, EACH(ResizeNearestCopy_U8_1ch), OWNERS(kNearestU8)}, {5, EACH(ResizeNearestCopy_U16_1ch), OWNERS(kNearest)},
-      {6, EACH(ResizeNearestCopy_F32_1ch), OWNERS(kNearest)},  {7, EACH(ResizeNearestCopy_U16_1ch), OWNERS(kNearest)},
-      {8, EACH(ResizeNearestCopy_U8_4ch), OWNERS(kNearest)},   {9, EACH(ResizeNearestCopy_U16_4ch), OWNERS(kNearest)},
-      {10, EACH(ResizeNearestCopy_F32_4ch), OWNERS(kNearest)}, {11, EACH(ResizeNearestCopy_U16_4ch), OWNERS(kNearest)},
-      {12, EACH(ResizeNearestCopy_F64_1ch), OWNERS(kNearest)}, {13, EACH(ResizeNearestCopy_F64_3ch), OWNERS(kNearest)},
+      {0, EACH(ResizeNearestCopy_U8_3ch), OWNERS(kNearest)},
+      {1, EACH(ResizeNearestCopy_U16_3ch), OWNERS(kNearest)},
+      {2, EACH(ResizeNearestCopy_F32_3ch), OWNERS(kNearest)},
+      {3, EACH(ResizeNearestCopy_U16_3ch), OWNERS(kNearest)},
+      {4, EACH(ResizeNearestCopy_U8_1ch), OWNERS(kNearestU8)},
+      {5, EACH(ResizeNearestCopy_U16_1ch), OWNERS(kNearest)},
+      {6, EACH(ResizeNearestCopy_F32_1ch), OWNERS(kNearest)},
+      {7, EACH(ResizeNearestCopy_U16_1ch), OWNERS(kNearest)},
+      {8, EACH(ResizeNearestCopy_U8_4ch), OWNERS(kNearest)},
+      {9, EACH(ResizeNearestCopy_U16_4ch), OWNERS(kNearest)},
+      {10, EACH(ResizeNearestCopy_F32_4ch), OWNERS(kNearest)},
+      {11, EACH(ResizeNearestCopy_U16_4ch), OWNERS(kNearest)},
+      {12, EACH(ResizeNearestCopy_F64_1ch), OWNERS(kNearest)},
+      {13, EACH(ResizeNearestCopy_F64_3ch), OWNERS(kNearest)},
       {14, EACH(ResizeNearestCopy_F64_4ch), OWNERS(kNearest)},
   };
   ExpectOwners<NFn>("nearest", SLOTS(ResizeNearestTable), kResizeNearestSlots, nearest);
 
   using LFn = ResizeLinearInteriorFn;
   const std::vector<SlotRow<LFn>> linear = {
-      {0, EACH(ResizeLinearAltInterior_U8_3or4ch), OWNERS(kOwn)},  {1, EACH(ResizeLinearAltInterior_U16_3or4ch), OWNERS(kOwn)},
-      {2, EACH(ResizeLinearAltInterior_F32_3or4ch), OWNERS(kOwn)}, {3, EACH(ResizeLinearAltInterior_S16_3or4ch), OWNERS(kOwn)},
-      {4, EACH(ResizeLinearAltInterior_U8_1ch), OWNERS(kOwn)},     {5, EACH(ResizeLinearAltInterior_U16_1ch), OWNERS(kOwn)},
-      {6, EACH(ResizeLinearAltInterior_F32_1ch), OWNERS(kOwn)},    {7, EACH(ResizeLinearAltInterior_S16_1ch), OWNERS(kOwn)},
-      {8, EACH(ResizeLinearInterior_U8_3or4ch), OWNERS(kOwn)},    {9, EACH(ResizeLinearInterior_U16_3or4ch), OWNERS(kOwn)},
-      {10, EACH(ResizeLinearInterior_F32_3or4ch), OWNERS(kSse41Base)}, {11, EACH(ResizeLinearInterior_S16_3or4ch), OWNERS(kOwn)},
-      {12, EACH(ResizeLinearInterior_U8_1ch), OWNERS(kOwn)},      {13, EACH(ResizeLinearInterior_U16_1ch), OWNERS(kOwn)},
-      {14, EACH(ResizeLinearInterior_F32_1ch), OWNERS(kSse41Base)}, {15, EACH(ResizeLinearInterior_S16_1ch), OWNERS(kOwn)},
-      {16, EACH(ResizeLinearInterior_F64_1ch), OWNERS(kSse41Base)}, {17, EACH(ResizeLinearInterior_F64_3or4ch), OWNERS(kSse41Base)},
+      {0, EACH(ResizeLinearAltInterior_U8_3or4ch), OWNERS(kOwn)},
+      {1, EACH(ResizeLinearAltInterior_U16_3or4ch), OWNERS(kOwn)},
+      {2, EACH(ResizeLinearAltInterior_F32_3or4ch), OWNERS(kOwn)},
+      {3, EACH(ResizeLinearAltInterior_S16_3or4ch), OWNERS(kOwn)},
+      {4, EACH(ResizeLinearAltInterior_U8_1ch), OWNERS(kOwn)},
+      {5, EACH(ResizeLinearAltInterior_U16_1ch), OWNERS(kOwn)},
+      {6, EACH(ResizeLinearAltInterior_F32_1ch), OWNERS(kOwn)},
+      {7, EACH(ResizeLinearAltInterior_S16_1ch), OWNERS(kOwn)},
+      {8, EACH(ResizeLinearInterior_U8_3or4ch), OWNERS(kOwn)},
+      {9, EACH(ResizeLinearInterior_U16_3or4ch), OWNERS(kOwn)},
+      {10, EACH(ResizeLinearInterior_F32_3or4ch), OWNERS(kSse41Base)},
+      {11, EACH(ResizeLinearInterior_S16_3or4ch), OWNERS(kOwn)},
+      {12, EACH(ResizeLinearInterior_U8_1ch), OWNERS(kOwn)},
+      {13, EACH(ResizeLinearInterior_U16_1ch), OWNERS(kOwn)},
+      {14, EACH(ResizeLinearInterior_F32_1ch), OWNERS(kSse41Base)},
+      {15, EACH(ResizeLinearInterior_S16_1ch), OWNERS(kOwn)},
+      {16, EACH(ResizeLinearInterior_F64_1ch), OWNERS(kSse41Base)},
+      {17, EACH(ResizeLinearInterior_F64_3or4ch), OWNERS(kSse41Base)},
   };
   ExpectOwners<LFn>("linear", SLOTS(ResizeLinearTable), kResizeLinearSlots, linear);
 
   using CFn = ResizeCubicInteriorFn;
   const std::vector<SlotRow<CFn>> cubic = {
-      {0, EACH(ResizeCubicInterior_U8_3or4ch), OWNERS(kOwn)},     {1, EACH(ResizeCubicInterior_U16_3or4ch), OWNERS(kOwn)},
-      {2, EACH(ResizeCubicInterior_F32_3or4ch), OWNERS(kSse41Base)}, {3, EACH(ResizeCubicInterior_S16_3or4ch), OWNERS(kOwn)},
-      {4, EACH(ResizeCubicInterior_U8_1ch), OWNERS(kOwn)},        {5, EACH(ResizeCubicInterior_U16_1ch), OWNERS(kOwn)},
-      {6, EACH(ResizeCubicInterior_F32_1ch), OWNERS(kOwn)},       {7, EACH(ResizeCubicInterior_S16_1ch), OWNERS(kOwn)},
-      {8, EACH(ResizeCubicInterior_F64_1ch), OWNERS(kOwn)},       {9, EACH(ResizeCubicInterior_F64_3or4ch), OWNERS(kSse41Base)},
+      {0, EACH(ResizeCubicInterior_U8_3or4ch), OWNERS(kOwn)},
+      {1, EACH(ResizeCubicInterior_U16_3or4ch), OWNERS(kOwn)},
+      {2, EACH(ResizeCubicInterior_F32_3or4ch), OWNERS(kSse41Base)},
+      {3, EACH(ResizeCubicInterior_S16_3or4ch), OWNERS(kOwn)},
+      {4, EACH(ResizeCubicInterior_U8_1ch), OWNERS(kOwn)},
+      {5, EACH(ResizeCubicInterior_U16_1ch), OWNERS(kOwn)},
+      {6, EACH(ResizeCubicInterior_F32_1ch), OWNERS(kOwn)},
+      {7, EACH(ResizeCubicInterior_S16_1ch), OWNERS(kOwn)},
+      {8, EACH(ResizeCubicInterior_F64_1ch), OWNERS(kOwn)},
+      {9, EACH(ResizeCubicInterior_F64_3or4ch), OWNERS(kSse41Base)},
   };
   ExpectOwners<CFn>("cubic", SLOTS(ResizeCubicTable), kResizeCubicSlots, cubic);
 
@@ -369,11 +414,16 @@ TEST(ResizeKernelTables, EverySlotHoldsItsOwnersRoutineOrNothing) {
   // BuildSse41 the baseline's.
   using LzFn = ResizeLanczosInteriorFn;
   const std::vector<SlotRow<LzFn>> lanczos = {
-      {0, EACH(ResizeLanczosInterior_U8_3or4ch), OWNERS(kOwn)}, {1, EACH(ResizeLanczosInterior_U16_3or4ch), OWNERS(kOwn)},
-      {2, EACH(ResizeLanczosInterior_F32_3or4ch), OWNERS(kOwn)}, {3, EACH(ResizeLanczosInterior_S16_3or4ch), OWNERS(kOwn)},
-      {4, EACH(ResizeLanczosInterior_U8_1ch), OWNERS(kOwn)},     {5, EACH(ResizeLanczosInterior_U16_1ch), OWNERS(kOwn)},
-      {6, EACH(ResizeLanczosInterior_F32_1ch), OWNERS(kOwn)},    {7, EACH(ResizeLanczosInterior_S16_1ch), OWNERS(kOwn)},
-      {8, EACH(ResizeLanczosInterior_F64_1ch), OWNERS(kOwn)},    {9, EACH(ResizeLanczosInterior_F64_3or4ch), OWNERS(kSse41Base)},
+      {0, EACH(ResizeLanczosInterior_U8_3or4ch), OWNERS(kOwn)},
+      {1, EACH(ResizeLanczosInterior_U16_3or4ch), OWNERS(kOwn)},
+      {2, EACH(ResizeLanczosInterior_F32_3or4ch), OWNERS(kOwn)},
+      {3, EACH(ResizeLanczosInterior_S16_3or4ch), OWNERS(kOwn)},
+      {4, EACH(ResizeLanczosInterior_U8_1ch), OWNERS(kOwn)},
+      {5, EACH(ResizeLanczosInterior_U16_1ch), OWNERS(kOwn)},
+      {6, EACH(ResizeLanczosInterior_F32_1ch), OWNERS(kOwn)},
+      {7, EACH(ResizeLanczosInterior_S16_1ch), OWNERS(kOwn)},
+      {8, EACH(ResizeLanczosInterior_F64_1ch), OWNERS(kOwn)},
+      {9, EACH(ResizeLanczosInterior_F64_3or4ch), OWNERS(kSse41Base)},
   };
   ExpectOwners<LzFn>("six-tap", SLOTS(ResizeLanczosTable), 10, lanczos);
   const ResizeLanczosKernels* six[] = {&tz_base::ResizeLanczosTable, &tz_ssse3::ResizeLanczosTable,
@@ -388,8 +438,10 @@ TEST(ResizeKernelTables, EverySlotHoldsItsOwnersRoutineOrNothing) {
       EACH(ResizeLagrangeInterior_F32_1ch)};
   for (int b = 0; b < tz::kBuildCount; ++b)
     for (int k = 0; k < 3; ++k) {
-      EXPECT_EQ(six[b]->lagrange3or4[k], lagrange3or4[k][b]) << "slot " << 10 + k << " of " << tztest::BuildName(b);
-      EXPECT_EQ(six[b]->lagrange1[k], lagrange1[k][b]) << "slot " << 13 + k << " of " << tztest::BuildName(b);
+      EXPECT_EQ(six[b]->lagrange3or4[k], lagrange3or4[k][b])
+          << "slot " << 10 + k << " of " << tztest::BuildName(b);
+      EXPECT_EQ(six[b]->lagrange1[k], lagrange1[k][b])
+          << "slot " << 13 + k << " of " << tztest::BuildName(b);
     }
   // The edge-replicating entries (slots 16-21): each build's own.
   const ResizeLanczosReplicate3or4Fn replicate3or4[3][tz::kBuildCount] = {
@@ -400,8 +452,10 @@ TEST(ResizeKernelTables, EverySlotHoldsItsOwnersRoutineOrNothing) {
       EACH(ResizeLanczosReplicate_F32_1ch)};
   for (int b = 0; b < tz::kBuildCount; ++b)
     for (int k = 0; k < 3; ++k) {
-      EXPECT_EQ(six[b]->replicate3or4[k], replicate3or4[k][b]) << "slot " << 16 + k << " of " << tztest::BuildName(b);
-      EXPECT_EQ(six[b]->replicate1[k], replicate1[k][b]) << "slot " << 19 + k << " of " << tztest::BuildName(b);
+      EXPECT_EQ(six[b]->replicate3or4[k], replicate3or4[k][b])
+          << "slot " << 16 + k << " of " << tztest::BuildName(b);
+      EXPECT_EQ(six[b]->replicate1[k], replicate1[k][b])
+          << "slot " << 19 + k << " of " << tztest::BuildName(b);
     }
 }
 
@@ -415,8 +469,8 @@ TEST(ResizeKernelTables, SlotFunctionsFollowTheSlotRule) {
   const struct {
     ResizeLayout layout;
     int32_t nearest, linear, cubic;  // block bases
-  } rule[] = {{LayoutOneChannel, 4, 12, 4}, {LayoutFour, 8, 8, 0},       {LayoutThree, 0, 8, 0},
-              {LayoutThreeOfFour, 0, 8, 0}, {{2, 2, 0}, 0, 8, 0},        {LayoutPlanar, 4, 12, 4},
+  } rule[] = {{LayoutOneChannel, 4, 12, 4}, {LayoutFour, 8, 8, 0}, {LayoutThree, 0, 8, 0},
+              {LayoutThreeOfFour, 0, 8, 0}, {{2, 2, 0}, 0, 8, 0},  {LayoutPlanar, 4, 12, 4},
               {LayoutPlanarFour, 4, 12, 4}};
   for (const auto& r : rule)
     for (int32_t t = 0; t < 4; ++t) {
@@ -447,11 +501,24 @@ TEST(ResizeKernelTables, SlotFunctionsFollowTheSlotRule) {
 TEST_P(ResizeTables, ModesWithoutKernelsWriteNothing) {
   std::vector<uint8_t> src(16 * 16, 9), dst(32 * 32, 0x5A), buffer(1 << 16);
   for (int32_t mode : {0, 3, 9, 15, 17, -1}) {
-    EXPECT_EQ(kDrivers[build()]({.src = src.data(), .srcSize = {16, 16}, .srcStep = 16, .dst = dst.data(),
-                                 .dstStep = 32, .dstX = 0, .dstY = 0, .dstWidth = 32, .dstHeight = 32,
-                                 .xRatio = 0.5, .yRatio = 0.5, .xOffset = 0, .yOffset = 0, .norm = 0,
-                                 .mode = ResizeMode(mode), .buffer = buffer.data(),
-                                 .layout = LayoutOneChannel, .sampleType = SampleU8}),
+    EXPECT_EQ(kDrivers[build()]({.src = src.data(),
+                                 .srcSize = {16, 16},
+                                 .srcStep = 16,
+                                 .dst = dst.data(),
+                                 .dstStep = 32,
+                                 .dstX = 0,
+                                 .dstY = 0,
+                                 .dstWidth = 32,
+                                 .dstHeight = 32,
+                                 .xRatio = 0.5,
+                                 .yRatio = 0.5,
+                                 .xOffset = 0,
+                                 .yOffset = 0,
+                                 .norm = 0,
+                                 .mode = ResizeMode(mode),
+                                 .buffer = buffer.data(),
+                                 .layout = LayoutOneChannel,
+                                 .sampleType = SampleU8}),
               StatusOk);
     EXPECT_EQ(dst, std::vector<uint8_t>(32 * 32, 0x5A)) << mode;
   }
@@ -464,14 +531,27 @@ TEST_P(ResizeTables, SampleTypesOutsideTheDriversFourWriteNothing) {
   std::vector<uint8_t> src(16 * 16 * 8, 9), dst(32 * 32 * 8, 0x5A), buffer(1 << 18, 0xC3);
   for (int32_t code : {4, 5, -1, 1000})
     for (int32_t mode : {1, 2, 4, 5, 6, 7, 8, 16}) {
-      EXPECT_EQ(kDrivers[build()]({.src = src.data(), .srcSize = {16, 16}, .srcStep = 16 * 8,
-                                   .dst = dst.data(), .dstStep = 32 * 8, .dstX = 0, .dstY = 0,
-                                   .dstWidth = 32, .dstHeight = 32, .xRatio = 0.5, .yRatio = 0.5,
-                                   .xOffset = 0, .yOffset = 0, .norm = 0.25, .mode = ResizeMode(mode),
-                                   .buffer = buffer.data(), .layout = LayoutOneChannel,
+      EXPECT_EQ(kDrivers[build()]({.src = src.data(),
+                                   .srcSize = {16, 16},
+                                   .srcStep = 16 * 8,
+                                   .dst = dst.data(),
+                                   .dstStep = 32 * 8,
+                                   .dstX = 0,
+                                   .dstY = 0,
+                                   .dstWidth = 32,
+                                   .dstHeight = 32,
+                                   .xRatio = 0.5,
+                                   .yRatio = 0.5,
+                                   .xOffset = 0,
+                                   .yOffset = 0,
+                                   .norm = 0.25,
+                                   .mode = ResizeMode(mode),
+                                   .buffer = buffer.data(),
+                                   .layout = LayoutOneChannel,
                                    .sampleType = SampleType(code)}),
                 StatusOk);
-      EXPECT_EQ(dst, std::vector<uint8_t>(32 * 32 * 8, 0x5A)) << "code " << code << " mode " << mode;
+      EXPECT_EQ(dst, std::vector<uint8_t>(32 * 32 * 8, 0x5A))
+          << "code " << code << " mode " << mode;
       EXPECT_EQ(buffer, std::vector<uint8_t>(1 << 18, 0xC3)) << "code " << code << " mode " << mode;
     }
 }
@@ -484,11 +564,24 @@ TEST_P(ResizeTables, RectangleAboveTheFirstRowCentreIsAllBorder) {
   for (int i = 0; i < 16; ++i) src[i] = static_cast<uint8_t>(i * 16);
   std::vector<uint8_t> dst(8 * 8, 0), buffer(1 << 14);
   // Rows 0-1 of an enlargement by 4: c = -0.375, -0.125.
-  EXPECT_EQ(kDrivers[build()]({.src = src.data(), .srcSize = {4, 4}, .srcStep = 4, .dst = dst.data(),
-                               .dstStep = 8, .dstX = 0, .dstY = 0, .dstWidth = 8, .dstHeight = 2,
-                               .xRatio = 0.5, .yRatio = 0.25, .xOffset = 0, .yOffset = 0, .norm = 0,
-                               .mode = ResizeMode::Linear, .buffer = buffer.data(),
-                               .layout = LayoutOneChannel, .sampleType = SampleU8}),
+  EXPECT_EQ(kDrivers[build()]({.src = src.data(),
+                               .srcSize = {4, 4},
+                               .srcStep = 4,
+                               .dst = dst.data(),
+                               .dstStep = 8,
+                               .dstX = 0,
+                               .dstY = 0,
+                               .dstWidth = 8,
+                               .dstHeight = 2,
+                               .xRatio = 0.5,
+                               .yRatio = 0.25,
+                               .xOffset = 0,
+                               .yOffset = 0,
+                               .norm = 0,
+                               .mode = ResizeMode::Linear,
+                               .buffer = buffer.data(),
+                               .layout = LayoutOneChannel,
+                               .sampleType = SampleU8}),
             StatusOk);
   const uint8_t row0[8] = {0, 4, 12, 20, 28, 36, 44, 48};
   for (int y = 0; y < 2; ++y)
@@ -505,10 +598,12 @@ TEST_P(ResizeTables, SourceOffsetsAtTheInt32EdgeRunAndOneRowMoreIsRefused) {
   constexpr int32_t kRowBytes = 64, kFits = 1 << 25, kCommitted = 12;
   tztest::SparseBlock image(size_t(kFits + 1) * kRowBytes);
   ASSERT_NE(image.data(), nullptr);
-  ASSERT_TRUE(image.Commit(size_t(kFits + 1 - kCommitted) * kRowBytes, size_t(kCommitted) * kRowBytes));
+  ASSERT_TRUE(
+      image.Commit(size_t(kFits + 1 - kCommitted) * kRowBytes, size_t(kCommitted) * kRowBytes));
   const auto rowAt = [&](int64_t row) { return image.data() + row * kRowBytes; };
-  const uint32_t modes[] = {InterpNearest, InterpLinear, InterpCubicLagrange, InterpCubicBSpline,
-                            InterpCubicCatmullRom, InterpCubicMitchellNetravali, InterpLanczos3};
+  const uint32_t modes[] = {InterpNearest,      InterpLinear,          InterpCubicLagrange,
+                            InterpCubicBSpline, InterpCubicCatmullRom, InterpCubicMitchellNetravali,
+                            InterpLanczos3};
   constexpr int32_t kSide = 6;  // destination pixels per side, mapped one to one
   for (const ResizeLayout& layout : {LayoutOneChannel, LayoutFour}) {
     const int32_t spp = layout.pixelStride, srcWidth = kRowBytes / spp;
@@ -524,7 +619,8 @@ TEST_P(ResizeTables, SourceOffsetsAtTheInt32EdgeRunAndOneRowMoreIsRefused) {
           for (int32_t i = 0; i < kRowBytes; ++i)
             rowAt(row)[i] = exact ? uint8_t(row * 13 + i * 7) : uint8_t(77);
         int32_t size = 0;
-        ASSERT_EQ(tz_base::CalcResizeWorkSize({0, 0, kSide, kSide}, {0, 0, kSide, kSide}, spp, mode, &size),
+        ASSERT_EQ(tz_base::CalcResizeWorkSize({0, 0, kSide, kSide}, {0, 0, kSide, kSide}, spp, mode,
+                                              &size),
                   StatusOk);
         tztest::Guarded work{size_t(size)}, dst{size_t(kSide * kSide * spp)};
         std::fill(work.data(), work.data() + size, uint8_t(0xC3));
@@ -552,13 +648,15 @@ TEST_P(ResizeTables, SourceOffsetsAtTheInt32EdgeRunAndOneRowMoreIsRefused) {
         if (!fits) {
           EXPECT_EQ(st, StatusBadSize);
           for (int32_t i = 0; i < size; ++i) ASSERT_EQ(work.data()[i], 0xC3) << "work byte " << i;
-          for (int32_t i = 0; i < kSide * kSide * spp; ++i) ASSERT_EQ(dst.data()[i], 0x5A) << "dst byte " << i;
+          for (int32_t i = 0; i < kSide * kSide * spp; ++i)
+            ASSERT_EQ(dst.data()[i], 0x5A) << "dst byte " << i;
           continue;
         }
         EXPECT_EQ(st, StatusOk);
         for (int32_t y = 0; y < kSide; ++y)
           for (int32_t i = 0; i < kSide * spp; ++i)
-            ASSERT_EQ(dst.data()[y * kSide * spp + i], rowAt(height - kSide + y)[kRowBytes - kSide * spp + i])
+            ASSERT_EQ(dst.data()[y * kSide * spp + i],
+                      rowAt(height - kSide + y)[kRowBytes - kSide * spp + i])
                 << "pixel byte " << i << " of row " << y;
       }
   }

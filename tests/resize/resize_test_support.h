@@ -59,11 +59,11 @@ inline double Coordinate(double d, double ratio, double addend, bool fused) {
 // One destination row's or column's linear taps.
 struct LinearTap {
   double c;
-  int64_t i;      // floor(c)
-  int32_t q;      // Q14 weight of the second tap
-  float f;        // fraction of the second tap
-  bool before;    // c < 0
-  bool after;     // c >= size - 1
+  int64_t i;    // floor(c)
+  int32_t q;    // Q14 weight of the second tap
+  float f;      // fraction of the second tap
+  bool before;  // c < 0
+  bool after;   // c >= size - 1
 };
 
 inline LinearTap MakeLinearTap(int64_t d, double ratio, double offset, int32_t size, bool fused) {
@@ -124,15 +124,18 @@ T BorderBlend(T a, T b, float f, bool fused) {
 }
 
 inline uint8_t BorderQ14(uint32_t a, uint32_t b, int32_t q) {
-  return static_cast<uint8_t>(((16384u - static_cast<uint32_t>(q)) * a + static_cast<uint32_t>(q) * b + 8192u) >> 14);
+  return static_cast<uint8_t>(
+      ((16384u - static_cast<uint32_t>(q)) * a + static_cast<uint32_t>(q) * b + 8192u) >> 14);
 }
 
 // The 8-bit interior: the horizontal blend at 1/64 resolution rounded half
 // up, then the vertical blend rounded half up to a whole sample.
 inline uint8_t InteriorQ14(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, int32_t qx,
                            int32_t qy) {
-  const int32_t u = (static_cast<int32_t>(p00) * (16384 - qx) + static_cast<int32_t>(p01) * qx + 128) >> 8;
-  const int32_t l = (static_cast<int32_t>(p10) * (16384 - qx) + static_cast<int32_t>(p11) * qx + 128) >> 8;
+  const int32_t u =
+      (static_cast<int32_t>(p00) * (16384 - qx) + static_cast<int32_t>(p01) * qx + 128) >> 8;
+  const int32_t l =
+      (static_cast<int32_t>(p10) * (16384 - qx) + static_cast<int32_t>(p11) * qx + 128) >> 8;
   return static_cast<uint8_t>((u * (16384 - qy) + l * qy + 524288) >> 20);
 }
 

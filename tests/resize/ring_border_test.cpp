@@ -34,7 +34,9 @@ RingLog RunSix(int32_t step, const std::vector<int32_t>& rowOfs, int32_t height)
   const auto index = [&](const float* p) { return static_cast<int>(p - bufs[0]); };
   tz_base::ring::Run<6, tz_base::ring::Advance::AtLeastSteps>(
       step, height, rowOfs.data(), rows,
-      [&](int64_t ofs, float* b) { log.fills.push_back({ofs, index(b)}); },
+      [&](int64_t ofs, float* b) {
+        log.fills.push_back({ofs, index(b)});
+      },
       [&](int32_t, float* const* order) {
         std::vector<int> o;
         for (int k = 0; k < 6; ++k) o.push_back(index(order[k]));
@@ -55,16 +57,16 @@ TEST(Ring, SixRowsRefillBottomUpIntoOldestBuffers) {
     const RingLog log = RunSix(s, rowOfs, static_cast<int32_t>(centres.size()));
     // (source row, buffer), rows counted in steps.
     const std::vector<std::pair<int64_t, int>> fills = {
-        {8, 1}, {9, 2}, {10, 3}, {11, 4}, {12, 5},                  // before the loop
-        {13, 0},                                                    // y 0
-        {14, 1},                                                    // y 2
-        {16, 2}, {15, 3},                                           // y 3
-        {19, 4}, {18, 5}, {17, 0},                                  // y 4
-        {23, 1}, {22, 3}, {21, 2}, {20, 0},                         // y 5
-        {28, 5}, {27, 4}, {26, 0}, {25, 2}, {24, 3},                // y 6
-        {34, 1}, {33, 3}, {32, 2}, {31, 0}, {30, 4}, {29, 5},       // y 7
-        {41, 5}, {40, 4}, {39, 0}, {38, 2}, {37, 3}, {36, 1},       // y 8
-        {48, 1}, {47, 3}, {46, 2}, {45, 0}, {44, 4}, {43, 5}};      // y 10
+        {8, 1},  {9, 2},  {10, 3}, {11, 4}, {12, 5},            // before the loop
+        {13, 0},                                                // y 0
+        {14, 1},                                                // y 2
+        {16, 2}, {15, 3},                                       // y 3
+        {19, 4}, {18, 5}, {17, 0},                              // y 4
+        {23, 1}, {22, 3}, {21, 2}, {20, 0},                     // y 5
+        {28, 5}, {27, 4}, {26, 0}, {25, 2}, {24, 3},            // y 6
+        {34, 1}, {33, 3}, {32, 2}, {31, 0}, {30, 4}, {29, 5},   // y 7
+        {41, 5}, {40, 4}, {39, 0}, {38, 2}, {37, 3}, {36, 1},   // y 8
+        {48, 1}, {47, 3}, {46, 2}, {45, 0}, {44, 4}, {43, 5}};  // y 10
     ASSERT_EQ(log.fills.size(), fills.size()) << s;
     for (size_t i = 0; i < fills.size(); ++i) {
       EXPECT_EQ(log.fills[i].first, fills[i].first * s) << "step " << s << " fill " << i;
@@ -129,17 +131,19 @@ TEST(Border, WalkCoversTheStripsOnceInOrder) {
         [&](int32_t y) {
           for (int32_t x = 0; x < c.width; ++x) mark(got, 'B', y, x, 0);
         });
-    const auto levelOf = [](const int32_t (&n)[3], int32_t i) {
+    const auto levelOf = [](const int32_t(&n)[3], int32_t i) {
       for (int l = 0; l < 3; ++l)
         if (i < n[l]) return l;
       return -1;
     };
     std::vector<int> writes(static_cast<size_t>(c.width * c.height), 0);
     for (int32_t y = 0; y < c.top[2]; ++y)
-      for (int32_t x = 0; x < c.width; ++x) mark(want, 'T', y, x, levelOf(c.top, y)), ++writes[y * c.width + x];
+      for (int32_t x = 0; x < c.width; ++x)
+        mark(want, 'T', y, x, levelOf(c.top, y)), ++writes[y * c.width + x];
     const int32_t midEnd = c.height - c.bottom[2];
     for (int32_t y = c.top[2]; y < midEnd; ++y)
-      for (int32_t x = 0; x < c.left[2]; ++x) mark(want, 'L', y, x, levelOf(c.left, x)), ++writes[y * c.width + x];
+      for (int32_t x = 0; x < c.left[2]; ++x)
+        mark(want, 'L', y, x, levelOf(c.left, x)), ++writes[y * c.width + x];
     for (int32_t y = c.top[2]; y < midEnd; ++y)
       for (int32_t x = c.width - c.right[2]; x < c.width; ++x)
         mark(want, 'R', y, x, levelOf(c.right, c.width - 1 - x)), ++writes[y * c.width + x];
@@ -167,7 +171,8 @@ TEST(Border, ClampedTapsAreTheClampOfTheCentre) {
   for (int stride : {1, 3, 4})
     for (int n = 3; n <= 12; ++n)
       for (int centre = -4; centre <= n + 2; ++centre) {
-        if (n >= 6) check(tz_base::border::ClampedTaps<6>(centre * stride, n, stride), n, stride, centre, 2);
+        if (n >= 6)
+          check(tz_base::border::ClampedTaps<6>(centre * stride, n, stride), n, stride, centre, 2);
         check(tz_base::border::ClampedTaps<4>(centre * stride, n, stride), n, stride, centre, 1);
         check(tz_base::border::ClampedTaps<2>(centre * stride, n, stride), n, stride, centre, 0);
       }

@@ -31,7 +31,8 @@ using FillRuns = std::array<FillRun, tz::kBuildCount>;
 template <class Fn>
 FillRuns ByPattern(FillRuns runs, const std::array<Fn, tz::kBuildCount>& table) {
   for (size_t b = 0; b < runs.size(); ++b)
-    if (table[b]) runs[b] = [f = table[b]](const uint8_t* p, void* d, int32_t n) { return f(p, d, n); };
+    if (table[b])
+      runs[b] = [f = table[b]](const uint8_t* p, void* d, int32_t n) { return f(p, d, n); };
   return runs;
 }
 
@@ -71,32 +72,42 @@ const std::vector<Member>& Members() {
     using CF32 = decltype(&tz_base::CheckedFill_S32);
     using CF64 = decltype(&tz_base::CheckedFill_F64);
     std::vector<Member> m;
-    m.push_back({"BlockFill32", 4, false,
-                 ByValue<uint32_t>(ByPattern(FillRuns{}, TZ_TEST_BUILDS_OF(SSE_BUILDS, BlockFill32)),
-                                   TZ_TEST_BUILDS_OF(AVX_BUILDS, BlockFill32))});
+    m.push_back(
+        {"BlockFill32", 4, false,
+         ByValue<uint32_t>(ByPattern(FillRuns{}, TZ_TEST_BUILDS_OF(SSE_BUILDS, BlockFill32)),
+                           TZ_TEST_BUILDS_OF(AVX_BUILDS, BlockFill32))});
     m.push_back({"BlockFill32ByValue", 4, false,
                  ByValue<uint32_t>(FillRuns{}, TZ_TEST_BUILDS_OF(SSE_BUILDS, BlockFill32ByValue))});
-    m.push_back({"BlockFill32Streaming", 4, false,
-                 ByValue<uint32_t>(FillRuns{}, TZ_TEST_BUILDS_OF(AVX_BUILDS, BlockFill32Streaming))});
-    m.push_back({"BlockFill64", 8, false,
-                 ByValue<uint64_t>(ByPattern(FillRuns{}, TZ_TEST_BUILDS_OF(PROBING_BUILDS, BlockFill64)),
-                                   TZ_TEST_BUILDS_OF((tz_avx2), BlockFill64))});
-    m.push_back({"BlockFill64ByValue", 8, false,
-                 ByValue<uint64_t>(FillRuns{}, TZ_TEST_BUILDS_OF(PROBING_BUILDS, BlockFill64ByValue))});
-    m.push_back({"BlockFill16", 2, false,
-                 ByValue<uint16_t>(ByPattern(FillRuns{}, TZ_TEST_BUILDS_OF(SSE_BUILDS, BlockFill16)),
-                                   TZ_TEST_BUILDS_OF(AVX_BUILDS, BlockFill16))});
-    m.push_back({"BlockFill128", 16, false, ByPattern(FillRuns{}, TZ_TEST_BUILDS_OF(PROBING_BUILDS, BlockFill128))});
-    m.push_back({"BlockFill8", 1, false, ByValue<uint8_t>(FillRuns{}, TZ_TEST_BUILDS_OF(AVX_BUILDS, BlockFill8))});
+    m.push_back(
+        {"BlockFill32Streaming", 4, false,
+         ByValue<uint32_t>(FillRuns{}, TZ_TEST_BUILDS_OF(AVX_BUILDS, BlockFill32Streaming))});
+    m.push_back(
+        {"BlockFill64", 8, false,
+         ByValue<uint64_t>(ByPattern(FillRuns{}, TZ_TEST_BUILDS_OF(PROBING_BUILDS, BlockFill64)),
+                           TZ_TEST_BUILDS_OF((tz_avx2), BlockFill64))});
+    m.push_back(
+        {"BlockFill64ByValue", 8, false,
+         ByValue<uint64_t>(FillRuns{}, TZ_TEST_BUILDS_OF(PROBING_BUILDS, BlockFill64ByValue))});
+    m.push_back(
+        {"BlockFill16", 2, false,
+         ByValue<uint16_t>(ByPattern(FillRuns{}, TZ_TEST_BUILDS_OF(SSE_BUILDS, BlockFill16)),
+                           TZ_TEST_BUILDS_OF(AVX_BUILDS, BlockFill16))});
+    m.push_back({"BlockFill128", 16, false,
+                 ByPattern(FillRuns{}, TZ_TEST_BUILDS_OF(PROBING_BUILDS, BlockFill128))});
+    m.push_back({"BlockFill8", 1, false,
+                 ByValue<uint8_t>(FillRuns{}, TZ_TEST_BUILDS_OF(AVX_BUILDS, BlockFill8))});
     FillRuns zero;
     const auto zeros = TZ_TEST_BUILDS_OF(AVX_BUILDS, BlockZero);
     for (size_t b = 0; b < zero.size(); ++b)
-      if (zeros[b]) zero[b] = [f = zeros[b]](const uint8_t*, void* d, int32_t n) { return f(d, n); };
+      if (zeros[b])
+        zero[b] = [f = zeros[b]](const uint8_t*, void* d, int32_t n) { return f(d, n); };
     m.push_back({"BlockZero", 1, true, zero});
-    m.push_back({"CheckedFill_S32", 4, false,
-                 Checked<int32_t>(std::array<CF32, tz::kBuildCount> TZ_EACH_BUILD_OF(CheckedFill_S32))});
-    m.push_back({"CheckedFill_F64", 8, false,
-                 Checked<double>(std::array<CF64, tz::kBuildCount> TZ_EACH_BUILD_OF(CheckedFill_F64))});
+    m.push_back(
+        {"CheckedFill_S32", 4, false,
+         Checked<int32_t>(std::array<CF32, tz::kBuildCount> TZ_EACH_BUILD_OF(CheckedFill_S32))});
+    m.push_back(
+        {"CheckedFill_F64", 8, false,
+         Checked<double>(std::array<CF64, tz::kBuildCount> TZ_EACH_BUILD_OF(CheckedFill_F64))});
     return m;
   }();
   return members;
@@ -128,7 +139,8 @@ class Arena {
     for (size_t have = m.size; have < bytes; have *= 2)
       std::memcpy(expect_.data() + have, expect_.data(), std::min(have, bytes - have));
     void* got = run(pattern, at, n);
-    const std::string what = std::string(m.name) + " n " + std::to_string(n) + " offset " + std::to_string(offset);
+    const std::string what =
+        std::string(m.name) + " n " + std::to_string(n) + " offset " + std::to_string(offset);
     if (got != at) return ::testing::AssertionFailure() << what << ": wrong result";
     for (size_t i = 0; i < kGuard; ++i)
       if (at[-1 - static_cast<ptrdiff_t>(i)] != kCanary || at[bytes + i] != kCanary)
@@ -166,7 +178,8 @@ TEST_P(BlockFills, EveryAlignmentWritesExactlyThePattern) {
     std::vector<int32_t> counts;
     for (size_t n = 1; n * m.size <= 300; ++n) counts.push_back(static_cast<int32_t>(n));
     if (m.size == 16) counts.push_back(19);
-    for (size_t bytes : {0x7FC0u, 0x8000u, 0x8020u, 0x8000u + 256u, 0x8000u + 256u + 63u, 0x8000u + 32u + 17u})
+    for (size_t bytes :
+         {0x7FC0u, 0x8000u, 0x8020u, 0x8000u + 256u, 0x8000u + 256u + 63u, 0x8000u + 32u + 17u})
       counts.push_back(static_cast<int32_t>((bytes + m.size - 1) / m.size));
     for (size_t offset = 0; offset < 64; ++offset)
       for (int32_t n : counts) ASSERT_TRUE(arena.Fill(m, run, n, offset));
@@ -241,32 +254,58 @@ TEST_P(BlockFillsOnFakeCpu, CacheIsAskedOnlyAboveEachThreshold) {
     bool asks;
   };
   const Case cases[] = {
-      {"BlockFill32", sse, 0, 0x40000, false},        {"BlockFill32", sse, 0, 0x40001, true},
-      {"BlockFill32", sse, 4, 0x40001, true},         {"BlockFill32", sse, 2, 0x40001, false},
-      {"BlockFill32", sse, 2, 0x40002, true},         {"BlockFill32", sse, 1, 0x40001, false},
-      {"BlockFill32", avx, 0, 0x80001, false},        {"BlockFill32ByValue", sse, 0, 0x40000, false},
-      {"BlockFill32ByValue", sse, 0, 0x40001, true},  {"BlockFill32ByValue", sse, 2, 0x40001, false},
-      {"BlockFill32Streaming", avx, 0, 0x80000, false}, {"BlockFill32Streaming", avx, 0, 0x80001, true},
-      {"BlockFill32Streaming", avx, 4, 0x80001, true},  {"BlockFill32Streaming", avx, 2, 0x80001, false},
-      {"BlockFill32Streaming", avx, 1, 0x80001, false}, {"CheckedFill_S32", sse, 0, 0x40000, false},
-      {"CheckedFill_S32", sse, 0, 0x40001, true},     {"CheckedFill_S32", avx, 0, 0x40001, false},
-      {"CheckedFill_S32", avx, 0, 0x80000, false},    {"CheckedFill_S32", avx, 0, 0x80001, true},
-      {"BlockFill64", probing, 0, 0x20000, false},    {"BlockFill64", probing, 0, 0x20001, true},
-      {"BlockFill64", probing, 4, 0x20001, false},    {"BlockFill64", probing, 4, 0x20002, true},
-      {"BlockFill64", probing, 2, 0x20002, false},    {"BlockFill64", probing, 8, 0x20001, true},
-      {"BlockFill64", avx2, 0, 0x20001, false},       {"BlockFill64", avx2, 0, 0x40000, false},
-      {"BlockFill64", avx2, 0, 0x40001, true},        {"BlockFill64", avx2, 8, 0x40001, true},
-      {"BlockFill64", avx2, 4, 0x40001, false},       {"BlockFill64ByValue", probing, 0, 0x20000, false},
-      {"BlockFill64ByValue", probing, 0, 0x20001, true}, {"CheckedFill_F64", probing, 0, 0x20000, false},
-      {"CheckedFill_F64", probing, 0, 0x20001, true}, {"CheckedFill_F64", avx2, 0, 0x20001, false},
-      {"CheckedFill_F64", avx2, 0, 0x40001, true},    {"BlockFill16", sse, 0, 0x80000, false},
-      {"BlockFill16", sse, 0, 0x80001, true},         {"BlockFill16", sse, 2, 0x80001, true},
-      {"BlockFill16", sse, 1, 0x80001, false},        {"BlockFill16", avx, 0, 0x100001, false},
-      {"BlockFill128", probing, 0, 0x10000, false},   {"BlockFill128", probing, 0, 0x10001, true},
-      {"BlockFill128", probing, 8, 0x10001, false},   {"BlockFill128", probing, 8, 0x10002, true},
-      {"BlockFill128", probing, 4, 0x10001, false},   {"BlockFill128", probing, 1, 0x10001, false},
-      {"BlockFill8", avx, 0, 0x200001, false},        {"BlockFill8", avx, 3, 0x400001, false},
-      {"BlockZero", avx, 0, 0x200001, false},         {"BlockZero", avx, 5, 0x400001, false},
+      {"BlockFill32", sse, 0, 0x40000, false},
+      {"BlockFill32", sse, 0, 0x40001, true},
+      {"BlockFill32", sse, 4, 0x40001, true},
+      {"BlockFill32", sse, 2, 0x40001, false},
+      {"BlockFill32", sse, 2, 0x40002, true},
+      {"BlockFill32", sse, 1, 0x40001, false},
+      {"BlockFill32", avx, 0, 0x80001, false},
+      {"BlockFill32ByValue", sse, 0, 0x40000, false},
+      {"BlockFill32ByValue", sse, 0, 0x40001, true},
+      {"BlockFill32ByValue", sse, 2, 0x40001, false},
+      {"BlockFill32Streaming", avx, 0, 0x80000, false},
+      {"BlockFill32Streaming", avx, 0, 0x80001, true},
+      {"BlockFill32Streaming", avx, 4, 0x80001, true},
+      {"BlockFill32Streaming", avx, 2, 0x80001, false},
+      {"BlockFill32Streaming", avx, 1, 0x80001, false},
+      {"CheckedFill_S32", sse, 0, 0x40000, false},
+      {"CheckedFill_S32", sse, 0, 0x40001, true},
+      {"CheckedFill_S32", avx, 0, 0x40001, false},
+      {"CheckedFill_S32", avx, 0, 0x80000, false},
+      {"CheckedFill_S32", avx, 0, 0x80001, true},
+      {"BlockFill64", probing, 0, 0x20000, false},
+      {"BlockFill64", probing, 0, 0x20001, true},
+      {"BlockFill64", probing, 4, 0x20001, false},
+      {"BlockFill64", probing, 4, 0x20002, true},
+      {"BlockFill64", probing, 2, 0x20002, false},
+      {"BlockFill64", probing, 8, 0x20001, true},
+      {"BlockFill64", avx2, 0, 0x20001, false},
+      {"BlockFill64", avx2, 0, 0x40000, false},
+      {"BlockFill64", avx2, 0, 0x40001, true},
+      {"BlockFill64", avx2, 8, 0x40001, true},
+      {"BlockFill64", avx2, 4, 0x40001, false},
+      {"BlockFill64ByValue", probing, 0, 0x20000, false},
+      {"BlockFill64ByValue", probing, 0, 0x20001, true},
+      {"CheckedFill_F64", probing, 0, 0x20000, false},
+      {"CheckedFill_F64", probing, 0, 0x20001, true},
+      {"CheckedFill_F64", avx2, 0, 0x20001, false},
+      {"CheckedFill_F64", avx2, 0, 0x40001, true},
+      {"BlockFill16", sse, 0, 0x80000, false},
+      {"BlockFill16", sse, 0, 0x80001, true},
+      {"BlockFill16", sse, 2, 0x80001, true},
+      {"BlockFill16", sse, 1, 0x80001, false},
+      {"BlockFill16", avx, 0, 0x100001, false},
+      {"BlockFill128", probing, 0, 0x10000, false},
+      {"BlockFill128", probing, 0, 0x10001, true},
+      {"BlockFill128", probing, 8, 0x10001, false},
+      {"BlockFill128", probing, 8, 0x10002, true},
+      {"BlockFill128", probing, 4, 0x10001, false},
+      {"BlockFill128", probing, 1, 0x10001, false},
+      {"BlockFill8", avx, 0, 0x200001, false},
+      {"BlockFill8", avx, 3, 0x400001, false},
+      {"BlockZero", avx, 0, 0x200001, false},
+      {"BlockZero", avx, 5, 0x400001, false},
   };
   Arena arena;
   for (const Case& c : cases) {
@@ -335,20 +374,21 @@ TEST_P(BlockFillsOnFakeCpu, ProbeGivesTheLargestListedCache) {
     int32_t size;
   } cases[] = {
       {true, 0x00004301u, 0, 0, 0, MiB / 2},
-      {true, 0x4D004301u, 0, 0, 0, 16 * MiB},         // 0x43 listed after 0x4D
+      {true, 0x4D004301u, 0, 0, 0, 16 * MiB},  // 0x43 listed after 0x4D
       {true, 0x00000001u, 0, 0, 0x00EC0000u, 24 * MiB},
       {true, 0x00000001u, 0x00000044u, 0x00DC0000u, 0, 2 * MiB},
       {true, 0x00DE0001u, 0, 0, 0, 8 * MiB},
       {true, 0x00004301u, 0, 0x80EC0000u, 0, MiB / 2},  // bit 31: no descriptors
       {true, 0x80004D01u, 0, 0, 0, -1},
-      {true, 0x00004302u, 0, 0, 0, -1},               // leaf 2 asked twice
-      {true, 0x00003D01u, 0x2C210000u, 0, 0, -1},     // caches below 512 KiB only
+      {true, 0x00004302u, 0, 0, 0, -1},            // leaf 2 asked twice
+      {true, 0x00003D01u, 0x2C210000u, 0, 0, -1},  // caches below 512 KiB only
       {true, 0x00000001u, 0, 0, 0, -1},
       {false, 0x00004301u, 0, 0, 0, -1},
   };
   for (const Case& c : cases) {
     FakeCpu::intel = c.intel;
-    FakeCpu::leaf2[0] = c.eax, FakeCpu::leaf2[1] = c.ebx, FakeCpu::leaf2[2] = c.ecx, FakeCpu::leaf2[3] = c.edx;
+    FakeCpu::leaf2[0] = c.eax, FakeCpu::leaf2[1] = c.ebx, FakeCpu::leaf2[2] = c.ecx,
+    FakeCpu::leaf2[3] = c.edx;
     FakeCpu::leaf0Calls = FakeCpu::leaf2Calls = 0;
     EXPECT_EQ(probe(), c.size) << std::hex << c.eax << " " << c.ebx << " " << c.ecx << " " << c.edx;
     EXPECT_EQ(probe(), c.size);

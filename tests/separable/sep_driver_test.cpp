@@ -27,7 +27,9 @@ struct Rng {
   uint32_t s;
   uint32_t Next() { return s = s * 1664525u + 1013904223u; }
   double Unit() { return (Next() >> 8) * (1.0 / 16777216.0); }
-  int32_t Int(int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(Next() % uint32_t(hi - lo + 1)); }
+  int32_t Int(int32_t lo, int32_t hi) {
+    return lo + static_cast<int32_t>(Next() % uint32_t(hi - lo + 1));
+  }
 };
 
 class SepDriver : public ::testing::TestWithParam<int> {
@@ -48,7 +50,7 @@ struct Layout {
   const char* name;
   int32_t pixelStride, channels, planar;
 };
-constexpr Layout kLayouts[] = {{"1ch", 1, 1, 0}, {"3ch", 3, 3, 0},    {"4ch", 4, 4, 0},
+constexpr Layout kLayouts[] = {{"1ch", 1, 1, 0},  {"3ch", 3, 3, 0},     {"4ch", 4, 4, 0},
                                {"3of4", 4, 3, 0}, {"planar3", 1, 3, 1}, {"planar4", 4, 4, 1}};
 
 template <typename T>
@@ -62,7 +64,8 @@ template <typename T>
 T RandomSample(Rng& r) {
   if constexpr (std::is_same_v<T, uint8_t>) return static_cast<T>(r.Next() >> 24);
   if constexpr (std::is_same_v<T, uint16_t>) return static_cast<T>(r.Next() >> 16);
-  if constexpr (std::is_same_v<T, int16_t>) return static_cast<T>(static_cast<int32_t>(r.Next() >> 16) - 32768);
+  if constexpr (std::is_same_v<T, int16_t>)
+    return static_cast<T>(static_cast<int32_t>(r.Next() >> 16) - 32768);
   return static_cast<T>(r.Unit() * 200.0 - 100.0);
 }
 
@@ -86,12 +89,16 @@ size_t GenerousBytes(int32_t w, int32_t h, int32_t srcH, int32_t tx, int32_t ty)
 template <typename T>
 struct Image {
   int32_t width, height, pixelStride, planes, step;  // step in bytes
-  std::vector<std::vector<T>> data;                   // one block, or one per plane
+  std::vector<std::vector<T>> data;                  // one block, or one per plane
   Image(int32_t w, int32_t h, const Layout& l, T fill)
-      : width(w), height(h), pixelStride(l.planar ? 1 : l.pixelStride), planes(l.planar ? (l.channels == 4 ? 4 : 3) : 1) {
+      : width(w),
+        height(h),
+        pixelStride(l.planar ? 1 : l.pixelStride),
+        planes(l.planar ? (l.channels == 4 ? 4 : 3) : 1) {
     const int32_t rowElems = w * pixelStride + 3;  // a little padding per row
     step = rowElems * static_cast<int32_t>(sizeof(T));
-    data.assign(static_cast<size_t>(planes), std::vector<T>(static_cast<size_t>(rowElems) * h, fill));
+    data.assign(static_cast<size_t>(planes),
+                std::vector<T>(static_cast<size_t>(rowElems) * h, fill));
   }
   T& at(int32_t x, int32_t y, int32_t c) {
     const size_t row = static_cast<size_t>(y) * (step / sizeof(T));
@@ -109,7 +116,8 @@ template <typename T>
 void RunDriver(DriverFn driver, Image<T>& src, Image<T>& dst, const Layout& l, int32_t dstX,
                int32_t dstY, int32_t w, int32_t h, double xr, double yr, double xo, double yo,
                int32_t mode, PrimStatus* status) {
-  const int32_t tx = tz_base::ResizeSepAxisOf(3.0, xr).taps, ty = tz_base::ResizeSepAxisOf(3.0, yr).taps;
+  const int32_t tx = tz_base::ResizeSepAxisOf(3.0, xr).taps,
+                ty = tz_base::ResizeSepAxisOf(3.0, yr).taps;
   std::vector<uint8_t> buffer(GenerousBytes(w, h, src.height, tx, ty));
   auto sp = src.pointers();
   auto dp = dst.pointers();
@@ -194,7 +202,8 @@ void CheckAgainstReference(DriverFn driver) {
                   Clamp<T>(ref[(static_cast<size_t>(y - dy) * w + (x - dx)) * channels + c]);
               const double tol = std::is_integral_v<T> ? 1.0 : 1e-5 * 100.0;
               if (std::fabs(got - want) > tol && bad++ < 5)
-                ADD_FAILURE() << "pixel " << x << "," << y << "," << c << ": " << got << " vs " << want;
+                ADD_FAILURE() << "pixel " << x << "," << y << "," << c << ": " << got << " vs "
+                              << want;
             }
       }
 }
@@ -382,9 +391,9 @@ TEST_P(SepDriver, QueriedWorkSizeCoversThePath) {
     std::vector<uint8_t> src(static_cast<size_t>(srcSize.width) * srcSize.height, 100);
     std::vector<uint8_t> dst(static_cast<size_t>(W) * H, 0);
     tztest::GuardPageBlock block(static_cast<size_t>(size));
-    const PrimStatus st = entry()(src.data(), srcSize, srcSize.width, roi, dst.data(), W, dstRoi,
-                                  xFactor, yFactor, -roi.x * xFactor, -roi.y * yFactor, interp,
-                                  block.data());
+    const PrimStatus st =
+        entry()(src.data(), srcSize, srcSize.width, roi, dst.data(), W, dstRoi, xFactor, yFactor,
+                -roi.x * xFactor, -roi.y * yFactor, interp, block.data());
     ASSERT_TRUE(st == StatusOk || st == StatusNoOperation) << st;
   }
 }
@@ -393,7 +402,8 @@ TEST_P(SepDriver, QueriedWorkSizeCoversThePath) {
 TEST_P(SepDriver, FormerWorkSizeOverflowsStayInside) {
   {
     int32_t size = 0;
-    ASSERT_EQ(ResizeWorkSize({0, 0, 64, 4}, {0, 0, 64, 4}, 1, 2 | InterpFlagSeparable, &size), StatusOk);
+    ASSERT_EQ(ResizeWorkSize({0, 0, 64, 4}, {0, 0, 64, 4}, 1, 2 | InterpFlagSeparable, &size),
+              StatusOk);
     std::vector<uint8_t> src(64 * 64, 50), dst(64 * 64, 0);
     tztest::GuardPageBlock block(static_cast<size_t>(size));
     EXPECT_EQ(entry()(src.data(), {64, 64}, 64, {0, 0, 64, 4}, dst.data(), 64, {0, 0, 64, 4}, 1.0,
@@ -403,7 +413,8 @@ TEST_P(SepDriver, FormerWorkSizeOverflowsStayInside) {
   }
   {
     int32_t size = 0;
-    ASSERT_EQ(ResizeWorkSize({0, 0, 3136, 1}, {0, 0, 64, 1}, 1, 2 | InterpFlagSeparable, &size), StatusOk);
+    ASSERT_EQ(ResizeWorkSize({0, 0, 3136, 1}, {0, 0, 64, 1}, 1, 2 | InterpFlagSeparable, &size),
+              StatusOk);
     std::vector<uint8_t> src(3136, 50), dst(64, 0);
     tztest::GuardPageBlock block(static_cast<size_t>(size));
     EXPECT_EQ(entry()(src.data(), {3136, 1}, 3136, {0, 0, 3136, 1}, dst.data(), 64, {0, 0, 64, 1},
@@ -423,7 +434,8 @@ TEST_P(SepDriver, EntryResultsArePixelCentred) {
     const int32_t n = mode == 16 ? 6 : 5;
     std::vector<uint8_t> src(static_cast<size_t>(n) * n), dst(src.size(), 0);
     for (int32_t y = 0; y < n; ++y)
-      for (int32_t x = 0; x < n; ++x) src[static_cast<size_t>(y) * n + x] = static_cast<uint8_t>(x < 5 ? ramp[x] : 250);
+      for (int32_t x = 0; x < n; ++x)
+        src[static_cast<size_t>(y) * n + x] = static_cast<uint8_t>(x < 5 ? ramp[x] : 250);
     ASSERT_EQ(entry()(src.data(), {n, n}, n, {0, 0, n, n}, dst.data(), n, {0, 0, n, n}, 1.0, 1.0,
                       0.0, 0.0, mode | InterpFlagSeparable, buffer.data()),
               StatusOk);

@@ -19,35 +19,37 @@ struct Rng {
   uint32_t s;
   uint32_t Next() { return s = s * 1664525u + 1013904223u; }
   double Unit() { return (Next() >> 8) * (1.0 / 16777216.0); }
-  int32_t Int(int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(Next() % uint32_t(hi - lo + 1)); }
+  int32_t Int(int32_t lo, int32_t hi) {
+    return lo + static_cast<int32_t>(Next() % uint32_t(hi - lo + 1));
+  }
 };
 
 template <typename T>
 using WeightOf = std::conditional_t<std::is_same_v<T, double>, double, float>;
 
 // Every member of one sample type, per build.
-#define TZ_SEP_TEST_MEMBERS(Name, T, W)                                                      \
-  template <>                                                                               \
-  struct Members<T> {                                                                       \
-    static constexpr std::array<void (*)(TZ_SEP_FILTER_ARGS(T, W)), 5> one =                \
-        TZ_EACH_BUILD_OF(ResizeSepFilter_##Name##_1ch);                                     \
-    static constexpr std::array<void (*)(TZ_SEP_FILTER_3CH_ARGS(T, W)), 5> three =          \
-        TZ_EACH_BUILD_OF(ResizeSepFilter_##Name##_3ch);                                     \
-    static constexpr std::array<void (*)(TZ_SEP_FILTER_ARGS(T, W)), 5> four =               \
-        TZ_EACH_BUILD_OF(ResizeSepFilter_##Name##_4ch);                                     \
-    static constexpr std::array<void (*)(W*, T*, int32_t), 5> store1 =                      \
-        TZ_EACH_BUILD_OF(ResizeSepStore_##Name##_1ch);                                      \
-    static constexpr std::array<void (*)(W*, T*, int32_t, int32_t), 5> store3 =             \
-        TZ_EACH_BUILD_OF(ResizeSepStore_##Name##_3ch);                                      \
-    static constexpr std::array<void (*)(const W*, T*, int32_t, int32_t, const int32_t*,    \
-                                         const W*), 5> column1 =                            \
-        TZ_EACH_BUILD_OF(ResizeSepColumnPass_##Name##_1ch);                                 \
-    static constexpr std::array<void (*)(const W*, T*, int32_t, int32_t, const int32_t*,    \
-                                         const W*, int32_t), 5> column3 =                   \
-        TZ_EACH_BUILD_OF(ResizeSepColumnPass_##Name##_3ch);                                 \
-    static constexpr std::array<void (*)(const W*, T*, int32_t, int32_t, const int32_t*,    \
-                                         const W*), 5> column4 =                            \
-        TZ_EACH_BUILD_OF(ResizeSepColumnPass_##Name##_4ch);                                 \
+#define TZ_SEP_TEST_MEMBERS(Name, T, W)                                                 \
+  template <>                                                                           \
+  struct Members<T> {                                                                   \
+    static constexpr std::array<void (*)(TZ_SEP_FILTER_ARGS(T, W)), 5> one =            \
+        TZ_EACH_BUILD_OF(ResizeSepFilter_##Name##_1ch);                                 \
+    static constexpr std::array<void (*)(TZ_SEP_FILTER_3CH_ARGS(T, W)), 5> three =      \
+        TZ_EACH_BUILD_OF(ResizeSepFilter_##Name##_3ch);                                 \
+    static constexpr std::array<void (*)(TZ_SEP_FILTER_ARGS(T, W)), 5> four =           \
+        TZ_EACH_BUILD_OF(ResizeSepFilter_##Name##_4ch);                                 \
+    static constexpr std::array<void (*)(W*, T*, int32_t), 5> store1 =                  \
+        TZ_EACH_BUILD_OF(ResizeSepStore_##Name##_1ch);                                  \
+    static constexpr std::array<void (*)(W*, T*, int32_t, int32_t), 5> store3 =         \
+        TZ_EACH_BUILD_OF(ResizeSepStore_##Name##_3ch);                                  \
+    static constexpr std::array<                                                        \
+        void (*)(const W*, T*, int32_t, int32_t, const int32_t*, const W*), 5>          \
+        column1 = TZ_EACH_BUILD_OF(ResizeSepColumnPass_##Name##_1ch);                   \
+    static constexpr std::array<                                                        \
+        void (*)(const W*, T*, int32_t, int32_t, const int32_t*, const W*, int32_t), 5> \
+        column3 = TZ_EACH_BUILD_OF(ResizeSepColumnPass_##Name##_3ch);                   \
+    static constexpr std::array<                                                        \
+        void (*)(const W*, T*, int32_t, int32_t, const int32_t*, const W*), 5>          \
+        column4 = TZ_EACH_BUILD_OF(ResizeSepColumnPass_##Name##_4ch);                   \
   };
 template <typename T>
 struct Members;
@@ -72,9 +74,9 @@ TEST_P(SepKernels, StoresRoundTheirWay) {
     float acc;
     int32_t base, vector;
   };
-  const Case u[] = {{0.5f, 1, 0},   {1.5f, 2, 2},    {2.5f, 3, 2},     {254.5f, 255, 254},
+  const Case u[] = {{0.5f, 1, 0},        {1.5f, 2, 2},       {2.5f, 3, 2},       {254.5f, 255, 254},
                     {0.49999997f, 1, 0}, {300.0f, 255, 255}, {255.5f, 255, 255}, {-3.0f, 0, 0},
-                    {-0.6f, 0, 0},  {0.49999f, 0, 0}, {3.25f, 3, 3}};
+                    {-0.6f, 0, 0},       {0.49999f, 0, 0},   {3.25f, 3, 3}};
   for (const Case& c : u) {
     float acc[29];
     uint8_t out[29];
@@ -85,16 +87,23 @@ TEST_P(SepKernels, StoresRoundTheirWay) {
       EXPECT_EQ(acc[i], 0.0f);
     }
   }
-  const Case s[] = {{-0.5f, -1, 0},      {-2.5f, -3, -2},      {-1.5f, -2, -2},
-                    {-40000.0f, -32768, -32768}, {40000.0f, 32767, 32767}, {32767.5f, 32767, 32767},
-                    {0.0f, 0, 0},        {-0.0f, 0, 0},        {2.5f, 3, 2}};
+  const Case s[] = {{-0.5f, -1, 0},
+                    {-2.5f, -3, -2},
+                    {-1.5f, -2, -2},
+                    {-40000.0f, -32768, -32768},
+                    {40000.0f, 32767, 32767},
+                    {32767.5f, 32767, 32767},
+                    {0.0f, 0, 0},
+                    {-0.0f, 0, 0},
+                    {2.5f, 3, 2}};
   for (const Case& c : s) {
     float acc[3] = {c.acc, c.acc, c.acc};
     int16_t out[3];
     Members<int16_t>::store1[build()](acc, out, 3);
     EXPECT_EQ(out[2], baseline() ? c.base : c.vector) << c.acc;
   }
-  const Case w[] = {{70000.0f, 65535, 65535}, {-1.0f, 0, 0}, {0.5f, 1, 0}, {65534.5f, 65535, 65534}};
+  const Case w[] = {
+      {70000.0f, 65535, 65535}, {-1.0f, 0, 0}, {0.5f, 1, 0}, {65534.5f, 65535, 65534}};
   for (const Case& c : w) {
     float acc[5] = {c.acc, c.acc, c.acc, c.acc, c.acc};
     uint16_t out[5];
@@ -201,7 +210,8 @@ template <typename T>
 T Sample(Rng& r) {
   if constexpr (std::is_same_v<T, uint8_t>) return static_cast<T>(r.Next() >> 24);
   if constexpr (std::is_same_v<T, uint16_t>) return static_cast<T>(r.Next() >> 16);
-  if constexpr (std::is_same_v<T, int16_t>) return static_cast<T>(static_cast<int32_t>(r.Next() >> 16) - 32768);
+  if constexpr (std::is_same_v<T, int16_t>)
+    return static_cast<T>(static_cast<int32_t>(r.Next() >> 16) - 32768);
   return static_cast<T>(r.Unit() * 2.0 - 1.0);
 }
 
@@ -214,8 +224,8 @@ constexpr KernelCase kKernelLayouts[] = {{1, 1}, {3, 3}, {3, 4}, {4, 4}};
 // larger block whose other bytes must survive, and rowAcc must end zero.
 template <typename T>
 std::vector<T> RunKernel(int build, const KernelCase& kc, int32_t tx, int32_t ty, int32_t w,
-                         int32_t h, int32_t srcW, int32_t srcH, uint32_t seed, std::vector<double>* ref,
-                         std::vector<T>* baseline = nullptr) {
+                         int32_t h, int32_t srcW, int32_t srcH, uint32_t seed,
+                         std::vector<double>* ref, std::vector<T>* baseline = nullptr) {
   using W = WeightOf<T>;
   Rng rng{seed};
   const int32_t S = kc.pixelStride, C = kc.layout == 3 ? 3 : kc.layout;
@@ -235,9 +245,8 @@ std::vector<T> RunKernel(int build, const KernelCase& kc, int32_t tx, int32_t ty
                            rowAcc.data(), xt.left, xt.right, yt.left, yt.right);
   else if (kc.layout == 3)
     Members<T>::three[build](src.data(), d, srcStep, dstStep, w, h, srcH, S, tx, ty,
-                             xt.index.data(), yt.index.data(), xt.weight.data(),
-                             yt.weight.data(), inter.data(), rowAcc.data(), xt.left, xt.right,
-                             yt.left, yt.right);
+                             xt.index.data(), yt.index.data(), xt.weight.data(), yt.weight.data(),
+                             inter.data(), rowAcc.data(), xt.left, xt.right, yt.left, yt.right);
   else
     Members<T>::four[build](src.data(), d, srcStep, dstStep, w, h, srcH, tx, ty, xt.index.data(),
                             yt.index.data(), xt.weight.data(), yt.weight.data(), inter.data(),
@@ -278,11 +287,14 @@ std::vector<T> RunKernel(int build, const KernelCase& kc, int32_t tx, int32_t ty
           W acc = W(0);
           for (int32_t b = 0; b < ty; ++b) {
             const size_t e = static_cast<size_t>(y) * ty + b;
-            acc = acc + model[static_cast<size_t>(yt.index[e]) * w + static_cast<size_t>(x) * S + c] * yt.weight[e];
+            acc =
+                acc + model[static_cast<size_t>(yt.index[e]) * w + static_cast<size_t>(x) * S + c] *
+                          yt.weight[e];
           }
           if constexpr (std::is_integral_v<T>) {
             const double d = acc;
-            const double v = std::is_signed_v<T> && !(acc > 0) ? (d - 0.0000001) - 0.5 : d + 0.5000001;
+            const double v =
+                std::is_signed_v<T> && !(acc > 0) ? (d - 0.0000001) - 0.5 : d + 0.5000001;
             const double q = std::trunc(v);
             const double lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
             baseline->push_back(static_cast<T>(q < lo ? lo : q > hi ? hi : q));
@@ -302,7 +314,8 @@ std::vector<T> RunKernel(int build, const KernelCase& kc, int32_t tx, int32_t ty
           double r = 0.0;
           for (int32_t a = 0; a < tx; ++a)
             r += static_cast<double>(xt.weight[static_cast<size_t>(x) * tx + a]) *
-                 src[static_cast<size_t>(row) * srcStep + xt.index[static_cast<size_t>(x) * tx + a] + c];
+                 src[static_cast<size_t>(row) * srcStep +
+                     xt.index[static_cast<size_t>(x) * tx + a] + c];
           s += static_cast<double>(yt.weight[static_cast<size_t>(y) * ty + b]) * r;
         }
         ref->push_back(s);
@@ -318,7 +331,8 @@ std::vector<T> RunKernel(int build, const KernelCase& kc, int32_t tx, int32_t ty
   std::vector<T> out;
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x)
-      for (int32_t c = 0; c < C; ++c) out.push_back(d[static_cast<ptrdiff_t>(y) * dstStep + x * S + c]);
+      for (int32_t c = 0; c < C; ++c)
+        out.push_back(d[static_cast<ptrdiff_t>(y) * dstStep + x * S + c]);
   return out;
 }
 
@@ -341,8 +355,8 @@ void CheckKernels(int build) {
                      " taps " + std::to_string(taps) + " width " + std::to_string(w));
         const int32_t srcW = std::max(taps + 3, w / 2 + 1), srcH = taps + 4, h = 6;
         std::vector<double> ref;
-        const auto got = RunKernel<T>(build, kc, taps, taps == 20 ? 19 : taps, w, h, srcW, srcH,
-                                      seed++, &ref);
+        const auto got =
+            RunKernel<T>(build, kc, taps, taps == 20 ? 19 : taps, w, h, srcW, srcH, seed++, &ref);
         double scale = std::is_integral_v<T> ? 1.0 : 1e-5;
         for (size_t i = 0; i < got.size(); ++i) {
           const double want = Clamp<T>(ref[i]);
@@ -376,7 +390,8 @@ void CheckBaselineOrder() {
         for (size_t i = 0; i < got.size(); ++i) {
           if (got[i] != model[i]) {
             ADD_FAILURE() << "layout " << kc.layout << "/" << kc.pixelStride << " taps " << taps
-                          << " width " << w << " value " << i << ": " << +got[i] << " vs " << +model[i];
+                          << " width " << w << " value " << i << ": " << +got[i] << " vs "
+                          << +model[i];
             return;
           }
         }
@@ -430,10 +445,12 @@ float TreeModel(const std::vector<float>& s, const std::vector<float>& w, int n,
   auto p = [&](int k) { return s[k] * w[k]; };
   auto F = [&](int k, float x) { return fused ? tztest::Fma(s[k], w[k], x) : p(k) + x; };
   switch (n) {
-    case 3: return (p(0) + p(1)) + p(2);
+    case 3:
+      return (p(0) + p(1)) + p(2);
     case 5:
       return block ? F(4, (p(0) + p(1)) + (p(2) + p(3))) : (F(0, p(4)) + p(2)) + (p(1) + p(3));
-    case 7: return (F(0, p(4)) + F(2, p(6))) + (F(1, p(5)) + p(3));
+    case 7:
+      return (F(0, p(4)) + F(2, p(6))) + (F(1, p(5)) + p(3));
     case 9:
       return block ? F(8, F(0, p(4)) + F(1, p(5))) + (F(2, p(6)) + F(3, p(7)))
                    : (F(0, F(4, p(8))) + F(2, p(6))) + (F(1, p(5)) + F(3, p(7)));
@@ -471,9 +488,12 @@ template <typename T>
 void CheckRowPassTrees(int build) {
   using Fn = void (*)(const T*, float*, int32_t, int32_t, const int32_t*, const float*);
   Fn fn;
-  if constexpr (std::is_same_v<T, uint8_t>) fn = std::array<Fn, 5>(TZ_EACH_BUILD_OF(ResizeSepRowPass_U8_1ch))[build];
-  if constexpr (std::is_same_v<T, uint16_t>) fn = std::array<Fn, 5>(TZ_EACH_BUILD_OF(ResizeSepRowPass_U16_1ch))[build];
-  if constexpr (std::is_same_v<T, int16_t>) fn = std::array<Fn, 5>(TZ_EACH_BUILD_OF(ResizeSepRowPass_S16_1ch))[build];
+  if constexpr (std::is_same_v<T, uint8_t>)
+    fn = std::array<Fn, 5>(TZ_EACH_BUILD_OF(ResizeSepRowPass_U8_1ch))[build];
+  if constexpr (std::is_same_v<T, uint16_t>)
+    fn = std::array<Fn, 5>(TZ_EACH_BUILD_OF(ResizeSepRowPass_U16_1ch))[build];
+  if constexpr (std::is_same_v<T, int16_t>)
+    fn = std::array<Fn, 5>(TZ_EACH_BUILD_OF(ResizeSepRowPass_S16_1ch))[build];
   Rng rng{static_cast<uint32_t>(build) * 77u + 5u};
   for (int n = 3; n <= 21; n += 2)
     for (int cols = 1; cols <= 9; ++cols) {

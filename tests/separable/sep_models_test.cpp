@@ -38,22 +38,29 @@ INSTANTIATE_TEST_SUITE_P(VectorBuilds, SepModels, ::testing::Range(0, 5),
 float F32Model(const std::vector<float>& p, int n, bool block) {
   auto J = [](float a, float b, float c, float d) { return (a + c) + (b + d); };
   switch (n) {
-    case 3: return (p[0] + p[1]) + p[2];
-    case 5: return block ? ((p[0] + p[1]) + (p[2] + p[3])) + p[4] : ((p[0] + p[4]) + p[2]) + (p[1] + p[3]);
-    case 7: return J(p[0] + p[4], p[1] + p[5], p[2] + p[6], p[3]);
+    case 3:
+      return (p[0] + p[1]) + p[2];
+    case 5:
+      return block ? ((p[0] + p[1]) + (p[2] + p[3])) + p[4]
+                   : ((p[0] + p[4]) + p[2]) + (p[1] + p[3]);
+    case 7:
+      return J(p[0] + p[4], p[1] + p[5], p[2] + p[6], p[3]);
     case 9: {
       const float l1 = p[1] + p[5], l2 = p[2] + p[6], l3 = p[3] + p[7];
-      return block ? (((p[0] + p[4]) + l1) + p[8]) + (l2 + l3) : ((p[0] + (p[4] + p[8])) + l2) + (l1 + l3);
+      return block ? (((p[0] + p[4]) + l1) + p[8]) + (l2 + l3)
+                   : ((p[0] + (p[4] + p[8])) + l2) + (l1 + l3);
     }
     case 11:
       if (block)
-        return (((p[0] + p[4]) + p[8]) + ((p[1] + p[5]) + p[9])) + (((p[2] + p[6]) + p[10]) + (p[3] + p[7]));
+        return (((p[0] + p[4]) + p[8]) + ((p[1] + p[5]) + p[9])) +
+               (((p[2] + p[6]) + p[10]) + (p[3] + p[7]));
       return J(p[0] + (p[4] + p[8]), p[1] + (p[5] + p[9]), p[2] + (p[6] + p[10]), p[3] + p[7]);
     case 13:
-      return J((p[0] + p[4]) + (p[8] + p[12]), (p[1] + p[5]) + p[9], (p[2] + p[6]) + p[10], (p[3] + p[7]) + p[11]);
-    case 15:
-      return J((p[0] + p[4]) + (p[8] + p[12]), (p[1] + p[5]) + (p[9] + p[13]), (p[2] + p[6]) + (p[10] + p[14]),
+      return J((p[0] + p[4]) + (p[8] + p[12]), (p[1] + p[5]) + p[9], (p[2] + p[6]) + p[10],
                (p[3] + p[7]) + p[11]);
+    case 15:
+      return J((p[0] + p[4]) + (p[8] + p[12]), (p[1] + p[5]) + (p[9] + p[13]),
+               (p[2] + p[6]) + (p[10] + p[14]), (p[3] + p[7]) + p[11]);
     case 17:
       return J((p[0] + p[4]) + ((p[8] + p[12]) + p[16]), (p[1] + p[5]) + (p[9] + p[13]),
                (p[2] + p[6]) + (p[10] + p[14]), (p[3] + p[7]) + (p[11] + p[15]));
@@ -61,7 +68,8 @@ float F32Model(const std::vector<float>& p, int n, bool block) {
       float a0 = p[0] + p[8], a1 = p[1] + p[9];
       for (int k = 17; k + 1 < n; k += 2) a0 = a0 + p[k], a1 = a1 + p[k + 1];
       return J(a0 + (p[4] + p[12]), a1 + (p[5] + p[13]), (p[2] + p[10]) + (p[6] + p[14]),
-               (p[3] + p[11]) + (p[7] + p[15])) + p[16];
+               (p[3] + p[11]) + (p[7] + p[15])) +
+             p[16];
     }
   }
 }
@@ -73,12 +81,14 @@ double F64Model(const std::vector<double>& p, int n, int pos) {
       return pos & 1 ? (p[1] + p[2]) + p[0] : (p[0] + p[1]) + p[2];
     case 5:
       if (pos < 0) return ((p[0] + p[2]) + p[4]) + (p[1] + p[3]);
-      return pos & 1 ? ((p[1] + p[3]) + (p[2] + p[4])) + p[0] : ((p[0] + p[2]) + (p[1] + p[3])) + p[4];
+      return pos & 1 ? ((p[1] + p[3]) + (p[2] + p[4])) + p[0]
+                     : ((p[0] + p[2]) + (p[1] + p[3])) + p[4];
     case 7:
       if (pos < 0) return ((p[0] + p[2]) + (p[4] + p[6])) + ((p[1] + p[3]) + p[5]);
       return pos & 1 ? (((p[1] + p[3]) + p[5]) + ((p[2] + p[4]) + p[6])) + p[0]
                      : (((p[0] + p[2]) + p[4]) + ((p[1] + p[3]) + p[5])) + p[6];
-    case 9: return (((p[0] + p[2]) + p[8]) + (p[4] + p[6])) + ((p[1] + p[3]) + (p[5] + p[7]));
+    case 9:
+      return (((p[0] + p[2]) + p[8]) + (p[4] + p[6])) + ((p[1] + p[3]) + (p[5] + p[7]));
     default: {
       double a0 = p[0] + p[4], a1 = p[1] + p[5];
       for (int k = 9; k + 1 < n; k += 2) a0 = a0 + p[k], a1 = a1 + p[k + 1];
@@ -98,8 +108,10 @@ TEST_P(SepModels, FloatRowPassTrees) {
     for (int cols = 1; cols <= 9; ++cols) {
       std::vector<float> rowf(static_cast<size_t>(cols + n)), wf(static_cast<size_t>(cols) * n);
       std::vector<double> rowd(rowf.size()), wd(wf.size());
-      for (size_t i = 0; i < rowf.size(); ++i) rowd[i] = rowf[i] = static_cast<float>(rng.Unit() * 2 - 1);
-      for (size_t i = 0; i < wf.size(); ++i) wd[i] = wf[i] = static_cast<float>(rng.Unit() * 0.3 - 0.05);
+      for (size_t i = 0; i < rowf.size(); ++i)
+        rowd[i] = rowf[i] = static_cast<float>(rng.Unit() * 2 - 1);
+      for (size_t i = 0; i < wf.size(); ++i)
+        wd[i] = wf[i] = static_cast<float>(rng.Unit() * 0.3 - 0.05);
       std::vector<int32_t> idx(wf.size(), -1);
       for (int c = 0; c < cols; ++c) idx[static_cast<size_t>(c) * n] = c;
       std::vector<float> outf(static_cast<size_t>(cols) + 1, 7.0f);
@@ -114,8 +126,10 @@ TEST_P(SepModels, FloatRowPassTrees) {
           pf[k] = rowf[c + k] * wf[static_cast<size_t>(c) * n + k];
           pd[k] = rowd[c + k] * wd[static_cast<size_t>(c) * n + k];
         }
-        EXPECT_EQ(outf[c], F32Model(pf, n, bf > 1 && c < cols / bf * bf)) << n << " " << cols << " " << c;
-        EXPECT_EQ(outd[c], F64Model(pd, n, bd > 1 && c < cols / bd * bd ? c % bd : -1)) << n << " " << cols << " " << c;
+        EXPECT_EQ(outf[c], F32Model(pf, n, bf > 1 && c < cols / bf * bf))
+            << n << " " << cols << " " << c;
+        EXPECT_EQ(outd[c], F64Model(pd, n, bd > 1 && c < cols / bd * bd ? c % bd : -1))
+            << n << " " << cols << " " << c;
       }
       EXPECT_EQ(outf[cols], 7.0f);
       EXPECT_EQ(outd[cols], 7.0);
@@ -152,7 +166,8 @@ void CheckPixelPasses(int build, bool fused) {
       for (int n = 3; n <= 11; n += 2) {
         const int cols = 5;
         std::vector<T> row(static_cast<size_t>((cols + n - 1) * S));
-        for (auto& v : row) v = static_cast<T>(std::is_integral_v<T> ? (rng.Next() >> 25) : rng.Unit());
+        for (auto& v : row)
+          v = static_cast<T>(std::is_integral_v<T> ? (rng.Next() >> 25) : rng.Unit());
         std::vector<int32_t> idx(static_cast<size_t>(cols) * n, -1);
         std::vector<W> w(static_cast<size_t>(cols) * n);
         for (int c = 0; c < cols; ++c) idx[static_cast<size_t>(c) * n] = c * S;
@@ -165,7 +180,9 @@ void CheckPixelPasses(int build, bool fused) {
         const int written = S;  // at stride 4 the fourth value is filtered too
         for (int c = 0; c < cols; ++c)
           for (int j = 0; j < written; ++j) {
-            auto s = [&](int k) { return static_cast<W>(row[static_cast<size_t>((c + k) * S + j)]); };
+            auto s = [&](int k) {
+              return static_cast<W>(row[static_cast<size_t>((c + k) * S + j)]);
+            };
             auto p = [&](int k) { return s(k) * w[static_cast<size_t>(c) * n + k]; };
             W a;
             if (fuse) {
@@ -179,7 +196,8 @@ void CheckPixelPasses(int build, bool fused) {
               a = p(0);
               for (int k = 1; k < n; ++k) a = a + p(k);
             }
-            EXPECT_EQ(out[static_cast<size_t>(c * S + j)], a) << "S " << S << " taps " << n << " col " << c << " ch " << j;
+            EXPECT_EQ(out[static_cast<size_t>(c * S + j)], a)
+                << "S " << S << " taps " << n << " col " << c << " ch " << j;
           }
         EXPECT_EQ(out[static_cast<size_t>(cols * S)], W(9));
       }
@@ -199,7 +217,8 @@ TEST_P(SepModels, PixelRowPassesSumInTapOrder) {
 // at four values a pixel, unfused in the one-channel remainder.
 TEST_P(SepModels, IntegerColumnPassFolds) {
   using Fn = void (*)(const float*, uint8_t*, int32_t, int32_t, const int32_t*, const float*);
-  using Fn3 = void (*)(const float*, uint8_t*, int32_t, int32_t, const int32_t*, const float*, int32_t);
+  using Fn3 =
+      void (*)(const float*, uint8_t*, int32_t, int32_t, const int32_t*, const float*, int32_t);
   const Fn one = std::array<Fn, 5>(TZ_EACH_BUILD_OF(ResizeSepColumnPass_U8_1ch))[build()];
   const Fn3 three = std::array<Fn3, 5>(TZ_EACH_BUILD_OF(ResizeSepColumnPass_U8_3ch))[build()];
   const Fn four = std::array<Fn, 5>(TZ_EACH_BUILD_OF(ResizeSepColumnPass_U8_4ch))[build()];
@@ -231,9 +250,12 @@ TEST_P(SepModels, IntegerColumnPassFolds) {
         for (auto& v : w) v = static_cast<float>(rng.Unit() * 0.4 - 0.05);
         const int32_t idx[1] = {0};
         std::vector<uint8_t> out(vals + 1, 0xEE);
-        if (layout == 1) one(inter.data(), out.data(), n, width, idx, w.data());
-        else if (layout == 4) four(inter.data(), out.data(), n, width, idx, w.data());
-        else three(inter.data(), out.data(), n, width, idx, w.data(), S);
+        if (layout == 1)
+          one(inter.data(), out.data(), n, width, idx, w.data());
+        else if (layout == 4)
+          four(inter.data(), out.data(), n, width, idx, w.data());
+        else
+          three(inter.data(), out.data(), n, width, idx, w.data(), S);
         for (int x = 0; x < width; ++x)
           for (int c = 0; c < S; ++c) {
             const size_t i = static_cast<size_t>(x) * S + c;
@@ -247,7 +269,10 @@ TEST_P(SepModels, IntegerColumnPassFolds) {
             for (int t = 0; t < n; ++t) r[t] = inter[static_cast<size_t>(t) * vals + i];
             const float v = model(r, w.data(), n, fold);
             const long q = std::lrint(v);
-            EXPECT_EQ(out[i], q < 0 ? 0 : q > 255 ? 255 : q) << "layout " << layout << " taps " << n << " width " << width << " at " << i;
+            EXPECT_EQ(out[i], q < 0     ? 0
+                              : q > 255 ? 255
+                                        : q)
+                << "layout " << layout << " taps " << n << " width " << width << " at " << i;
           }
         EXPECT_EQ(out[vals], 0xEE);
       }
@@ -281,9 +306,12 @@ void CheckFloatColumns(int build) {
         for (auto& v : inter) v = static_cast<W>(rng.Unit() * 2 - 1);
         for (auto& v : w) v = static_cast<W>(rng.Unit() * 0.4 - 0.05);
         const int32_t idx[1] = {0};
-        if (layout == 1) one(inter.data(), out.data(), n, width, idx, w.data());
-        else if (layout == 4) four(inter.data(), out.data(), n, width, idx, w.data());
-        else three(inter.data(), out.data(), n, width, idx, w.data(), S);
+        if (layout == 1)
+          one(inter.data(), out.data(), n, width, idx, w.data());
+        else if (layout == 4)
+          four(inter.data(), out.data(), n, width, idx, w.data());
+        else
+          three(inter.data(), out.data(), n, width, idx, w.data(), S);
         for (size_t i = 0; i < vals; ++i) {
           if (static_cast<int>(i % S) >= C) {
             EXPECT_EQ(out[i], W(5));
@@ -291,7 +319,8 @@ void CheckFloatColumns(int build) {
           }
           W acc = inter[i] * w[0];
           for (int t = 1; t < n; ++t) acc = acc + inter[static_cast<size_t>(t) * vals + i] * w[t];
-          EXPECT_EQ(out[i], acc) << "layout " << layout << " taps " << n << " width " << width << " at " << i;
+          EXPECT_EQ(out[i], acc) << "layout " << layout << " taps " << n << " width " << width
+                                 << " at " << i;
         }
         EXPECT_EQ(out[vals], W(5));
       }

@@ -30,10 +30,12 @@ inline double Kernel(int mode, double t) {
       const double B = mode == 5 ? 1.0 : mode == 6 ? 0.0 : 0.5;
       const double C = mode == 5 ? 0.0 : mode == 6 ? 0.5 : 0.3;
       if (t < 1.0)
-        return ((12 - 9 * B - 6 * C) * t * t * t + (-18 + 12 * B + 6 * C) * t * t + (6 - 2 * B)) / 6;
+        return ((12 - 9 * B - 6 * C) * t * t * t + (-18 + 12 * B + 6 * C) * t * t + (6 - 2 * B)) /
+               6;
       if (t < 2.0)
         return ((-B - 6 * C) * t * t * t + (6 * B + 30 * C) * t * t + (-12 * B - 48 * C) * t +
-                (8 * B + 24 * C)) / 6;
+                (8 * B + 24 * C)) /
+               6;
       return 0.0;
     }
   }

@@ -106,8 +106,13 @@ TEST_P(SepTables, OnePixelSourceCountsOnBothSides) {
 TEST_P(SepTables, DoubleWeightsOfAThirdReduction) {
   const auto b = BuildX<double>(kTables64[GetParam()], 2, 3.0, 0.0, 0, 1, 9);
   const std::vector<int32_t> idx = {0, 0, 0, 1, 2, 3, 4};
-  const double w[7] = {0.0, 0.05555555555555558, 0.16666666666666666, 0.2777777777777778,
-                       0.2777777777777778, 0.16666666666666666, 0.05555555555555558};
+  const double w[7] = {0.0,
+                       0.05555555555555558,
+                       0.16666666666666666,
+                       0.2777777777777778,
+                       0.2777777777777778,
+                       0.16666666666666666,
+                       0.05555555555555558};
   for (int t = 0; t < 7; ++t) {
     EXPECT_EQ(b.index[t], idx[t]);
     EXPECT_NEAR(b.weight[t], w[t], 1e-17);
@@ -203,9 +208,9 @@ TEST(SepTaps, FilterParametersPerAxis) {
     double base, ratio, radius, scale;
     int32_t taps;
   } cases[] = {
-      {1.0, 0.5, 1.0, 1.0, 3},      {1.0, 1.25, 1.25, 0.8, 5},  {2.0, 1.5, 3.0, 1.0 / 1.5, 7},
-      {1.0, 1.0, 1.0, 1.0, 3},      {2.0, 1.0, 2.0, 1.0, 5},    {3.0, 1.0, 3.0, 1.0, 7},
-      {3.0, 2.0, 6.0, 0.5, 13},     {3.0, 0.5, 3.0, 1.0, 7},
+      {1.0, 0.5, 1.0, 1.0, 3},  {1.0, 1.25, 1.25, 0.8, 5}, {2.0, 1.5, 3.0, 1.0 / 1.5, 7},
+      {1.0, 1.0, 1.0, 1.0, 3},  {2.0, 1.0, 2.0, 1.0, 5},   {3.0, 1.0, 3.0, 1.0, 7},
+      {3.0, 2.0, 6.0, 0.5, 13}, {3.0, 0.5, 3.0, 1.0, 7},
   };
   for (const Case& c : cases) {
     const auto a = tz_base::ResizeSepAxisOf(c.base, c.ratio);

@@ -43,9 +43,12 @@ double ReferencePixel(const T* img, int32_t stride, ImageSize size, const Resize
 
 template <class T>
 double Rounded(double v) {
-  if constexpr (std::is_same_v<T, float>) return v;
-  else if constexpr (std::is_same_v<T, int16_t>) return std::clamp(std::round(v), -32768.0, 32767.0);
-  else return std::clamp(std::floor(v + 0.5), 0.0, std::is_same_v<T, uint8_t> ? 255.0 : 65535.0);
+  if constexpr (std::is_same_v<T, float>)
+    return v;
+  else if constexpr (std::is_same_v<T, int16_t>)
+    return std::clamp(std::round(v), -32768.0, 32767.0);
+  else
+    return std::clamp(std::floor(v + 0.5), 0.0, std::is_same_v<T, uint8_t> ? 255.0 : 65535.0);
 }
 
 class SuperImage : public ::testing::TestWithParam<int> {
@@ -64,8 +67,9 @@ struct Guarded {
 // many planes) through each build's driver, or for one-channel 8-bit also
 // through Resize_U8.
 template <class T>
-void CheckRandomImages(int b, uint64_t seed, int planes, bool whole, int iterations, int32_t maxSize,
-                       double minFactor, ResizeLayout interleaved = LayoutOneChannel) {
+void CheckRandomImages(int b, uint64_t seed, int planes, bool whole, int iterations,
+                       int32_t maxSize, double minFactor,
+                       ResizeLayout interleaved = LayoutOneChannel) {
   const int32_t S = planes > 0 ? 1 : interleaved.pixelStride;
   const int32_t K = planes > 0 ? 1 : interleaved.channels;
   Rng r{seed};
@@ -88,7 +92,8 @@ void CheckRandomImages(int b, uint64_t seed, int planes, bool whole, int iterati
       images.push_back(RandomSamples<T>(r, static_cast<size_t>(W) * H * S));
       if constexpr (std::is_same_v<T, float>)
         for (auto& v : images.back()) v = std::fabs(v) + 1.0f;  // no cancellation
-      if (r.Next() % 4 == 0) std::fill(images.back().begin(), images.back().end(), images.back()[0]);
+      if (r.Next() % 4 == 0)
+        std::fill(images.back().begin(), images.back().end(), images.back()[0]);
       srcs.emplace_back(new Guarded(srcBytes));
       std::memcpy(srcs.back()->data(), images.back().data(), srcBytes);
       dsts.emplace_back(new Guarded(dstBytes));
@@ -97,18 +102,22 @@ void CheckRandomImages(int b, uint64_t seed, int planes, bool whole, int iterati
       dstPlanes[k] = dsts.back()->data();
     }
     int32_t workBytes = 0;
-    ASSERT_EQ(tz_base::CalcResizeWorkSize(c.srcRoi, c.dstRoi, K == 1 ? 1 : K, InterpSuperSample, &workBytes),
+    ASSERT_EQ(tz_base::CalcResizeWorkSize(c.srcRoi, c.dstRoi, K == 1 ? 1 : K, InterpSuperSample,
+                                          &workBytes),
               StatusOk);
     Guarded work(static_cast<size_t>(workBytes));
     const int32_t srcStep = W * S * static_cast<int32_t>(sizeof(T));
     const int32_t dstStep = DW * S * static_cast<int32_t>(sizeof(T));
     if (planes == 0 && K == 1 && std::is_same_v<T, uint8_t> && r.Next() % 2 == 0) {
-      ASSERT_EQ(kEntries[b](reinterpret_cast<const uint8_t*>(srcPlanes[0]), c.srcSize, srcStep,
-                            c.srcRoi, reinterpret_cast<uint8_t*>(dstPlanes[0]), dstStep, c.dstRoi,
-                            c.xFactor, c.yFactor, c.xShift, c.yShift, InterpSuperSample, work.data()),
-                StatusOk);
+      ASSERT_EQ(
+          kEntries[b](reinterpret_cast<const uint8_t*>(srcPlanes[0]), c.srcSize, srcStep, c.srcRoi,
+                      reinterpret_cast<uint8_t*>(dstPlanes[0]), dstStep, c.dstRoi, c.xFactor,
+                      c.yFactor, c.xShift, c.yShift, InterpSuperSample, work.data()),
+          StatusOk);
     } else {
-      const ResizeLayout layout = planes == 4 ? LayoutPlanarFour : planes > 0 ? LayoutPlanar : interleaved;
+      const ResizeLayout layout = planes == 4  ? LayoutPlanarFour
+                                  : planes > 0 ? LayoutPlanar
+                                               : interleaved;
       ASSERT_EQ(kDrivers[b]({.src = planes > 0 ? static_cast<const void*>(srcPlanes) : srcPlanes[0],
                              .srcSize = c.srcSize,
                              .srcStep = srcStep,
@@ -202,7 +211,8 @@ TEST_P(SuperImage, PlanesMatchTheAreaAverage) {
 }
 
 // One row through Resize_U8 with a work buffer of exactly the queried size.
-std::vector<uint8_t> ResizeRow(int b, const std::vector<uint8_t>& row, double factor, double shift) {
+std::vector<uint8_t> ResizeRow(int b, const std::vector<uint8_t>& row, double factor,
+                               double shift) {
   const int32_t w = static_cast<int32_t>(row.size());
   const ImageRect srcRoi{0, 0, w, 1}, dstRoi{0, 0, w, 1};
   int32_t bytes = 0;
@@ -243,7 +253,8 @@ TEST_P(SuperImage, WorkRowNeverPassesTheQueriedSize) {
   // more real columns than the queried row holds.
   const int32_t W = 4000;
   std::vector<uint8_t> wide(static_cast<size_t>(W) * 2);
-  for (int32_t i = 0; i < W; ++i) wide[i] = wide[W + i] = static_cast<uint8_t>(i % 7 == 0 ? 250 : 10);
+  for (int32_t i = 0; i < W; ++i)
+    wide[i] = wide[W + i] = static_cast<uint8_t>(i % 7 == 0 ? 250 : 10);
   const ImageRect region{1990, 0, 16, 2}, dstRoi{0, 0, 8, 1};
   ASSERT_EQ(tz_base::CalcResizeWorkSize(region, dstRoi, 1, InterpSuperSample, &bytes), StatusOk);
   tztest::GuardPageBlock work(static_cast<size_t>(bytes));
@@ -258,8 +269,8 @@ TEST_P(SuperImage, WorkRowNeverPassesTheQueriedSize) {
   EXPECT_EQ(written, 1);
   ResizeParams p{};
   ImageRect roi = region;
-  ASSERT_EQ(tz_base::ResizePrepare(wide.data(), {W, 2}, &roi, out.data(), dstRoi, 0.001, 0.5, 0.5, 0.0,
-                                   InterpSuperSample, work.data(), &p),
+  ASSERT_EQ(tz_base::ResizePrepare(wide.data(), {W, 2}, &roi, out.data(), dstRoi, 0.001, 0.5, 0.5,
+                                   0.0, InterpSuperSample, work.data(), &p),
             StatusOk);
   const double ref = ReferencePixel(wide.data(), W, {W, 2}, p, 0, 0);
   EXPECT_NEAR(out[static_cast<size_t>(p.dstX)], std::floor(ref + 0.5), 1.0);
@@ -284,11 +295,24 @@ TEST_P(SuperImage, SeparableFlagIsIgnored) {
 TEST_P(SuperImage, UnknownSampleTypeWritesNothing) {
   const std::vector<uint8_t> src(64, 3);
   std::vector<uint8_t> dst(64, 0x5A), work(4096);
-  EXPECT_EQ(kDrivers[build()]({.src = src.data(), .srcSize = {8, 8}, .srcStep = 8, .dst = dst.data(),
-                               .dstStep = 8, .dstX = 0, .dstY = 0, .dstWidth = 4, .dstHeight = 4,
-                               .xRatio = 2.0, .yRatio = 2.0, .xOffset = 0.0, .yOffset = 0.0,
-                               .norm = 0.25, .mode = ResizeMode::SuperSample, .buffer = work.data(),
-                               .layout = LayoutOneChannel, .sampleType = SampleF64}),
+  EXPECT_EQ(kDrivers[build()]({.src = src.data(),
+                               .srcSize = {8, 8},
+                               .srcStep = 8,
+                               .dst = dst.data(),
+                               .dstStep = 8,
+                               .dstX = 0,
+                               .dstY = 0,
+                               .dstWidth = 4,
+                               .dstHeight = 4,
+                               .xRatio = 2.0,
+                               .yRatio = 2.0,
+                               .xOffset = 0.0,
+                               .yOffset = 0.0,
+                               .norm = 0.25,
+                               .mode = ResizeMode::SuperSample,
+                               .buffer = work.data(),
+                               .layout = LayoutOneChannel,
+                               .sampleType = SampleF64}),
             StatusOk);
   EXPECT_EQ(dst, std::vector<uint8_t>(64, 0x5A));
 }
@@ -300,11 +324,24 @@ TEST_P(SuperImage, PlaneOffsetIsWholeSamples) {
   const void* src[3] = {a.data(), b.data(), c.data()};
   void* dst[3] = {da.data(), db.data(), dc.data()};
   std::vector<uint8_t> work(4096);
-  EXPECT_EQ(kDrivers[build()]({.src = src, .srcSize = {4, 4}, .srcStep = 16, .dst = dst,
-                               .dstStep = 1002, .dstX = 0, .dstY = 1, .dstWidth = 2, .dstHeight = 1,
-                               .xRatio = 2.0, .yRatio = 2.0, .xOffset = 0.0, .yOffset = 0.0,
-                               .norm = 0.25, .mode = ResizeMode::SuperSample, .buffer = work.data(),
-                               .layout = LayoutPlanar, .sampleType = SampleF32}),
+  EXPECT_EQ(kDrivers[build()]({.src = src,
+                               .srcSize = {4, 4},
+                               .srcStep = 16,
+                               .dst = dst,
+                               .dstStep = 1002,
+                               .dstX = 0,
+                               .dstY = 1,
+                               .dstWidth = 2,
+                               .dstHeight = 1,
+                               .xRatio = 2.0,
+                               .yRatio = 2.0,
+                               .xOffset = 0.0,
+                               .yOffset = 0.0,
+                               .norm = 0.25,
+                               .mode = ResizeMode::SuperSample,
+                               .buffer = work.data(),
+                               .layout = LayoutPlanar,
+                               .sampleType = SampleF32}),
             StatusOk);
   float v;
   std::memcpy(&v, da.data() + 1000, 4);
@@ -315,6 +352,8 @@ TEST_P(SuperImage, PlaneOffsetIsWholeSamples) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBuilds, SuperImage, ::testing::ValuesIn(tztest::SupportedBuilds()),
-                         [](const ::testing::TestParamInfo<int>& i) { return tztest::BuildName(i.param); });
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return tztest::BuildName(i.param);
+                         });
 
 }  // namespace

@@ -117,11 +117,13 @@ void CompareWithModel(int b, Layout L, uint64_t seed) {
       if (L.S == 4 && L.K == 3) {
         // The fourth samples count nowhere, whatever they hold.
         for (size_t i = 3; i < rows.size(); i += 4) {
-          if constexpr (std::is_same_v<T, float>) rows[i] = std::numeric_limits<float>::quiet_NaN();
-          else rows[i] = static_cast<T>(r.Next());
+          if constexpr (std::is_same_v<T, float>)
+            rows[i] = std::numeric_limits<float>::quiet_NaN();
+          else
+            rows[i] = static_cast<T>(r.Next());
         }
       }
-      const supermodel::Args a{c.srcCols, c.dstWidth, c.dstHeight, c.top, c.bottom, c.left,
+      const supermodel::Args a{c.srcCols, c.dstWidth, c.dstHeight, c.top,    c.bottom, c.left,
                                c.right,   0.0,        0.0,         c.xRatio, c.yRatio, c.norm};
       const std::vector<T> expected =
           supermodel::IntPixels(rows, c.srcCols * L.S, c.srcRows, a, L.K, L.S, b);
@@ -134,10 +136,9 @@ void CompareWithModel(int b, Layout L, uint64_t seed) {
         const bool spare = static_cast<int>(i % L.S) >= L.K;
         const T want = spare ? Canary<T>() : expected[i];
         ASSERT_EQ(0, std::memcmp(&got[i], &want, sizeof(T)))
-            << "width " << xB << " height " << yB << " sample " << i << " of " << c.dstWidth
-            << "x" << c.dstHeight << " cols " << c.srcCols << " repl " << c.left << "/" << c.right
-            << "/" << c.top << "/" << c.bottom << " room " << pixels << " layout " << L.K << "/"
-            << L.S;
+            << "width " << xB << " height " << yB << " sample " << i << " of " << c.dstWidth << "x"
+            << c.dstHeight << " cols " << c.srcCols << " repl " << c.left << "/" << c.right << "/"
+            << c.top << "/" << c.bottom << " room " << pixels << " layout " << L.K << "/" << L.S;
       }
     }
   }
@@ -259,7 +260,8 @@ TEST_P(SuperInt34, HalvingOfEveryWidth) {
       for (int32_t i = 0; i < 4 * w; ++i) {
         const uint8_t* p = &img[static_cast<size_t>(2 * y) * 8 * w + 2 * (i - i % 4) + i % 4];
         const int sum = p[0] + p[4] + p[8 * w] + p[8 * w + 4];
-        ASSERT_EQ(out[static_cast<size_t>(y) * 4 * w + i], (sum + 2) >> 2) << w << " " << i << "," << y;
+        ASSERT_EQ(out[static_cast<size_t>(y) * 4 * w + i], (sum + 2) >> 2)
+            << w << " " << i << "," << y;
       }
   }
 }
@@ -285,7 +287,8 @@ TEST_P(SuperInt34, SumsDoNotWrap) {
   const int b = build();
   for (const Layout L : kLayouts) {
     const std::vector<uint16_t> bright(257 * 256, 65535);
-    EXPECT_EQ(OnePixel<uint16_t>(b, L, bright, 256, 1.0 / (257.0 * 256.0)), 65535) << L.K << "/" << L.S;
+    EXPECT_EQ(OnePixel<uint16_t>(b, L, bright, 256, 1.0 / (257.0 * 256.0)), 65535)
+        << L.K << "/" << L.S;
     const std::vector<int16_t> dark(257 * 256, -32768);
     EXPECT_EQ(OnePixel<int16_t>(b, L, dark, 256, 1.0 / (257.0 * 256.0)), -32768);
     const std::vector<uint16_t> tall(2 * 70000, 65535);
@@ -315,8 +318,10 @@ void CheckColumnSums(Fn4 four, Fn3 three, uint64_t seed) {
         const int32_t step = (up ? -1 : 1) * rowSamples * static_cast<int32_t>(sizeof(T));
         alignas(16) Sum out[64];
         std::memset(out, 0x77, sizeof out);
-        if (L.K == 4) four(first, step, n, rows, out);
-        else three(first, step, n, rows, out, L.S);
+        if (L.K == 4)
+          four(first, step, n, rows, out);
+        else
+          three(first, step, n, rows, out, L.S);
         Sum canary;
         std::memset(&canary, 0x77, sizeof canary);
         for (uint32_t i = 0; i < 64; ++i) {
@@ -343,13 +348,13 @@ void CheckColumnSums(Fn4 four, Fn3 three, uint64_t seed) {
 
 TEST_P(SuperInt34, ColumnSums) {
   const int b = build();
-#define TZ_CHECK_SUMS(Tn, T, Sum)                                                       \
-  {                                                                                     \
-    const std::vector<decltype(&tz_base::ResizeSuperColumnSum_##Tn##_4ch)> four =       \
-        TZ_EACH_BUILD_OF(ResizeSuperColumnSum_##Tn##_4ch);                              \
-    const std::vector<decltype(&tz_base::ResizeSuperColumnSum_##Tn##_3ch)> three =      \
-        TZ_EACH_BUILD_OF(ResizeSuperColumnSum_##Tn##_3ch);                              \
-    CheckColumnSums<T, Sum>(four[b], three[b], 90 + sizeof(T));                         \
+#define TZ_CHECK_SUMS(Tn, T, Sum)                                                  \
+  {                                                                                \
+    const std::vector<decltype(&tz_base::ResizeSuperColumnSum_##Tn##_4ch)> four =  \
+        TZ_EACH_BUILD_OF(ResizeSuperColumnSum_##Tn##_4ch);                         \
+    const std::vector<decltype(&tz_base::ResizeSuperColumnSum_##Tn##_3ch)> three = \
+        TZ_EACH_BUILD_OF(ResizeSuperColumnSum_##Tn##_3ch);                         \
+    CheckColumnSums<T, Sum>(four[b], three[b], 90 + sizeof(T));                    \
   }
   TZ_SUPER_ONE_PLANE_TYPES(TZ_CHECK_SUMS)
 #undef TZ_CHECK_SUMS
@@ -380,8 +385,9 @@ void CompareWithPlanes(int b, Layout L, uint64_t seed) {
       tztest::GuardPageBlock d(static_cast<size_t>(DW) * DH * S * sizeof(T));
       std::memset(d.data(), 0x5A, static_cast<size_t>(DW) * DH * S * sizeof(T));
       int32_t bytes = 0;
-      EXPECT_EQ(tz_base::CalcResizeWorkSize(c.srcRoi, c.dstRoi, channels, InterpSuperSample, &bytes),
-                StatusOk);
+      EXPECT_EQ(
+          tz_base::CalcResizeWorkSize(c.srcRoi, c.dstRoi, channels, InterpSuperSample, &bytes),
+          StatusOk);
       tztest::GuardPageBlock work(static_cast<size_t>(bytes));
       EXPECT_EQ(kDrivers[b]({.src = s.data(),
                              .srcSize = c.srcSize,
@@ -410,7 +416,8 @@ void CompareWithPlanes(int b, Layout L, uint64_t seed) {
     for (int ch = 0; ch < L.S; ++ch) {
       std::vector<T> plane(static_cast<size_t>(W) * H);
       for (size_t i = 0; i < plane.size(); ++i) plane[i] = image[i * L.S + ch];
-      const std::vector<T> one = ch < L.K ? run(plane.data(), 1, LayoutOneChannel, 1) : std::vector<T>();
+      const std::vector<T> one =
+          ch < L.K ? run(plane.data(), 1, LayoutOneChannel, 1) : std::vector<T>();
       for (int32_t y = 0; y < DH; ++y)
         for (int32_t x = 0; x < DW; ++x) {
           const T got = whole[(static_cast<size_t>(y) * DW + x) * L.S + ch];
@@ -442,6 +449,8 @@ TEST_P(SuperInt34, PixelsEqualTheirPlanes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBuilds, SuperInt34, ::testing::ValuesIn(tztest::SupportedBuilds()),
-                         [](const ::testing::TestParamInfo<int>& i) { return tztest::BuildName(i.param); });
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return tztest::BuildName(i.param);
+                         });
 
 }  // namespace

@@ -28,7 +28,8 @@ struct WorkRow {
   std::vector<uint8_t> bytes;
   uint8_t* p;
   int32_t places;
-  WorkRow(int64_t minPlaces, size_t offset) : bytes(static_cast<size_t>(minPlaces) * 8 + 256, 0xCD) {
+  WorkRow(int64_t minPlaces, size_t offset)
+      : bytes(static_cast<size_t>(minPlaces) * 8 + 256, 0xCD) {
     const uintptr_t a = reinterpret_cast<uintptr_t>(bytes.data());
     p = bytes.data() + ((32 - a % 32) % 32) + offset;
     places = static_cast<int32_t>(minPlaces * 2);
@@ -56,9 +57,9 @@ void CompareWithModel(int b, uint64_t seed, bool whole, int K = 1, int S = 1) {
       for (int32_t x = 0; x < viewStride; ++x)
         view[static_cast<size_t>(y) * viewStride + x] =
             image[(static_cast<size_t>(y + g.firstRow) * W + g.firstCol) * S + x];
-    supermodel::Args a{g.srcCols,   p.dstWidth,    p.dstHeight,   g.topRepl,  g.bottomRepl,
-                       g.leftRepl,  g.rightRepl,   g.xFirstCover, g.yFirstCover, p.xRatio,
-                       p.yRatio,    p.norm};
+    supermodel::Args a{g.srcCols,     p.dstWidth, p.dstHeight, g.topRepl,
+                       g.bottomRepl,  g.leftRepl, g.rightRepl, g.xFirstCover,
+                       g.yFirstCover, p.xRatio,   p.yRatio,    p.norm};
     const int64_t rowLen = int64_t{g.leftRepl} + g.srcCols + g.rightRepl;
     WorkRow work((rowLen + 16) * S, (r.Next() % 2) * 16);
     const size_t outSamples = static_cast<size_t>(p.dstWidth) * p.dstHeight * S;
@@ -71,7 +72,8 @@ void CompareWithModel(int b, uint64_t seed, bool whole, int K = 1, int S = 1) {
     std::vector<T> expected;
     try {
       if (g.integerRatio) {
-        expected = supermodel::Int(view, viewStride, rows, a, reinterpret_cast<uintptr_t>(work.p), b, K, S);
+        expected = supermodel::Int(view, viewStride, rows, a, reinterpret_cast<uintptr_t>(work.p),
+                                   b, K, S);
         if (K == 1)
           Kernels<T>::whole[b](src, dst, srcStep, dstStep, g.srcCols, p.dstWidth, p.dstHeight,
                                g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, p.xRatio, p.yRatio,
@@ -85,7 +87,8 @@ void CompareWithModel(int b, uint64_t seed, bool whole, int K = 1, int S = 1) {
                                 g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, p.xRatio,
                                 p.yRatio, p.norm, S, work.p, work.places);
       } else {
-        expected = supermodel::Frac(view, viewStride, rows, a, reinterpret_cast<uintptr_t>(work.p), b, K, S);
+        expected = supermodel::Frac(view, viewStride, rows, a, reinterpret_cast<uintptr_t>(work.p),
+                                    b, K, S);
         if (K == 1)
           Kernels<T>::frac[b](src, dst, srcStep, dstStep, g.srcCols, p.dstWidth, p.dstHeight,
                               g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, g.xFirstCover,
@@ -145,7 +148,8 @@ TEST_P(SuperKernel, WholeRatioMatchesTheBuildsModel) {
 // One source row through the fractional kernel: ratio, first share 0, no
 // replicas, one destination row.
 template <class T>
-std::vector<T> FracRow(int b, const std::vector<T>& row, int32_t dstWidth, double xRatio, double norm) {
+std::vector<T> FracRow(int b, const std::vector<T>& row, int32_t dstWidth, double xRatio,
+                       double norm) {
   std::vector<T> out(static_cast<size_t>(dstWidth));
   WorkRow work(static_cast<int64_t>(row.size()) + 16, 0);
   Kernels<T>::frac[b](row.data(), out.data(), 0, 0, static_cast<int32_t>(row.size()), dstWidth, 1,
@@ -157,15 +161,18 @@ TEST_P(SuperKernel, FractionalWorkedValues) {
   EXPECT_EQ(FracRow<uint8_t>(build(), {100, 127, 128, 200}, 4, 1.0, 0.5),
             (std::vector<uint8_t>{50, 64, 64, 100}));
   EXPECT_EQ(FracRow<uint8_t>(build(), {4, 0, 0, 0}, 2, 1.6, 0.625)[0], 3);
-  const std::vector<uint16_t> u = FracRow<uint16_t>(build(), {3, 7, 20, 11, 65535, 65535, 65535, 65535}, 5, 1.6, 0.625);
+  const std::vector<uint16_t> u =
+      FracRow<uint16_t>(build(), {3, 7, 20, 11, 65535, 65535, 65535, 65535}, 5, 1.6, 0.625);
   EXPECT_EQ(u[0], 4);
   EXPECT_EQ(u[1], 16);
   EXPECT_EQ(u[3], 65535);
   EXPECT_EQ(u[4], 65535);
-  EXPECT_EQ(FracRow<uint16_t>(build(), {65535, 0, 0, 1}, 2, 2.0, 0.5), (std::vector<uint16_t>{32768, 1}));
+  EXPECT_EQ(FracRow<uint16_t>(build(), {65535, 0, 0, 1}, 2, 2.0, 0.5),
+            (std::vector<uint16_t>{32768, 1}));
   EXPECT_EQ(FracRow<int16_t>(build(), {5, -5, 1, -1, 0, 3, -3, 32767, -32768}, 9, 1.0, 0.5),
             (std::vector<int16_t>{3, -3, 1, -1, 0, 2, -2, 16384, -16384}));
-  const std::vector<int16_t> s = FracRow<int16_t>(build(), {-3, -7, 20, 11, 32767, 32767, 32767, 32767}, 5, 1.6, 0.625);
+  const std::vector<int16_t> s =
+      FracRow<int16_t>(build(), {-3, -7, 20, 11, 32767, 32767, 32767, 32767}, 5, 1.6, 0.625);
   EXPECT_EQ(s[0], -4);
   EXPECT_EQ(s[1], 12);
   EXPECT_EQ(s[4], 32767);
@@ -202,7 +209,7 @@ TEST_P(SuperKernel, WholeRatioWorkedValues) {
   EXPECT_EQ(IntBlock<uint8_t>(build(), img, 10, 2, 5, 1, 2.0, 2.0, 0.25),
             (std::vector<uint8_t>{0, 0, 1, 2, 255}));
   const std::vector<int16_t> s = {10, 0, -10, 0, 2, 0, -2, 0, -1, 0, 0, 0, 7, 0,
-                                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+                                  0,  0, 0,   0, 0, 0, 0,  0, 0,  0, 0, 0, 0, 0};
   EXPECT_EQ(IntBlock<int16_t>(build(), s, 14, 2, 7, 1, 2.0, 2.0, 0.25),
             (std::vector<int16_t>{3, -3, 1, -1, 0, 0, 2}));
   // Edge columns again: a, a, b, c, d, d in pairs over 2 rows.
@@ -220,7 +227,8 @@ TEST_P(SuperKernel, HalvingOfEveryWidth) {
   Rng r{9};
   for (int32_t w = 1; w <= 70; ++w) {
     const std::vector<uint8_t> img = RandomSamples<uint8_t>(r, static_cast<size_t>(4 * w) * 3);
-    const std::vector<uint8_t> out = IntBlock<uint8_t>(build(), img, 2 * w, 6, w, 3, 2.0, 2.0, 0.25);
+    const std::vector<uint8_t> out =
+        IntBlock<uint8_t>(build(), img, 2 * w, 6, w, 3, 2.0, 2.0, 0.25);
     for (int32_t y = 0; y < 3; ++y)
       for (int32_t x = 0; x < w; ++x) {
         const uint8_t* a = &img[static_cast<size_t>(2 * y) * 2 * w + 2 * x];
@@ -240,9 +248,11 @@ TEST_P(SuperKernel, BlockSumsDoNotWrap) {
   // Columns of 16-bit samples taller than 32-bit sums hold.
   const int32_t tall = 70000;
   const std::vector<uint16_t> col(static_cast<size_t>(tall) * 2, 65535);
-  EXPECT_EQ(IntBlock<uint16_t>(build(), col, 2, tall, 1, 1, 2.0, tall, 1.0 / (2.0 * tall))[0], 65535);
+  EXPECT_EQ(IntBlock<uint16_t>(build(), col, 2, tall, 1, 1, 2.0, tall, 1.0 / (2.0 * tall))[0],
+            65535);
   const std::vector<int16_t> neg(static_cast<size_t>(tall) * 2, -32768);
-  EXPECT_EQ(IntBlock<int16_t>(build(), neg, 2, tall, 1, 1, 2.0, tall, 1.0 / (2.0 * tall))[0], -32768);
+  EXPECT_EQ(IntBlock<int16_t>(build(), neg, 2, tall, 1, 1, 2.0, tall, 1.0 / (2.0 * tall))[0],
+            -32768);
 }
 
 // The float block averages: square blocks in their fixed orders (the AVX2
@@ -272,7 +282,8 @@ TEST_P(SuperKernel, BlockAverageWindows) {
   // A 4 x 8 block of i + 100 k.
   std::vector<float> r48(8 * 8);
   for (int k = 0; k < 8; ++k)
-    for (int i = 0; i < 8; ++i) r48[static_cast<size_t>(k) * 8 + i] = static_cast<float>(i + 100 * k);
+    for (int i = 0; i < 8; ++i)
+      r48[static_cast<size_t>(k) * 8 + i] = static_cast<float>(i + 100 * k);
   const std::vector<float> two = IntBlock<float>(build(), r48, 8, 8, 2, 1, 4.0, 8.0, 1.0 / 32);
   EXPECT_EQ(two[0], 351.5f);
   EXPECT_EQ(two[1], 355.5f);
@@ -293,9 +304,9 @@ TEST_P(SuperKernel, PixelBlockOrders) {
     for (float v : values) img.insert(img.end(), {v, v, v, v});
     std::vector<float> out(4);
     WorkRow work(static_cast<int64_t>(img.size()) + 16, 0);
-    Kernels<float>::whole4[build()](img.data(), out.data(), 0, 0, static_cast<int32_t>(values.size()),
-                                    1, 1, 0, 0, 0, 0, static_cast<double>(values.size()), 1.0, 1.0,
-                                    work.p, work.places);
+    Kernels<float>::whole4[build()](
+        img.data(), out.data(), 0, 0, static_cast<int32_t>(values.size()), 1, 1, 0, 0, 0, 0,
+        static_cast<double>(values.size()), 1.0, 1.0, work.p, work.places);
     return out[0];
   };
   auto three = [&](std::vector<float> values, double norm) {
@@ -303,9 +314,9 @@ TEST_P(SuperKernel, PixelBlockOrders) {
     for (float v : values) img.insert(img.end(), {v, v, v, 7.0f});
     std::vector<float> out(4, 9.0f);
     WorkRow work(static_cast<int64_t>(img.size()) + 16, 0);
-    Kernels<float>::whole3[build()](img.data(), out.data(), 0, 0, static_cast<int32_t>(values.size()),
-                                    1, 1, 0, 0, 0, 0, static_cast<double>(values.size()), 1.0, norm,
-                                    4, work.p, work.places);
+    Kernels<float>::whole3[build()](
+        img.data(), out.data(), 0, 0, static_cast<int32_t>(values.size()), 1, 1, 0, 0, 0, 0,
+        static_cast<double>(values.size()), 1.0, norm, 4, work.p, work.places);
     EXPECT_EQ(out[3], 9.0f);  // the fourth sample is not written
     return out[0];
   };
@@ -313,7 +324,8 @@ TEST_P(SuperKernel, PixelBlockOrders) {
   EXPECT_EQ(four({1.0f, t24, -t24}), fromRight ? 1.0f : 0.0f);
   const bool evenOdd = build() <= tztest::kSsse3;
   EXPECT_EQ(three({e, e, 1.0f, 0.0f}, 0.25), evenOdd ? 0.25f : 0.25f + e / 2);
-  EXPECT_EQ(three({e, 0, e, 0, 1.0f, 0, 0, 0}, 0.125), build() == tztest::kSse41 ? 0.125f : 0.125f + e / 4);
+  EXPECT_EQ(three({e, 0, e, 0, 1.0f, 0, 0, 0}, 0.125),
+            build() == tztest::kSse41 ? 0.125f : 0.125f + e / 4);
 }
 
 // The AVX2 build forms sum * norm + 0.5 of 8- and 16-bit unsigned samples
@@ -367,11 +379,11 @@ TEST_P(SuperKernel, FourChannelWorkedValues) {
   std::vector<uint8_t> bytes(worked.begin(), worked.end());
   std::vector<uint8_t> out(8, 0);
   WorkRow work(64, 0);
-  Kernels<uint8_t>::frac4[build()](bytes.data(), out.data(), 0, 0, 5, 2, 1, 0, 0, 0, 0, 0.0, 0.0, 2.5,
-                                   1.0, 0.4, work.p, work.places);
+  Kernels<uint8_t>::frac4[build()](bytes.data(), out.data(), 0, 0, 5, 2, 1, 0, 0, 0, 0, 0.0, 0.0,
+                                   2.5, 1.0, 0.4, work.p, work.places);
   EXPECT_EQ(out, (std::vector<uint8_t>{18, 18, 18, 18, 42, 42, 42, 42}));
-  Kernels<uint8_t>::frac4[build()](bytes.data(), out.data(), 0, 0, 5, 1, 1, 0, 0, 0, 0, 0.5, 0.0, 2.5,
-                                   1.0, 0.4, work.p, work.places);
+  Kernels<uint8_t>::frac4[build()](bytes.data(), out.data(), 0, 0, 5, 1, 1, 0, 0, 0, 0, 0.5, 0.0,
+                                   2.5, 1.0, 0.4, work.p, work.places);
   EXPECT_EQ(out[0], 22);
 
   const float e = 1.0f / 16777216.0f;
@@ -382,8 +394,8 @@ TEST_P(SuperKernel, FourChannelWorkedValues) {
     const std::vector<float> px = row4(v);
     std::vector<float> o(4);
     WorkRow w(static_cast<int64_t>(px.size()) + 16, 0);
-    Kernels<float>::frac4[build()](px.data(), o.data(), 0, 0, cols, 1, 1, 0, 0, 0, 0, 0.0, 0.0, ratio,
-                                   1.0, 1.0, w.p, w.places);
+    Kernels<float>::frac4[build()](px.data(), o.data(), 0, 0, cols, 1, 1, 0, 0, 0, 0, 0.0, 0.0,
+                                   ratio, 1.0, 1.0, w.p, w.places);
     return o[0];
   };
   const float pairwise = 1.0f + 4 * e, lanes = 1.0f + 6 * e;
@@ -406,11 +418,11 @@ TEST_P(SuperKernel, FourthSampleOfThreeChannelPixels) {
       std::vector<float> out(4 * 4 * 2, 5.0f);
       WorkRow work(4 * 12 + 64, 0);
       if (whole)
-        Kernels<float>::whole3[build()](img.data(), out.data(), 12 * 16, 4 * 16, 12, 4, 2, 0, 0, 0, 0,
-                                        3.0, 3.0, 1.0 / 9, 4, work.p, work.places);
+        Kernels<float>::whole3[build()](img.data(), out.data(), 12 * 16, 4 * 16, 12, 4, 2, 0, 0, 0,
+                                        0, 3.0, 3.0, 1.0 / 9, 4, work.p, work.places);
       else
-        Kernels<float>::frac3[build()](img.data(), out.data(), 12 * 16, 4 * 16, 12, 4, 2, 0, 0, 0, 0,
-                                       0.25, 0.0, 2.5, 2.5, 0.16, 4, work.p, work.places);
+        Kernels<float>::frac3[build()](img.data(), out.data(), 12 * 16, 4 * 16, 12, 4, 2, 0, 0, 0,
+                                       0, 0.25, 0.0, 2.5, 2.5, 0.16, 4, work.p, work.places);
       return out;
     };
     const std::vector<float> a = run(px), b = run(clean);
@@ -439,7 +451,8 @@ TEST_P(SuperKernel, ColumnSums) {
     const std::vector<uint8_t> a = RandomSamples<uint8_t>(r, count * 3 + 1);
     std::vector<uint32_t> out(count + 4, 0xDEADBEEF);
     u8[build()](a.data(), static_cast<int32_t>(count), count, 3, out.data());
-    for (uint32_t i = 0; i < count; ++i) EXPECT_EQ(out[i], uint32_t{a[i]} + a[count + i] + a[2 * count + i]);
+    for (uint32_t i = 0; i < count; ++i)
+      EXPECT_EQ(out[i], uint32_t{a[i]} + a[count + i] + a[2 * count + i]);
     EXPECT_EQ(out[count], 0xDEADBEEF);
   }
   const std::vector<int16_t> m(3, -32768);
@@ -449,6 +462,8 @@ TEST_P(SuperKernel, ColumnSums) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBuilds, SuperKernel, ::testing::ValuesIn(tztest::SupportedBuilds()),
-                         [](const ::testing::TestParamInfo<int>& i) { return tztest::BuildName(i.param); });
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return tztest::BuildName(i.param);
+                         });
 
 }  // namespace

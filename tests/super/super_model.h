@@ -52,7 +52,8 @@ inline float RunSum(float s, const float* v, int64_t n, uintptr_t address, int b
     }
     float q[4];
     for (int l = 0; l < 4; ++l)
-      q[l] = ((P[0][l] + P[1][l]) + (P[2][l] + P[3][l])) + ((P[4][l] + P[5][l]) + (P[6][l] + P[7][l]));
+      q[l] =
+          ((P[0][l] + P[1][l]) + (P[2][l] + P[3][l])) + ((P[4][l] + P[5][l]) + (P[6][l] + P[7][l]));
     s = comb4(q);
     if (n - i >= 4) {
       float e[4] = {s, 0, 0, 0};
@@ -170,7 +171,9 @@ T Output(double sum, double norm, int b) {
       r = b == tztest::kAvx2 ? tztest::Fma(sum, norm, 0.5) : sum * norm + 0.5;
     }
     const double lo = std::is_same_v<T, int16_t> ? -32768.0 : 0.0;
-    const double hi = std::is_same_v<T, uint8_t> ? 255.0 : std::is_same_v<T, uint16_t> ? 65535.0 : 32767.0;
+    const double hi = std::is_same_v<T, uint8_t>    ? 255.0
+                      : std::is_same_v<T, uint16_t> ? 65535.0
+                                                    : 32767.0;
     if (!(r > lo)) return static_cast<T>(lo);
     if (r >= hi) return static_cast<T>(hi);
     return static_cast<T>(std::trunc(r));
@@ -239,7 +242,11 @@ std::vector<T> Frac(const std::vector<T>& src, int32_t srcStride, int32_t srcRow
     const bool isFirst = y == 0, isLast = y == a.dstHeight - 1;
     const ModelSpan vs = rows.Next();
     // The row's slots: coverage (negative for whole) and whether added.
-    struct Slot { double c; bool added; bool isLastSlot; };
+    struct Slot {
+      double c;
+      bool added;
+      bool isLastSlot;
+    };
     std::vector<Slot> slots;
     if (vs.hasFirst) slots.push_back({vs.f, vs.addFirst, false});
     for (int64_t k = 0; k < vs.w; ++k) slots.push_back({-1.0, true, false});
@@ -251,8 +258,10 @@ std::vector<T> Frac(const std::vector<T>& src, int32_t srcStride, int32_t srcRow
         if (p < 0 || p >= srcRows) throw std::runtime_error("row outside the image");
         const T* row = &src[static_cast<size_t>(p) * srcStride];
         for (int32_t i = 0; i < a.srcCols * S; ++i) {
-          if (slots[s].c < 0) col[i] = col[i] + static_cast<float>(row[i]);
-          else col[i] = R32(static_cast<double>(row[i]) * slots[s].c) + col[i];
+          if (slots[s].c < 0)
+            col[i] = col[i] + static_cast<float>(row[i]);
+          else
+            col[i] = R32(static_cast<double>(row[i]) * slots[s].c) + col[i];
         }
       }
       if (slots[s].isLastSlot) break;
@@ -288,7 +297,8 @@ std::vector<T> Frac(const std::vector<T>& src, int32_t srcStride, int32_t srcRow
         }
         i += hs.w;
         if (hs.addLast && i < rowLen) s = s + R32(static_cast<double>(pad[i]) * hs.r);
-        out[(static_cast<size_t>(y) * a.dstWidth + x) * S + ch] = Output<T>(static_cast<double>(s), a.norm, b);
+        out[(static_cast<size_t>(y) * a.dstWidth + x) * S + ch] =
+            Output<T>(static_cast<double>(s), a.norm, b);
       }
     }
   }
@@ -297,7 +307,8 @@ std::vector<T> Frac(const std::vector<T>& src, int32_t srcStride, int32_t srcRow
 
 // The whole-ratio scheme of build b (the float block averages included).
 template <class T>
-std::vector<T> IntPixels(const std::vector<T>& src, int32_t srcStride, int32_t srcRows, const Args& a, int K, int S, int b);
+std::vector<T> IntPixels(const std::vector<T>& src, int32_t srcStride, int32_t srcRows,
+                         const Args& a, int K, int S, int b);
 
 template <class T>
 std::vector<T> Int(const std::vector<T>& src, int32_t srcStride, int32_t srcRows, const Args& a,
@@ -334,7 +345,9 @@ std::vector<T> Int(const std::vector<T>& src, int32_t srcStride, int32_t srcRows
           return s;
         };
         if (fx == 2) {
-          v = ((float(at(r0, c0)) + float(at(r0 + 1, c0))) + (float(at(r0, c0 + 1)) + float(at(r0 + 1, c0 + 1)))) * 0.25f;
+          v = ((float(at(r0, c0)) + float(at(r0 + 1, c0))) +
+               (float(at(r0, c0 + 1)) + float(at(r0 + 1, c0 + 1)))) *
+              0.25f;
         } else if (fx == 4) {
           const bool oddLast = (a.dstWidth % 2 == 1) && x == a.dstWidth - 1;
           float s[4];
@@ -450,7 +463,8 @@ inline float FloatBlock(const std::vector<float>& p, int K, int b) {
 // Three- and four-channel whole ratios: integers exact, floats in the
 // build's block order.
 template <class T>
-std::vector<T> IntPixels(const std::vector<T>& src, int32_t srcStride, int32_t srcRows, const Args& a, int K, int S, int b) {
+std::vector<T> IntPixels(const std::vector<T>& src, int32_t srcStride, int32_t srcRows,
+                         const Args& a, int K, int S, int b) {
   const int64_t fx = static_cast<int64_t>(std::floor(a.xRatio));
   const int64_t fy = static_cast<int64_t>(std::floor(a.yRatio));
   std::vector<T> out(static_cast<size_t>(a.dstWidth) * a.dstHeight * S, T(0));

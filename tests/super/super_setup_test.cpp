@@ -140,6 +140,8 @@ TEST_P(SuperSetup, StartPastTheOriginHasNoFirstShare) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBuilds, SuperSetup, ::testing::ValuesIn(tztest::SupportedBuilds()),
-                         [](const ::testing::TestParamInfo<int>& i) { return tztest::BuildName(i.param); });
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return tztest::BuildName(i.param);
+                         });
 
 }  // namespace

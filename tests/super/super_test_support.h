@@ -19,7 +19,9 @@ struct Rng {
     s = s * 6364136223846793005ull + 1442695040888963407ull;
     return static_cast<uint32_t>(s >> 33);
   }
-  int32_t In(int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(Next() % static_cast<uint32_t>(hi - lo + 1)); }
+  int32_t In(int32_t lo, int32_t hi) {
+    return lo + static_cast<int32_t>(Next() % static_cast<uint32_t>(hi - lo + 1));
+  }
   double Unit() { return (Next() >> 8) * (1.0 / 16777216.0); }
 };
 
@@ -51,7 +53,8 @@ inline RandomCall MakeCall(Rng& r, bool whole, int32_t maxSize = 300, double min
     (void)size;
     const int32_t most = static_cast<int32_t>(1.0 / minFactor);
     if (whole) {
-      const int32_t k = r.Next() % 4 == 0 ? r.In(1, most < 70 ? most : 70) : r.In(1, most < 6 ? most : 6);
+      const int32_t k =
+          r.Next() % 4 == 0 ? r.In(1, most < 70 ? most : 70) : r.In(1, most < 6 ? most : 6);
       return 1.0 / k;
     }
     const double span = 1.0 - minFactor;
@@ -77,34 +80,42 @@ template <class T>
 std::vector<T> RandomSamples(Rng& r, size_t n) {
   std::vector<T> v(n);
   for (auto& x : v) {
-    if constexpr (std::is_same_v<T, float>) x = static_cast<float>((r.Unit() - 0.5) * 2000.0);
-    else if constexpr (std::is_same_v<T, int16_t>) x = static_cast<int16_t>(static_cast<int32_t>(r.Next() % 65536) - 32768);
-    else if constexpr (std::is_same_v<T, uint16_t>) x = static_cast<uint16_t>(r.Next() % 65536);
-    else x = static_cast<uint8_t>(r.Next() % 256);
+    if constexpr (std::is_same_v<T, float>)
+      x = static_cast<float>((r.Unit() - 0.5) * 2000.0);
+    else if constexpr (std::is_same_v<T, int16_t>)
+      x = static_cast<int16_t>(static_cast<int32_t>(r.Next() % 65536) - 32768);
+    else if constexpr (std::is_same_v<T, uint16_t>)
+      x = static_cast<uint16_t>(r.Next() % 65536);
+    else
+      x = static_cast<uint8_t>(r.Next() % 256);
   }
   return v;
 }
 
-template <class T> constexpr SampleType kSampleType =
-    std::is_same_v<T, uint8_t> ? SampleU8 : std::is_same_v<T, uint16_t> ? SampleU16
-    : std::is_same_v<T, float> ? SampleF32 : SampleS16;
+template <class T>
+constexpr SampleType kSampleType = std::is_same_v<T, uint8_t>    ? SampleU8
+                                   : std::is_same_v<T, uint16_t> ? SampleU16
+                                   : std::is_same_v<T, float>    ? SampleF32
+                                                                 : SampleS16;
 
 // Each build's kernels of one sample type.
-template <class T> struct Kernels;
-#define TZ_SUPER_TEST_KERNELS(Tn, T, Sum)                                                \
-  template <> struct Kernels<T> {                                                        \
-    using Frac = decltype(&tz_base::ResizeSuperFrac_##Tn##_1ch);                         \
-    using Int = decltype(&tz_base::ResizeSuperInt_##Tn##_1ch);                           \
-    static inline const std::vector<Frac> frac = TZ_EACH_BUILD_OF(ResizeSuperFrac_##Tn##_1ch); \
-    static inline const std::vector<Int> whole = TZ_EACH_BUILD_OF(ResizeSuperInt_##Tn##_1ch);  \
-    using Frac4 = decltype(&tz_base::ResizeSuperFrac_##Tn##_4ch);                        \
-    using Int4 = decltype(&tz_base::ResizeSuperInt_##Tn##_4ch);                          \
-    using Frac3 = decltype(&tz_base::ResizeSuperFrac_##Tn##_3ch);                        \
-    using Int3 = decltype(&tz_base::ResizeSuperInt_##Tn##_3ch);                          \
+template <class T>
+struct Kernels;
+#define TZ_SUPER_TEST_KERNELS(Tn, T, Sum)                                                        \
+  template <>                                                                                    \
+  struct Kernels<T> {                                                                            \
+    using Frac = decltype(&tz_base::ResizeSuperFrac_##Tn##_1ch);                                 \
+    using Int = decltype(&tz_base::ResizeSuperInt_##Tn##_1ch);                                   \
+    static inline const std::vector<Frac> frac = TZ_EACH_BUILD_OF(ResizeSuperFrac_##Tn##_1ch);   \
+    static inline const std::vector<Int> whole = TZ_EACH_BUILD_OF(ResizeSuperInt_##Tn##_1ch);    \
+    using Frac4 = decltype(&tz_base::ResizeSuperFrac_##Tn##_4ch);                                \
+    using Int4 = decltype(&tz_base::ResizeSuperInt_##Tn##_4ch);                                  \
+    using Frac3 = decltype(&tz_base::ResizeSuperFrac_##Tn##_3ch);                                \
+    using Int3 = decltype(&tz_base::ResizeSuperInt_##Tn##_3ch);                                  \
     static inline const std::vector<Frac4> frac4 = TZ_EACH_BUILD_OF(ResizeSuperFrac_##Tn##_4ch); \
-    static inline const std::vector<Int4> whole4 = TZ_EACH_BUILD_OF(ResizeSuperInt_##Tn##_4ch); \
+    static inline const std::vector<Int4> whole4 = TZ_EACH_BUILD_OF(ResizeSuperInt_##Tn##_4ch);  \
     static inline const std::vector<Frac3> frac3 = TZ_EACH_BUILD_OF(ResizeSuperFrac_##Tn##_3ch); \
-    static inline const std::vector<Int3> whole3 = TZ_EACH_BUILD_OF(ResizeSuperInt_##Tn##_3ch); \
+    static inline const std::vector<Int3> whole3 = TZ_EACH_BUILD_OF(ResizeSuperInt_##Tn##_3ch);  \
   };
 TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_TEST_KERNELS)
 #undef TZ_SUPER_TEST_KERNELS

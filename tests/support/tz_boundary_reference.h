@@ -19,7 +19,11 @@ inline std::vector<uint8_t> ReferenceScale(const std::vector<uint8_t>& src, int 
   if (sw < 1 || sh < 1 || dw < 1 || dh < 1) return out;
   const double xRatio = 1.0 / (static_cast<double>(dw) / sw);
   const double yRatio = 1.0 / (static_cast<double>(dh) / sh);
-  struct Tap { int i; int w; bool border; };
+  struct Tap {
+    int i;
+    int w;
+    bool border;
+  };
   auto tap = [](int d, double ratio, int size) {
     const double c = (d + 0.5) * ratio + (0.0 - 0.5);
     const double i = std::floor(c);
@@ -88,8 +92,10 @@ inline std::vector<uint8_t> ReferenceColorImage(int w, int h, bool stripes, cons
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < cw; ++x) {
       uint8_t* p = &img[(static_cast<size_t>(y) * cw + x) * 4];
-      if (stripes) std::memset(p, (x + y) % 12 < 6 ? 0xFF : 0x00, 4);
-      else std::memcpy(p, bgra, 4);
+      if (stripes)
+        std::memset(p, (x + y) % 12 < 6 ? 0xFF : 0x00, 4);
+      else
+        std::memcpy(p, bgra, 4);
     }
   return img;
 }

@@ -26,11 +26,13 @@ class GuardPageBlock {
     const size_t body = (size + page_ - 1) / page_ * page_;
     total_ = body + page_;
 #ifdef _WIN32
-    base_ = static_cast<uint8_t*>(VirtualAlloc(nullptr, total_, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    base_ = static_cast<uint8_t*>(
+        VirtualAlloc(nullptr, total_, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     DWORD old;
     VirtualProtect(base_ + body, page_, PAGE_NOACCESS, &old);
 #else
-    base_ = static_cast<uint8_t*>(mmap(nullptr, total_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    base_ = static_cast<uint8_t*>(
+        mmap(nullptr, total_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     mprotect(base_ + body, page_, PROT_NONE);
 #endif
     data_ = base_ + body - size;

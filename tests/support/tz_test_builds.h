@@ -29,11 +29,16 @@ inline bool BuildSupported(int build) {
   if (build < 0 || build >= tz::kBuildCount) return false;
   __builtin_cpu_init();
   switch (tz::kBuilds[build]) {
-    case tz::Build::Base: return __builtin_cpu_supports("sse3");
-    case tz::Build::Ssse3: return __builtin_cpu_supports("ssse3");
-    case tz::Build::Sse41: return __builtin_cpu_supports("sse4.1");
-    case tz::Build::Avx: return __builtin_cpu_supports("avx");
-    case tz::Build::Avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    case tz::Build::Base:
+      return __builtin_cpu_supports("sse3");
+    case tz::Build::Ssse3:
+      return __builtin_cpu_supports("ssse3");
+    case tz::Build::Sse41:
+      return __builtin_cpu_supports("sse4.1");
+    case tz::Build::Avx:
+      return __builtin_cpu_supports("avx");
+    case tz::Build::Avx2:
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   }
   return false;
 }

@@ -17,15 +17,17 @@ namespace TZ_BUILD_NS {
 namespace alt {
 
 template <int N, ring::Advance kAdvance, class T, class R, class RowFn, class ColFn>
-inline void Interior(const void* srcV, void* dstV, int32_t srcStep, int32_t dstStep,
-                     int32_t width, int32_t height, const int32_t* rowOfs,
-                     R* const (&rows)[N], RowFn row, ColFn col) {
+inline void Interior(const void* srcV, void* dstV, int32_t srcStep, int32_t dstStep, int32_t width,
+                     int32_t height, const int32_t* rowOfs, R* const (&rows)[N], RowFn row,
+                     ColFn col) {
   if (width < 1) return;
   const T* src = static_cast<const T*>(srcV);
   T* dst = static_cast<T*>(dstV);
   ring::Run<N, kAdvance>(
       srcStep, height, rowOfs, rows, [&](int64_t ofs, R* into) { row(src + ofs, into); },
-      [&](int32_t y, R* const* order) { col(dst + static_cast<ptrdiff_t>(y) * dstStep, y, order); });
+      [&](int32_t y, R* const* order) {
+        col(dst + static_cast<ptrdiff_t>(y) * dstStep, y, order);
+      });
 }
 
 }  // namespace alt

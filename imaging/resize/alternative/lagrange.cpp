@@ -52,7 +52,8 @@ void RowBody1(const T* srcRow, uint32_t width, const int32_t* colOfs, const floa
 
 template <class T>
 void RowPass1(const T* srcRow, int32_t width, const int32_t* colOfs, const float* xFrac,
-              float* outRow, void (*body)(const T*, uint32_t, const int32_t*, const float*, float*)) {
+              float* outRow,
+              void (*body)(const T*, uint32_t, const int32_t*, const float*, float*)) {
   if (width < 1) return;
   const uint32_t m = static_cast<uint32_t>(width) & ~3u;
   if (m >= 4) body(srcRow, m, colOfs, xFrac, outRow);
@@ -129,14 +130,14 @@ void Interior(const void* src, void* dst, int32_t srcStep, int32_t dstStep, int3
 // One sample type's passes.
 template <class T>
 struct Passes;
-#define TZ_LAGRANGE_PASSES(Tn, T, Col3of4)                                  \
-  template <>                                                              \
-  struct Passes<T> {                                                       \
-    static constexpr auto kRow1 = &ResizeLagrangeRowPass_##Tn##_1ch;       \
-    static constexpr auto kRow3 = &ResizeLagrangeRowPass_##Tn##_3ch;       \
-    static constexpr auto kRow4 = &ResizeLagrangeRowPass_##Tn##_4ch;       \
-    static constexpr auto kCol = &ResizeLagrangeColumnPass_##Tn;           \
-    static constexpr auto kCol3of4 = &Col3of4;                             \
+#define TZ_LAGRANGE_PASSES(Tn, T, Col3of4)                           \
+  template <>                                                        \
+  struct Passes<T> {                                                 \
+    static constexpr auto kRow1 = &ResizeLagrangeRowPass_##Tn##_1ch; \
+    static constexpr auto kRow3 = &ResizeLagrangeRowPass_##Tn##_3ch; \
+    static constexpr auto kRow4 = &ResizeLagrangeRowPass_##Tn##_4ch; \
+    static constexpr auto kCol = &ResizeLagrangeColumnPass_##Tn;     \
+    static constexpr auto kCol3of4 = &Col3of4;                       \
   };
 TZ_LAGRANGE_PASSES(U8, uint8_t, ResizeLagrangeColumnPass_U8_3of4ch)
 TZ_LAGRANGE_PASSES(U16, uint16_t, ResizeLagrangeColumnPass_U16_3of4ch)
@@ -145,14 +146,15 @@ TZ_LAGRANGE_PASSES(F32, float, ResizeLagrangeColumnPass_F32_3of4ch)
 
 template <class T>
 void InteriorOne(const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,
-                 int32_t height, const int32_t* rowOfs, const int32_t* colOfs,
-                 const float* yFrac, const float* xFrac, float* r0, float* r1, float* r2,
-                 float* r3) {
+                 int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const float* yFrac,
+                 const float* xFrac, float* r0, float* r1, float* r2, float* r3) {
   using P = Passes<T>;
   Interior<T>(
       src, dst, srcStep, dstStep, width, height, rowOfs, r0, r1, r2, r3,
       [&](const T* s, float* into) { P::kRow1(s, width, colOfs, xFrac, into); },
-      [&](T* d, int32_t y, float* const* o) { P::kCol(d, width, yFrac + y, o[0], o[1], o[2], o[3]); });
+      [&](T* d, int32_t y, float* const* o) {
+        P::kCol(d, width, yFrac + y, o[0], o[1], o[2], o[3]);
+      });
 }
 
 // The row pass follows channels (3, else four-sample pixels), the column
@@ -160,9 +162,9 @@ void InteriorOne(const void* src, void* dst, int32_t srcStep, int32_t dstStep, i
 // the row's fraction by value, the others its address.
 template <class T>
 void InteriorMany(const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,
-                  int32_t height, const int32_t* rowOfs, const int32_t* colOfs,
-                  const float* yFrac, const float* xFrac, float* r0, float* r1, float* r2,
-                  float* r3, int32_t pixelStride, int32_t channels) {
+                  int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const float* yFrac,
+                  const float* xFrac, float* r0, float* r1, float* r2, float* r3,
+                  int32_t pixelStride, int32_t channels) {
   using P = Passes<T>;
   const uint32_t w = static_cast<uint32_t>(width);
   const bool three = channels == 3;
@@ -191,34 +193,33 @@ void InteriorMany(const void* src, void* dst, int32_t srcStep, int32_t dstStep, 
 
 // ---- passes, by name -----------------------------------------------------------------
 
-#define TZ_LAGRANGE_DEFINE_PASSES(Tn, T)                                                       \
-  void ResizeLagrangeRowPassBody_##Tn##_1ch(const T* srcRow, uint32_t width,                    \
-                                            const int32_t* colOfs, const float* xFrac,          \
-                                            float* outRow) {                                    \
-    RowBody1(srcRow, width, colOfs, xFrac, outRow);                                             \
-  }                                                                                             \
-  void ResizeLagrangeRowPass_##Tn##_1ch(const T* srcRow, int32_t width, const int32_t* colOfs,  \
-                                        const float* xFrac, float* outRow) {                    \
-    RowPass1(srcRow, width, colOfs, xFrac, outRow, &ResizeLagrangeRowPassBody_##Tn##_1ch);      \
-  }                                                                                             \
-  /* Pixel stride 4 reads four-sample pixels; any other value three. */                        \
-  void ResizeLagrangeRowPass_##Tn##_3ch(const T* srcRow, uint32_t width, int32_t pixelStride,   \
-                                        const int32_t* colOfs, const float* xFrac,              \
-                                        float* outRow) {                                        \
-    RowPassMany<3>(srcRow, width, pixelStride == 4 ? 4 : 3, colOfs, xFrac, outRow);             \
-  }                                                                                             \
-  void ResizeLagrangeRowPass_##Tn##_4ch(const T* srcRow, uint32_t width, const int32_t* colOfs, \
-                                        const float* xFrac, float* outRow) {                    \
-    RowPassMany<4>(srcRow, width, 4, colOfs, xFrac, outRow);                                    \
-  }                                                                                             \
-  void ResizeLagrangeColumnPassBody_##Tn(T* dst, uint32_t count, const float* frac,            \
-                                         const float* r0, const float* r1, const float* r2,    \
-                                         const float* r3) {                                     \
-    ColBody(dst, count, ColWeights(*frac), r0, r1, r2, r3, Contiguous);                         \
-  }                                                                                             \
-  void ResizeLagrangeColumnPass_##Tn(T* dst, int32_t count, const float* frac, const float* r0, \
-                                     const float* r1, const float* r2, const float* r3) {       \
-    ColPass(dst, count, frac, r0, r1, r2, r3, &ResizeLagrangeColumnPassBody_##Tn, Contiguous);  \
+#define TZ_LAGRANGE_DEFINE_PASSES(Tn, T)                                                           \
+  void ResizeLagrangeRowPassBody_##Tn##_1ch(                                                       \
+      const T* srcRow, uint32_t width, const int32_t* colOfs, const float* xFrac, float* outRow) { \
+    RowBody1(srcRow, width, colOfs, xFrac, outRow);                                                \
+  }                                                                                                \
+  void ResizeLagrangeRowPass_##Tn##_1ch(const T* srcRow, int32_t width, const int32_t* colOfs,     \
+                                        const float* xFrac, float* outRow) {                       \
+    RowPass1(srcRow, width, colOfs, xFrac, outRow, &ResizeLagrangeRowPassBody_##Tn##_1ch);         \
+  }                                                                                                \
+  /* Pixel stride 4 reads four-sample pixels; any other value three. */                            \
+  void ResizeLagrangeRowPass_##Tn##_3ch(const T* srcRow, uint32_t width, int32_t pixelStride,      \
+                                        const int32_t* colOfs, const float* xFrac,                 \
+                                        float* outRow) {                                           \
+    RowPassMany<3>(srcRow, width, pixelStride == 4 ? 4 : 3, colOfs, xFrac, outRow);                \
+  }                                                                                                \
+  void ResizeLagrangeRowPass_##Tn##_4ch(const T* srcRow, uint32_t width, const int32_t* colOfs,    \
+                                        const float* xFrac, float* outRow) {                       \
+    RowPassMany<4>(srcRow, width, 4, colOfs, xFrac, outRow);                                       \
+  }                                                                                                \
+  void ResizeLagrangeColumnPassBody_##Tn(T* dst, uint32_t count, const float* frac,                \
+                                         const float* r0, const float* r1, const float* r2,        \
+                                         const float* r3) {                                        \
+    ColBody(dst, count, ColWeights(*frac), r0, r1, r2, r3, Contiguous);                            \
+  }                                                                                                \
+  void ResizeLagrangeColumnPass_##Tn(T* dst, int32_t count, const float* frac, const float* r0,    \
+                                     const float* r1, const float* r2, const float* r3) {          \
+    ColPass(dst, count, frac, r0, r1, r2, r3, &ResizeLagrangeColumnPassBody_##Tn, Contiguous);     \
   }
 
 TZ_LAGRANGE_DEFINE_PASSES(U8, uint8_t)
@@ -226,17 +227,17 @@ TZ_LAGRANGE_DEFINE_PASSES(U16, uint16_t)
 TZ_LAGRANGE_DEFINE_PASSES(F32, float)
 #undef TZ_LAGRANGE_DEFINE_PASSES
 
-#define TZ_LAGRANGE_DEFINE_3OF4(Tn, T)                                                         \
-  void ResizeLagrangeColumnPassBody_##Tn##_3of4ch(T* dst, uint32_t count, const float* frac,    \
-                                                  const float* r0, const float* r1,             \
-                                                  const float* r2, const float* r3) {           \
-    ColBody(dst, count, ColWeights(*frac), r0, r1, r2, r3, ThreeOfFour);                        \
-  }                                                                                             \
-  void ResizeLagrangeColumnPass_##Tn##_3of4ch(T* dst, int32_t width, const float* frac,         \
-                                              const float* r0, const float* r1,                 \
-                                              const float* r2, const float* r3) {               \
-    ColPass(dst, 3 * int64_t{width}, frac, r0, r1, r2, r3,                                      \
-            &ResizeLagrangeColumnPassBody_##Tn##_3of4ch, ThreeOfFour);                          \
+#define TZ_LAGRANGE_DEFINE_3OF4(Tn, T)                                                           \
+  void ResizeLagrangeColumnPassBody_##Tn##_3of4ch(T* dst, uint32_t count, const float* frac,     \
+                                                  const float* r0, const float* r1,              \
+                                                  const float* r2, const float* r3) {            \
+    ColBody(dst, count, ColWeights(*frac), r0, r1, r2, r3, ThreeOfFour);                         \
+  }                                                                                              \
+  void ResizeLagrangeColumnPass_##Tn##_3of4ch(T* dst, int32_t width, const float* frac,          \
+                                              const float* r0, const float* r1, const float* r2, \
+                                              const float* r3) {                                 \
+    ColPass(dst, 3 * int64_t{width}, frac, r0, r1, r2, r3,                                       \
+            &ResizeLagrangeColumnPassBody_##Tn##_3of4ch, ThreeOfFour);                           \
   }
 TZ_LAGRANGE_DEFINE_3OF4(U8, uint8_t)
 TZ_LAGRANGE_DEFINE_3OF4(U16, uint16_t)
@@ -257,22 +258,21 @@ void ResizeLagrangeColumnPass_F32_3of4ch(float* dst, int32_t width, float frac, 
 
 // ---- the kernels of slots 10-15 ------------------------------------------------------
 
-#define TZ_LAGRANGE_KERNELS(Tn, T)                                                             \
-  void ResizeLagrangeInterior_##Tn##_1ch(const void* src, void* dst, int32_t srcStep,           \
-                                         int32_t dstStep, int32_t width, int32_t height,        \
-                                         const int32_t* rowOfs, const int32_t* colOfs,          \
-                                         const float* yFrac, const float* xFrac, float* ring0,  \
-                                         float* ring1, float* ring2, float* ring3) {            \
-    InteriorOne<T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yFrac, xFrac,    \
-                   ring0, ring1, ring2, ring3);                                                 \
-  }                                                                                             \
-  void ResizeLagrangeInterior_##Tn##_3or4ch(                                                   \
-      const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,             \
-      int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const float* yFrac,        \
-      const float* xFrac, float* ring0, float* ring1, float* ring2, float* ring3,              \
-      int32_t pixelStride, int32_t channels) {                                                  \
-    InteriorMany<T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yFrac, xFrac,   \
-                    ring0, ring1, ring2, ring3, pixelStride, channels);                         \
+#define TZ_LAGRANGE_KERNELS(Tn, T)                                                                 \
+  void ResizeLagrangeInterior_##Tn##_1ch(                                                          \
+      const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width, int32_t height, \
+      const int32_t* rowOfs, const int32_t* colOfs, const float* yFrac, const float* xFrac,        \
+      float* ring0, float* ring1, float* ring2, float* ring3) {                                    \
+    InteriorOne<T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yFrac, xFrac, ring0, \
+                   ring1, ring2, ring3);                                                           \
+  }                                                                                                \
+  void ResizeLagrangeInterior_##Tn##_3or4ch(                                                       \
+      const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width, int32_t height, \
+      const int32_t* rowOfs, const int32_t* colOfs, const float* yFrac, const float* xFrac,        \
+      float* ring0, float* ring1, float* ring2, float* ring3, int32_t pixelStride,                 \
+      int32_t channels) {                                                                          \
+    InteriorMany<T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yFrac, xFrac,       \
+                    ring0, ring1, ring2, ring3, pixelStride, channels);                            \
   }
 TZ_LAGRANGE_KERNELS(U8, uint8_t)
 TZ_LAGRANGE_KERNELS(U16, uint16_t)

@@ -13,44 +13,40 @@
 
 #include "frame/build.h"
 
-#define TZ_LAGRANGE_DECLARE_PASSES(Tn, T)                                                       \
-  void ResizeLagrangeRowPass_##Tn##_1ch(const T* srcRow, int32_t width, const int32_t* colOfs,   \
-                                        const float* xFrac, float* outRow);                     \
-  void ResizeLagrangeRowPassBody_##Tn##_1ch(const T* srcRow, uint32_t width,                     \
-                                            const int32_t* colOfs, const float* xFrac,           \
-                                            float* outRow);                                      \
-  void ResizeLagrangeRowPass_##Tn##_3ch(const T* srcRow, uint32_t width, int32_t pixelStride,    \
-                                        const int32_t* colOfs, const float* xFrac,               \
-                                        float* outRow);                                          \
-  void ResizeLagrangeRowPass_##Tn##_4ch(const T* srcRow, uint32_t width, const int32_t* colOfs,  \
-                                        const float* xFrac, float* outRow);                      \
-  void ResizeLagrangeColumnPass_##Tn(T* dst, int32_t count, const float* frac, const float* r0,  \
-                                     const float* r1, const float* r2, const float* r3);         \
-  void ResizeLagrangeColumnPassBody_##Tn(T* dst, uint32_t count, const float* frac,             \
-                                         const float* r0, const float* r1, const float* r2,     \
+#define TZ_LAGRANGE_DECLARE_PASSES(Tn, T)                                                          \
+  void ResizeLagrangeRowPass_##Tn##_1ch(const T* srcRow, int32_t width, const int32_t* colOfs,     \
+                                        const float* xFrac, float* outRow);                        \
+  void ResizeLagrangeRowPassBody_##Tn##_1ch(                                                       \
+      const T* srcRow, uint32_t width, const int32_t* colOfs, const float* xFrac, float* outRow);  \
+  void ResizeLagrangeRowPass_##Tn##_3ch(const T* srcRow, uint32_t width, int32_t pixelStride,      \
+                                        const int32_t* colOfs, const float* xFrac, float* outRow); \
+  void ResizeLagrangeRowPass_##Tn##_4ch(const T* srcRow, uint32_t width, const int32_t* colOfs,    \
+                                        const float* xFrac, float* outRow);                        \
+  void ResizeLagrangeColumnPass_##Tn(T* dst, int32_t count, const float* frac, const float* r0,    \
+                                     const float* r1, const float* r2, const float* r3);           \
+  void ResizeLagrangeColumnPassBody_##Tn(T* dst, uint32_t count, const float* frac,                \
+                                         const float* r0, const float* r1, const float* r2,        \
                                          const float* r3);
 
 TZ_IN_EACH_BUILD(
-TZ_LAGRANGE_DECLARE_PASSES(U8, uint8_t)
-TZ_LAGRANGE_DECLARE_PASSES(U16, uint16_t)
-TZ_LAGRANGE_DECLARE_PASSES(F32, float)
+    TZ_LAGRANGE_DECLARE_PASSES(U8, uint8_t) TZ_LAGRANGE_DECLARE_PASSES(U16, uint16_t)
+        TZ_LAGRANGE_DECLARE_PASSES(F32, float)
 
-// Three of every four destination samples: the 8-bit and 16-bit passes take
-// a pointer to the row's fraction, the f32 pass its value.
-void ResizeLagrangeColumnPass_U8_3of4ch(uint8_t* dst, int32_t width, const float* frac,
-                                        const float* r0, const float* r1, const float* r2,
-                                        const float* r3);
-void ResizeLagrangeColumnPassBody_U8_3of4ch(uint8_t* dst, uint32_t count, const float* frac,
+    // Three of every four destination samples: the 8-bit and 16-bit passes take
+    // a pointer to the row's fraction, the f32 pass its value.
+    void ResizeLagrangeColumnPass_U8_3of4ch(uint8_t* dst, int32_t width, const float* frac,
                                             const float* r0, const float* r1, const float* r2,
                                             const float* r3);
-void ResizeLagrangeColumnPass_U16_3of4ch(uint16_t* dst, int32_t width, const float* frac,
-                                         const float* r0, const float* r1, const float* r2,
-                                         const float* r3);
-void ResizeLagrangeColumnPassBody_U16_3of4ch(uint16_t* dst, uint32_t count, const float* frac,
+    void ResizeLagrangeColumnPassBody_U8_3of4ch(uint8_t* dst, uint32_t count, const float* frac,
+                                                const float* r0, const float* r1, const float* r2,
+                                                const float* r3);
+    void ResizeLagrangeColumnPass_U16_3of4ch(uint16_t* dst, int32_t width, const float* frac,
                                              const float* r0, const float* r1, const float* r2,
                                              const float* r3);
-void ResizeLagrangeColumnPass_F32_3of4ch(float* dst, int32_t width, float frac, const float* r0,
-                                         const float* r1, const float* r2, const float* r3);
-)
+    void ResizeLagrangeColumnPassBody_U16_3of4ch(uint16_t* dst, uint32_t count, const float* frac,
+                                                 const float* r0, const float* r1, const float* r2,
+                                                 const float* r3);
+    void ResizeLagrangeColumnPass_F32_3of4ch(float* dst, int32_t width, float frac, const float* r0,
+                                             const float* r1, const float* r2, const float* r3);)
 
 #undef TZ_LAGRANGE_DECLARE_PASSES

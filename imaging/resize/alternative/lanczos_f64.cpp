@@ -81,7 +81,8 @@ inline double ContiguousValue(const double* const* r, size_t i, const double* b,
   const double q3 = r[3][i] * b[3], q4 = r[4][i] * b[4], q5 = r[5][i] * b[5];
   if constexpr (kHasFma) {
     if (!last)
-      return Fma(r[0][i], b[0], Fma(r[2][i], b[2], q4)) + Fma(r[1][i], b[1], Fma(r[3][i], b[3], q5));
+      return Fma(r[0][i], b[0], Fma(r[2][i], b[2], q4)) +
+             Fma(r[1][i], b[1], Fma(r[3][i], b[3], q5));
   }
   return ((q0 + q1) + (q2 + q3)) + (q4 + q5);
 }
@@ -122,9 +123,8 @@ void ResizeLanczosRowPass_F64_4ch(const double* srcRow, const int32_t* colOfs, c
                                   double* outRow, int32_t width) {
   RowPassMany<4>(srcRow, 4, colOfs, xW, outRow, width);
 }
-void ResizeLanczosRowPass_F64_3ch(const double* srcRow, int32_t pixelStride,
-                                  const int32_t* colOfs, const double* xW, double* outRow,
-                                  int32_t width) {
+void ResizeLanczosRowPass_F64_3ch(const double* srcRow, int32_t pixelStride, const int32_t* colOfs,
+                                  const double* xW, double* outRow, int32_t width) {
   RowPassMany<3>(srcRow, pixelStride == 3 ? 3 : 4, colOfs, xW, outRow, width);
 }
 void ResizeLanczosColumnPass_F64(double* dst, int32_t count, const double* yW, const double* r0,
@@ -154,26 +154,29 @@ void ResizeLanczosInterior_F64_1ch(const void* src, void* dst, int32_t srcStep, 
   Interior(
       static_cast<const double*>(src), static_cast<double*>(dst), srcStep, dstStep, width, height,
       rowOfs, ring,
-      [&](const double* s, double* into) { ResizeLanczosRowPass_F64_1ch(s, colOfs, xW, into, width); },
+      [&](const double* s, double* into) {
+        ResizeLanczosRowPass_F64_1ch(s, colOfs, xW, into, width);
+      },
       [&](double* d, int32_t y, double* const* o) {
-        ResizeLanczosColumnPass_F64(d, width, yW + 6 * ptrdiff_t{y}, o[0], o[1], o[2], o[3], o[4], o[5]);
+        ResizeLanczosColumnPass_F64(d, width, yW + 6 * ptrdiff_t{y}, o[0], o[1], o[2], o[3], o[4],
+                                    o[5]);
       });
 }
 
 // The row pass follows channels (3, else four-sample pixels), the column
 // pass whether the pixels are contiguous.
-void ResizeLanczosInterior_F64_3or4ch(const void* src, void* dst, int32_t srcStep,
-                                      int32_t dstStep, int32_t width, int32_t height,
-                                      const int32_t* rowOfs, const int32_t* colOfs,
-                                      const void* yWV, const void* xWV, void* row0, void* row1,
-                                      void* row2, void* row3, void* row4, void* row5,
-                                      int32_t pixelStride, int32_t channels) {
+void ResizeLanczosInterior_F64_3or4ch(const void* src, void* dst, int32_t srcStep, int32_t dstStep,
+                                      int32_t width, int32_t height, const int32_t* rowOfs,
+                                      const int32_t* colOfs, const void* yWV, const void* xWV,
+                                      void* row0, void* row1, void* row2, void* row3, void* row4,
+                                      void* row5, int32_t pixelStride, int32_t channels) {
   const double* xW = static_cast<const double*>(xWV);
   const double* yW = static_cast<const double*>(yWV);
   void* const ring[6] = {row0, row1, row2, row3, row4, row5};
   const bool three = channels == 3;
   const bool contiguous = pixelStride == channels;
-  const int32_t count = static_cast<int32_t>(static_cast<uint32_t>(width) * static_cast<uint32_t>(channels));
+  const int32_t count =
+      static_cast<int32_t>(static_cast<uint32_t>(width) * static_cast<uint32_t>(channels));
   Interior(
       static_cast<const double*>(src), static_cast<double*>(dst), srcStep, dstStep, width, height,
       rowOfs, ring,

@@ -51,7 +51,8 @@ void ColumnPassQ14(T* dstRow, uint32_t n, T u, T v, const T* upperRow, const T* 
   if constexpr (kThreeOfFour) {
     for (uint32_t x = 0; x < n; ++x)
       for (uint32_t k = 0; k < 3; ++k)
-        dstRow[4 * size_t{x} + k] = q14::Blend(upperRow[3 * size_t{x} + k], lowerRow[3 * size_t{x} + k], u, v);
+        dstRow[4 * size_t{x} + k] =
+            q14::Blend(upperRow[3 * size_t{x} + k], lowerRow[3 * size_t{x} + k], u, v);
   } else {
     for (uint32_t i = 0; i < n; ++i) dstRow[i] = q14::Blend(upperRow[i], lowerRow[i], u, v);
   }
@@ -145,7 +146,9 @@ void Interior(const void* src, void* dst, int32_t srcStep, int32_t dstStep, int3
   Ring* const rows[2] = {static_cast<Ring*>(ringA), static_cast<Ring*>(ringB)};
   alt::Interior<2, ring::Advance::PastStep, typename P::Sample>(
       src, dst, srcStep, dstStep, width, height, rowOfs, rows, row,
-      [&](typename P::Sample* d, int32_t y, Ring* const* order) { col(d, yW + y, order[0], order[1]); });
+      [&](typename P::Sample* d, int32_t y, Ring* const* order) {
+        col(d, yW + y, order[0], order[1]);
+      });
 }
 
 template <class P>
@@ -224,21 +227,18 @@ void ResizeLinearAltColumnPass_U8_3of4ch(uint8_t* dstRow, uint32_t width, int32_
 
 // ---- 16-bit unsigned passes ------------------------------------------------------
 
-void ResizeLinearAltRowPass_U16_1ch(const uint16_t* srcRow, uint32_t width,
-                                    const int32_t* colOfs, const uint16_t* xW,
-                                    uint16_t* ringRow) {
+void ResizeLinearAltRowPass_U16_1ch(const uint16_t* srcRow, uint32_t width, const int32_t* colOfs,
+                                    const uint16_t* xW, uint16_t* ringRow) {
   RowPassQ14<1>(srcRow, width, 1, colOfs, xW, ringRow);
 }
 // The second tap lies pixelStride samples after the first.
 void ResizeLinearAltRowPass_U16_3ch(const uint16_t* srcRow, int32_t width, int32_t pixelStride,
-                                    const int32_t* colOfs, const uint16_t* xW,
-                                    uint16_t* ringRow) {
+                                    const int32_t* colOfs, const uint16_t* xW, uint16_t* ringRow) {
   if (width < 1) return;
   RowPassQ14<3>(srcRow, static_cast<uint32_t>(width), pixelStride, colOfs, xW, ringRow);
 }
-void ResizeLinearAltRowPass_U16_4ch(const uint16_t* srcRow, uint32_t width,
-                                    const int32_t* colOfs, const uint16_t* xW,
-                                    uint16_t* ringRow) {
+void ResizeLinearAltRowPass_U16_4ch(const uint16_t* srcRow, uint32_t width, const int32_t* colOfs,
+                                    const uint16_t* xW, uint16_t* ringRow) {
   RowPassQ14<4>(srcRow, width, 4, colOfs, xW, ringRow);
 }
 void ResizeLinearAltColumnPass_U16(uint16_t* dstRow, uint32_t sampleCount, uint32_t wy,
@@ -248,8 +248,8 @@ void ResizeLinearAltColumnPass_U16(uint16_t* dstRow, uint32_t sampleCount, uint3
 }
 void ResizeLinearAltColumnPass_U16_3of4ch(uint16_t* dstRow, uint32_t width, uint32_t wy,
                                           const uint16_t* upperRow, const uint16_t* lowerRow) {
-  ColumnPassQ14<true>(dstRow, width, static_cast<uint16_t>(16384u - wy),
-                      static_cast<uint16_t>(wy), upperRow, lowerRow);
+  ColumnPassQ14<true>(dstRow, width, static_cast<uint16_t>(16384u - wy), static_cast<uint16_t>(wy),
+                      upperRow, lowerRow);
 }
 
 void ResizeLinearAltColumnPassCopy_U16(uint16_t* dst, uint32_t count, uint32_t wy,
@@ -315,20 +315,20 @@ void ResizeLinearAltColumnPass_F32_3of4ch(float* dstRow, int32_t width, float fy
 
 // ---- the kernels of slots 0-7 ----------------------------------------------------------
 
-#define TZ_LINEAR_ALT_ONE(name, P)                                                             \
-  void name(const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,      \
-            int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const void* yW,     \
-            const void* xW, void* ringRowA, void* ringRowB, int32_t, int32_t) {               \
-    InteriorOne<P>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW,         \
-                   ringRowA, ringRowB);                                                        \
+#define TZ_LINEAR_ALT_ONE(name, P)                                                              \
+  void name(const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,        \
+            int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const void* yW,       \
+            const void* xW, void* ringRowA, void* ringRowB, int32_t, int32_t) {                 \
+    InteriorOne<P>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, ringRowA, \
+                   ringRowB);                                                                   \
   }
-#define TZ_LINEAR_ALT_MANY(name, P)                                                            \
-  void name(const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,      \
-            int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const void* yW,     \
-            const void* xW, void* ringRowA, void* ringRowB, int32_t pixelStride,              \
-            int32_t channels) {                                                                \
-    InteriorMany<P>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW,        \
-                    ringRowA, ringRowB, pixelStride, channels);                                \
+#define TZ_LINEAR_ALT_MANY(name, P)                                                              \
+  void name(const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,         \
+            int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const void* yW,        \
+            const void* xW, void* ringRowA, void* ringRowB, int32_t pixelStride,                 \
+            int32_t channels) {                                                                  \
+    InteriorMany<P>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, ringRowA, \
+                    ringRowB, pixelStride, channels);                                            \
   }
 
 TZ_LINEAR_ALT_MANY(ResizeLinearAltInterior_U8_3or4ch, PassesU8)

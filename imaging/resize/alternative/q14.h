@@ -17,8 +17,8 @@ inline uint16_t Blend(uint16_t a, uint16_t b, uint16_t u, uint16_t v) {
 inline int16_t Blend(int16_t a, int16_t b, int16_t u, int16_t v) {
   // The products and their sum in 32 bits; wrapping (weights far outside
   // the Q14 range) is done in unsigned arithmetic, where it is defined.
-  const uint32_t s = static_cast<uint32_t>(int32_t{a} * u) + static_cast<uint32_t>(int32_t{b} * v) +
-                     8192u;
+  const uint32_t s =
+      static_cast<uint32_t>(int32_t{a} * u) + static_cast<uint32_t>(int32_t{b} * v) + 8192u;
   return static_cast<int16_t>(static_cast<int32_t>(s) >> 14);
 }
 

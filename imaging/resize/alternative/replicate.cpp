@@ -47,13 +47,16 @@ inline float EdgeValue(Zone zone, bool leftNone, const P& p, const float* w) {
         return Fma((w[0] + w[1]) + w[2], p(0), Fma(p(3), w[5], Fma(p(1), w[3], p(2) * w[4])));
       case Zone::L1: {
         const float e = p(-1);
-        return Fma(e, w[0], Fma(p(1), w[3], p(2) * w[4])) + Fma(e, w[1], Fma(p(0), w[2], p(3) * w[5]));
+        return Fma(e, w[0], Fma(p(1), w[3], p(2) * w[4])) +
+               Fma(e, w[1], Fma(p(0), w[2], p(3) * w[5]));
       }
       case Zone::R3: {
         const float e = p(2);
         if (leftNone)
-          return Fma(e, w[4], Fma(p(-2), w[0], p(-1) * w[1])) + Fma(e, w[5], Fma(p(1), w[3], p(0) * w[2]));
-        return Fma(e, w[4], Fma(p(-1), w[1], p(0) * w[2])) + Fma(e, w[5], Fma(p(-2), w[0], p(1) * w[3]));
+          return Fma(e, w[4], Fma(p(-2), w[0], p(-1) * w[1])) +
+                 Fma(e, w[5], Fma(p(1), w[3], p(0) * w[2]));
+        return Fma(e, w[4], Fma(p(-1), w[1], p(0) * w[2])) +
+               Fma(e, w[5], Fma(p(-2), w[0], p(1) * w[3]));
       }
       case Zone::R2: {
         const float f = (w[3] + w[4]) + w[5];
@@ -100,7 +103,9 @@ inline float EdgeValue(Zone zone, bool leftNone, const P& p, const float* w) {
 
 // The taps each zone reads, from its centre.
 constexpr int FirstTap(Zone z) { return z == Zone::L0 ? 0 : z == Zone::L1 ? -1 : -2; }
-constexpr int LastTap(Zone z) { return z == Zone::R1 ? 0 : z == Zone::R2 ? 1 : z == Zone::R3 ? 2 : 3; }
+constexpr int LastTap(Zone z) {
+  return z == Zone::R1 ? 0 : z == Zone::R2 ? 1 : z == Zone::R3 ? 2 : 3;
+}
 
 // The walk over one row: n samples per pixel, pixels S samples apart;
 // interior(x0, m) filters the interior run of m columns from x0.
@@ -150,20 +155,22 @@ void RowPass(const T* srcRow, int32_t S, const int32_t* colOfs, const float* xW,
 // pass itself.
 inline float InteriorF32(const float* q, const float* w) {
   if constexpr (kHasFma)
-    return Fma(w[1], q[-1], Fma(w[2], q[0], w[4] * q[2])) + Fma(w[0], q[-2], Fma(w[3], q[1], w[5] * q[3]));
-  return ((((w[0] * q[-2] + w[1] * q[-1]) + w[2] * q[0]) + w[3] * q[1]) + w[4] * q[2]) + w[5] * q[3];
+    return Fma(w[1], q[-1], Fma(w[2], q[0], w[4] * q[2])) +
+           Fma(w[0], q[-2], Fma(w[3], q[1], w[5] * q[3]));
+  return ((((w[0] * q[-2] + w[1] * q[-1]) + w[2] * q[0]) + w[3] * q[1]) + w[4] * q[2]) +
+         w[5] * q[3];
 }
 
 // One sample type's passes.
 template <class T>
 struct Passes;
-#define TZ_REPLICATE_PASSES(Tn, T)                                          \
-  template <>                                                              \
-  struct Passes<T> {                                                       \
+#define TZ_REPLICATE_PASSES(Tn, T)                                           \
+  template <>                                                                \
+  struct Passes<T> {                                                         \
     static constexpr auto kRow1 = &ResizeLanczosReplicateRowPass_##Tn##_1ch; \
     static constexpr auto kRow3 = &ResizeLanczosReplicateRowPass_##Tn##_3ch; \
     static constexpr auto kRow4 = &ResizeLanczosReplicateRowPass_##Tn##_4ch; \
-    static constexpr auto kCol = &ResizeLanczosColumnPass_##Tn;            \
+    static constexpr auto kCol = &ResizeLanczosColumnPass_##Tn;              \
     static constexpr auto kCol3of4 = &ResizeLanczosColumnPass_##Tn##_3of4ch; \
   };
 TZ_REPLICATE_PASSES(U8, uint8_t)
@@ -184,7 +191,8 @@ void Replicate(const void* srcV, void* dstV, int32_t srcStep, int32_t dstStep, i
   const T* src = static_cast<const T*>(srcV);
   T* dst = static_cast<T*>(dstV);
   const int32_t values = channels == 1 ? 1 : (channels == 3 ? 3 : 4);
-  const int32_t count = static_cast<int32_t>(static_cast<uint32_t>(width) * static_cast<uint32_t>(values));
+  const int32_t count =
+      static_cast<int32_t>(static_cast<uint32_t>(width) * static_cast<uint32_t>(values));
   replicate::Ring(
       srcStep, height, rowOfs, rows, topAvail, bottomBound, stepOne,
       [&](int64_t ofs, float* into) {
@@ -197,7 +205,7 @@ void Replicate(const void* srcV, void* dstV, int32_t srcStep, int32_t dstStep, i
           P::kRow4(r, colOfs, xW, into, width, leftAvail, rightBound);
       },
       [&](const float* from, float* to) { static_cast<void>(CheckedCopy32(from, to, count)); },
-      [&](int32_t y, float* const (&o)[6]) {
+      [&](int32_t y, float* const(&o)[6]) {
         T* d = dst + static_cast<ptrdiff_t>(y) * dstStep;
         const float* w = yW + 6 * ptrdiff_t{y};
         if (channels == 1 || pixelStride == channels)
@@ -211,42 +219,41 @@ void Replicate(const void* srcV, void* dstV, int32_t srcStep, int32_t dstStep, i
 
 // ---- row passes ----------------------------------------------------------------------
 
-#define TZ_REPLICATE_ROW_PASSES(Tn, T)                                                          \
-  void ResizeLanczosReplicateRowPass_##Tn##_3ch(const T* srcRow, int32_t pixelStride,           \
-                                                const int32_t* colOfs, const float* xW,         \
-                                                float* ringRow, int32_t width,                  \
-                                                int32_t leftAvail, int32_t rightBound) {        \
-    RowPass<3>(srcRow, pixelStride, colOfs, xW, ringRow, width, leftAvail, rightBound,          \
-               [&](int32_t x0, int32_t m) {                                                     \
-                 ResizeLanczosRowPass_##Tn##_3ch(srcRow, pixelStride, colOfs + x0,              \
-                                                 xW + 6 * ptrdiff_t{x0},                        \
-                                                 ringRow + 3 * ptrdiff_t{x0}, m);               \
-               });                                                                              \
-  }                                                                                             \
-  void ResizeLanczosReplicateRowPass_##Tn##_4ch(const T* srcRow, const int32_t* colOfs,         \
-                                                const float* xW, float* ringRow, int32_t width, \
-                                                int32_t leftAvail, int32_t rightBound) {        \
-    RowPass<4>(srcRow, 4, colOfs, xW, ringRow, width, leftAvail, rightBound,                    \
-               [&](int32_t x0, int32_t m) {                                                     \
-                 ResizeLanczosRowPass_##Tn##_4ch(srcRow, colOfs + x0, xW + 6 * ptrdiff_t{x0},   \
-                                                 ringRow + 4 * ptrdiff_t{x0}, m);               \
-               });                                                                              \
-  }                                                                                             \
-  void ResizeLanczosReplicateRowPass_##Tn##_1ch(const T* srcRow, const int32_t* colOfs,         \
-                                                const float* xW, float* ringRow, int32_t width, \
-                                                int32_t leftAvail, int32_t rightBound) {        \
-    RowPass<1>(srcRow, 1, colOfs, xW, ringRow, width, leftAvail, rightBound,                    \
-               [&](int32_t x0, int32_t m) {                                                     \
-                 if constexpr (std::is_same_v<T, float> && kHasAvx) {                           \
-                   /* The AVX builds filter f32 interior columns here. */                       \
-                   for (int32_t x = x0; x < x0 + m; ++x)                                        \
+#define TZ_REPLICATE_ROW_PASSES(Tn, T)                                                            \
+  void ResizeLanczosReplicateRowPass_##Tn##_3ch(                                                  \
+      const T* srcRow, int32_t pixelStride, const int32_t* colOfs, const float* xW,               \
+      float* ringRow, int32_t width, int32_t leftAvail, int32_t rightBound) {                     \
+    RowPass<3>(srcRow, pixelStride, colOfs, xW, ringRow, width, leftAvail, rightBound,            \
+               [&](int32_t x0, int32_t m) {                                                       \
+                 ResizeLanczosRowPass_##Tn##_3ch(srcRow, pixelStride, colOfs + x0,                \
+                                                 xW + 6 * ptrdiff_t{x0},                          \
+                                                 ringRow + 3 * ptrdiff_t{x0}, m);                 \
+               });                                                                                \
+  }                                                                                               \
+  void ResizeLanczosReplicateRowPass_##Tn##_4ch(const T* srcRow, const int32_t* colOfs,           \
+                                                const float* xW, float* ringRow, int32_t width,   \
+                                                int32_t leftAvail, int32_t rightBound) {          \
+    RowPass<4>(srcRow, 4, colOfs, xW, ringRow, width, leftAvail, rightBound,                      \
+               [&](int32_t x0, int32_t m) {                                                       \
+                 ResizeLanczosRowPass_##Tn##_4ch(srcRow, colOfs + x0, xW + 6 * ptrdiff_t{x0},     \
+                                                 ringRow + 4 * ptrdiff_t{x0}, m);                 \
+               });                                                                                \
+  }                                                                                               \
+  void ResizeLanczosReplicateRowPass_##Tn##_1ch(const T* srcRow, const int32_t* colOfs,           \
+                                                const float* xW, float* ringRow, int32_t width,   \
+                                                int32_t leftAvail, int32_t rightBound) {          \
+    RowPass<1>(srcRow, 1, colOfs, xW, ringRow, width, leftAvail, rightBound,                      \
+               [&](int32_t x0, int32_t m) {                                                       \
+                 if constexpr (std::is_same_v<T, float> && kHasAvx) {                             \
+                   /* The AVX builds filter f32 interior columns here. */                         \
+                   for (int32_t x = x0; x < x0 + m; ++x)                                          \
                      ringRow[x] = InteriorF32(reinterpret_cast<const float*>(srcRow) + colOfs[x], \
-                                              xW + 6 * ptrdiff_t{x});                           \
-                 } else {                                                                       \
-                   ResizeLanczosRowPass_##Tn##_1ch(srcRow, colOfs + x0, xW + 6 * ptrdiff_t{x0}, \
-                                                   ringRow + x0, m);                            \
-                 }                                                                              \
-               });                                                                              \
+                                              xW + 6 * ptrdiff_t{x});                             \
+                 } else {                                                                         \
+                   ResizeLanczosRowPass_##Tn##_1ch(srcRow, colOfs + x0, xW + 6 * ptrdiff_t{x0},   \
+                                                   ringRow + x0, m);                              \
+                 }                                                                                \
+               });                                                                                \
   }
 TZ_REPLICATE_ROW_PASSES(U8, uint8_t)
 TZ_REPLICATE_ROW_PASSES(U16, uint16_t)
@@ -255,27 +262,27 @@ TZ_REPLICATE_ROW_PASSES(F32, float)
 
 // ---- the kernels of slots 16-21 ------------------------------------------------------------
 
-#define TZ_REPLICATE_KERNELS(Tn, T)                                                             \
-  void ResizeLanczosReplicate_##Tn##_1ch(                                                       \
-      const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,              \
-      int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const float* yW,            \
-      const float* xW, float* ring0, float* ring1, float* ring2, float* ring3, float* ring4,    \
-      float* ring5, int32_t leftAvail, int32_t topAvail, int32_t rightBound,                    \
-      int32_t bottomBound, int32_t stepOne) {                                                   \
-    float* const rows[6] = {ring0, ring1, ring2, ring3, ring4, ring5};                          \
-    Replicate<Passes<T>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW,  \
-                            rows, leftAvail, topAvail, rightBound, bottomBound, stepOne, 1, 1); \
-  }                                                                                             \
-  void ResizeLanczosReplicate_##Tn##_3or4ch(                                                    \
-      const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,              \
-      int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const float* yW,            \
-      const float* xW, float* ring0, float* ring1, float* ring2, float* ring3, float* ring4,    \
-      float* ring5, int32_t leftAvail, int32_t topAvail, int32_t rightBound,                    \
-      int32_t bottomBound, int32_t stepOne, int32_t pixelStride, int32_t channels) {            \
-    float* const rows[6] = {ring0, ring1, ring2, ring3, ring4, ring5};                          \
-    Replicate<Passes<T>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW,  \
-                            rows, leftAvail, topAvail, rightBound, bottomBound, stepOne,        \
-                            pixelStride, channels == 3 ? 3 : 4);                                \
+#define TZ_REPLICATE_KERNELS(Tn, T)                                                                \
+  void ResizeLanczosReplicate_##Tn##_1ch(                                                          \
+      const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width, int32_t height, \
+      const int32_t* rowOfs, const int32_t* colOfs, const float* yW, const float* xW,              \
+      float* ring0, float* ring1, float* ring2, float* ring3, float* ring4, float* ring5,          \
+      int32_t leftAvail, int32_t topAvail, int32_t rightBound, int32_t bottomBound,                \
+      int32_t stepOne) {                                                                           \
+    float* const rows[6] = {ring0, ring1, ring2, ring3, ring4, ring5};                             \
+    Replicate<Passes<T>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW,     \
+                            rows, leftAvail, topAvail, rightBound, bottomBound, stepOne, 1, 1);    \
+  }                                                                                                \
+  void ResizeLanczosReplicate_##Tn##_3or4ch(                                                       \
+      const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width, int32_t height, \
+      const int32_t* rowOfs, const int32_t* colOfs, const float* yW, const float* xW,              \
+      float* ring0, float* ring1, float* ring2, float* ring3, float* ring4, float* ring5,          \
+      int32_t leftAvail, int32_t topAvail, int32_t rightBound, int32_t bottomBound,                \
+      int32_t stepOne, int32_t pixelStride, int32_t channels) {                                    \
+    float* const rows[6] = {ring0, ring1, ring2, ring3, ring4, ring5};                             \
+    Replicate<Passes<T>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW,     \
+                            rows, leftAvail, topAvail, rightBound, bottomBound, stepOne,           \
+                            pixelStride, channels == 3 ? 3 : 4);                                   \
   }
 TZ_REPLICATE_KERNELS(U8, uint8_t)
 TZ_REPLICATE_KERNELS(U16, uint16_t)
@@ -293,27 +300,28 @@ namespace {
 template <int n, class T>
 void PlainRow(const T* srcRow, int32_t S, const int32_t* colOfs, const float* xW, float* ringRow,
               int32_t width, int32_t leftAvail, int32_t rightBound) {
-  RowPass<n>(srcRow, S, colOfs, xW, ringRow, width, leftAvail, rightBound, [&](int32_t x0, int32_t m) {
-    for (int32_t x = x0; x < x0 + m; ++x) {
-      const float* w = xW + 6 * ptrdiff_t{x};
-      for (int s = 0; s < n; ++s) {
-        const T* q = srcRow + colOfs[x] + s;
-        float acc = ToF32(q[-2 * ptrdiff_t{S}]) * w[0];
-        for (int k = 1; k < 6; ++k) acc = acc + ToF32(q[(k - 2) * ptrdiff_t{S}]) * w[k];
-        ringRow[n * ptrdiff_t{x} + s] = acc;
-      }
-    }
-  });
+  RowPass<n>(srcRow, S, colOfs, xW, ringRow, width, leftAvail, rightBound,
+             [&](int32_t x0, int32_t m) {
+               for (int32_t x = x0; x < x0 + m; ++x) {
+                 const float* w = xW + 6 * ptrdiff_t{x};
+                 for (int s = 0; s < n; ++s) {
+                   const T* q = srcRow + colOfs[x] + s;
+                   float acc = ToF32(q[-2 * ptrdiff_t{S}]) * w[0];
+                   for (int k = 1; k < 6; ++k) acc = acc + ToF32(q[(k - 2) * ptrdiff_t{S}]) * w[k];
+                   ringRow[n * ptrdiff_t{x} + s] = acc;
+                 }
+               }
+             });
 }
 template <class T>
 struct PlainPasses;
-#define TZ_REPLICATE_PLAIN_PASSES(Tn, T)                                         \
-  template <>                                                                   \
-  struct PlainPasses<T> {                                                       \
+#define TZ_REPLICATE_PLAIN_PASSES(Tn, T)                                          \
+  template <>                                                                     \
+  struct PlainPasses<T> {                                                         \
     static constexpr auto kRow1 = &ResizeLanczosReplicatePlainRowPass_##Tn##_1ch; \
     static constexpr auto kRow3 = &ResizeLanczosReplicatePlainRowPass_##Tn##_3ch; \
     static constexpr auto kRow4 = &ResizeLanczosReplicatePlainRowPass_##Tn##_4ch; \
-    static constexpr auto kCol = &ResizeLanczosPlainColumnPass_##Tn;            \
+    static constexpr auto kCol = &ResizeLanczosPlainColumnPass_##Tn;              \
     static constexpr auto kCol3of4 = &ResizeLanczosPlainColumnPass_##Tn##_3of4ch; \
   };
 TZ_REPLICATE_PLAIN_PASSES(U8, uint8_t)
@@ -322,46 +330,43 @@ TZ_REPLICATE_PLAIN_PASSES(F32, float)
 #undef TZ_REPLICATE_PLAIN_PASSES
 }  // namespace
 
-#define TZ_REPLICATE_PLAIN(Tn, T)                                                               \
-  void ResizeLanczosReplicatePlainRowPass_##Tn##_1ch(const T* src, const int32_t* colOfs,       \
-                                                     const float* xW, float* dstRow,            \
-                                                     int32_t width, int32_t leftAvail,          \
-                                                     int32_t rightBound) {                      \
-    PlainRow<1>(src, 1, colOfs, xW, dstRow, width, leftAvail, rightBound);                      \
-  }                                                                                             \
-  void ResizeLanczosReplicatePlainRowPass_##Tn##_3ch(const T* src, int32_t pixelStride,         \
-                                                     const int32_t* colOfs, const float* xW,    \
-                                                     float* dstRow, int32_t width,              \
-                                                     int32_t leftAvail, int32_t rightBound) {   \
-    PlainRow<3>(src, pixelStride, colOfs, xW, dstRow, width, leftAvail, rightBound);            \
-  }                                                                                             \
-  void ResizeLanczosReplicatePlainRowPass_##Tn##_4ch(const T* src, const int32_t* colOfs,       \
-                                                     const float* xW, float* dstRow,            \
-                                                     int32_t width, int32_t leftAvail,          \
-                                                     int32_t rightBound) {                      \
-    PlainRow<4>(src, 4, colOfs, xW, dstRow, width, leftAvail, rightBound);                      \
-  }                                                                                             \
-  void ResizeLanczosReplicatePlain_##Tn##_1ch(                                                  \
-      const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,              \
-      int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const float* yW,            \
-      const float* xW, float* ring0, float* ring1, float* ring2, float* ring3, float* ring4,    \
-      float* ring5, int32_t leftAvail, int32_t topAvail, int32_t rightBound,                    \
-      int32_t bottomBound, int32_t stepOne) {                                                   \
-    float* const rows[6] = {ring0, ring1, ring2, ring3, ring4, ring5};                          \
-    Replicate<PlainPasses<T>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, \
-                                 xW, rows, leftAvail, topAvail, rightBound, bottomBound,        \
-                                 stepOne, 1, 1);                                                \
-  }                                                                                             \
-  void ResizeLanczosReplicatePlain_##Tn##_3or4ch(                                               \
-      const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,              \
-      int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const float* yW,            \
-      const float* xW, float* ring0, float* ring1, float* ring2, float* ring3, float* ring4,    \
-      float* ring5, int32_t leftAvail, int32_t topAvail, int32_t rightBound,                    \
-      int32_t bottomBound, int32_t stepOne, int32_t pixelStride, int32_t channels) {            \
-    float* const rows[6] = {ring0, ring1, ring2, ring3, ring4, ring5};                          \
-    Replicate<PlainPasses<T>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, \
-                                 xW, rows, leftAvail, topAvail, rightBound, bottomBound,        \
-                                 stepOne, pixelStride, channels == 3 ? 3 : 4);                  \
+#define TZ_REPLICATE_PLAIN(Tn, T)                                                                  \
+  void ResizeLanczosReplicatePlainRowPass_##Tn##_1ch(                                              \
+      const T* src, const int32_t* colOfs, const float* xW, float* dstRow, int32_t width,          \
+      int32_t leftAvail, int32_t rightBound) {                                                     \
+    PlainRow<1>(src, 1, colOfs, xW, dstRow, width, leftAvail, rightBound);                         \
+  }                                                                                                \
+  void ResizeLanczosReplicatePlainRowPass_##Tn##_3ch(                                              \
+      const T* src, int32_t pixelStride, const int32_t* colOfs, const float* xW, float* dstRow,    \
+      int32_t width, int32_t leftAvail, int32_t rightBound) {                                      \
+    PlainRow<3>(src, pixelStride, colOfs, xW, dstRow, width, leftAvail, rightBound);               \
+  }                                                                                                \
+  void ResizeLanczosReplicatePlainRowPass_##Tn##_4ch(                                              \
+      const T* src, const int32_t* colOfs, const float* xW, float* dstRow, int32_t width,          \
+      int32_t leftAvail, int32_t rightBound) {                                                     \
+    PlainRow<4>(src, 4, colOfs, xW, dstRow, width, leftAvail, rightBound);                         \
+  }                                                                                                \
+  void ResizeLanczosReplicatePlain_##Tn##_1ch(                                                     \
+      const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width, int32_t height, \
+      const int32_t* rowOfs, const int32_t* colOfs, const float* yW, const float* xW,              \
+      float* ring0, float* ring1, float* ring2, float* ring3, float* ring4, float* ring5,          \
+      int32_t leftAvail, int32_t topAvail, int32_t rightBound, int32_t bottomBound,                \
+      int32_t stepOne) {                                                                           \
+    float* const rows[6] = {ring0, ring1, ring2, ring3, ring4, ring5};                             \
+    Replicate<PlainPasses<T>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW,    \
+                                 xW, rows, leftAvail, topAvail, rightBound, bottomBound, stepOne,  \
+                                 1, 1);                                                            \
+  }                                                                                                \
+  void ResizeLanczosReplicatePlain_##Tn##_3or4ch(                                                  \
+      const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width, int32_t height, \
+      const int32_t* rowOfs, const int32_t* colOfs, const float* yW, const float* xW,              \
+      float* ring0, float* ring1, float* ring2, float* ring3, float* ring4, float* ring5,          \
+      int32_t leftAvail, int32_t topAvail, int32_t rightBound, int32_t bottomBound,                \
+      int32_t stepOne, int32_t pixelStride, int32_t channels) {                                    \
+    float* const rows[6] = {ring0, ring1, ring2, ring3, ring4, ring5};                             \
+    Replicate<PlainPasses<T>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW,    \
+                                 xW, rows, leftAvail, topAvail, rightBound, bottomBound, stepOne,  \
+                                 pixelStride, channels == 3 ? 3 : 4);                              \
   }
 TZ_REPLICATE_PLAIN(U8, uint8_t)
 TZ_REPLICATE_PLAIN(U16, uint16_t)

@@ -16,22 +16,18 @@
 
 #include "frame/build.h"
 
-#define TZ_REPLICATE_DECLARE_PASSES(Tn, T)                                                     \
+#define TZ_REPLICATE_DECLARE_PASSES(Tn, T)                                                      \
   void ResizeLanczosReplicateRowPass_##Tn##_1ch(const T* srcRow, const int32_t* colOfs,         \
                                                 const float* xW, float* ringRow, int32_t width, \
                                                 int32_t leftAvail, int32_t rightBound);         \
-  void ResizeLanczosReplicateRowPass_##Tn##_3ch(const T* srcRow, int32_t pixelStride,           \
-                                                const int32_t* colOfs, const float* xW,         \
-                                                float* ringRow, int32_t width,                  \
-                                                int32_t leftAvail, int32_t rightBound);         \
+  void ResizeLanczosReplicateRowPass_##Tn##_3ch(                                                \
+      const T* srcRow, int32_t pixelStride, const int32_t* colOfs, const float* xW,             \
+      float* ringRow, int32_t width, int32_t leftAvail, int32_t rightBound);                    \
   void ResizeLanczosReplicateRowPass_##Tn##_4ch(const T* srcRow, const int32_t* colOfs,         \
                                                 const float* xW, float* ringRow, int32_t width, \
                                                 int32_t leftAvail, int32_t rightBound);
 
-TZ_IN_EACH_BUILD(
-TZ_REPLICATE_DECLARE_PASSES(U8, uint8_t)
-TZ_REPLICATE_DECLARE_PASSES(U16, uint16_t)
-TZ_REPLICATE_DECLARE_PASSES(F32, float)
-)
+TZ_IN_EACH_BUILD(TZ_REPLICATE_DECLARE_PASSES(U8, uint8_t) TZ_REPLICATE_DECLARE_PASSES(U16, uint16_t)
+                     TZ_REPLICATE_DECLARE_PASSES(F32, float))
 
 #undef TZ_REPLICATE_DECLARE_PASSES

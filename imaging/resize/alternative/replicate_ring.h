@@ -44,8 +44,9 @@ struct Positions {
 // advance tests run in 64 bits, where last + j * srcStep cannot wrap. A zero
 // step compares like a negative one.
 template <class Filter, class Copy, class Column>
-inline void Ring(int32_t srcStep, int32_t height, const int32_t* rowOfs, float* const (&rows)[6], int32_t topAvail,
-                 int32_t bottomBound, int32_t stepOne, Filter filter, Copy copy, Column column) {
+inline void Ring(int32_t srcStep, int32_t height, const int32_t* rowOfs, float* const (&rows)[6],
+                 int32_t topAvail, int32_t bottomBound, int32_t stepOne, Filter filter, Copy copy,
+                 Column column) {
   const int64_t s = srcStep;
   const bool down = s > 0;
   const int64_t first = rowOfs[0];
@@ -53,7 +54,9 @@ inline void Ring(int32_t srcStep, int32_t height, const int32_t* rowOfs, float* 
   const int64_t top = first - above * s;
   const int64_t bottom = (int64_t{bottomBound} - 1) * s;
   const auto fill = [&](int64_t ofs, float* into) {
-    const int64_t r = s == 0 ? 0 : down ? std::min(std::max(ofs, top), bottom) : std::max(std::min(ofs, top), bottom);
+    const int64_t r = s == 0 ? 0
+                      : down ? std::min(std::max(ofs, top), bottom)
+                             : std::max(std::min(ofs, top), bottom);
     filter(r, into);
   };
 

@@ -168,7 +168,8 @@ struct BorderPass {
         // The term added first: the row of weight 1 (weight 3 for 16-bit
         // signed samples), split at the inner levels.
         const int32_t first = kS16 ? 3 : 1;
-        const float t = inner ? Split(r[first], side, xw, yw[first], k) : G(r[first], side, xw, k) * yw[first];
+        const float t =
+            inner ? Split(r[first], side, xw, yw[first], k) : G(r[first], side, xw, k) * yw[first];
         const float acc = Fma(G(r[0], side, xw, k), yw[0], t);
         const float mid = Fma(G(r[2], side, xw, k), yw[2], acc);
         const int32_t lastRow = kS16 ? 1 : 3;
@@ -218,9 +219,31 @@ void Border(const T* src, T* dst, int32_t srcStep, int32_t dstStep, ImageSize sr
             const float* yW, const float* xW, int32_t top0, int32_t bottom0, int32_t left0,
             int32_t right0, int32_t top1, int32_t bottom1, int32_t left1, int32_t right1,
             bool interleaved, int32_t pixelStride, int32_t channels) {
-  BorderPass<T> pass{src, dst, srcStep, dstStep, srcSize.width, srcSize.height, width, height,
-                     rowOfs, colOfs, yW, xW, top0, bottom0, left0, right0, top1, bottom1, left1,
-                     right1, interleaved, 1, 1, 1, 1};
+  BorderPass<T> pass{src,
+                     dst,
+                     srcStep,
+                     dstStep,
+                     srcSize.width,
+                     srcSize.height,
+                     width,
+                     height,
+                     rowOfs,
+                     colOfs,
+                     yW,
+                     xW,
+                     top0,
+                     bottom0,
+                     left0,
+                     right0,
+                     top1,
+                     bottom1,
+                     left1,
+                     right1,
+                     interleaved,
+                     1,
+                     1,
+                     1,
+                     1};
   if (interleaved) {
     // Three samples at the pixel stride, or four at a stride of 4; the
     // sides resize every channel at the stride when the two agree, else
@@ -235,25 +258,37 @@ void Border(const T* src, T* dst, int32_t srcStep, int32_t dstStep, ImageSize sr
 
 }  // namespace
 
-#define TZ_CUBIC_BORDER_CALL(interleaved, ps, ch)                                              \
-  Border(src, dst, srcStep, dstStep, srcSize, width, height, rowOfs, colOfs, yW, xW, top0,     \
+#define TZ_CUBIC_BORDER_CALL(interleaved, ps, ch)                                          \
+  Border(src, dst, srcStep, dstStep, srcSize, width, height, rowOfs, colOfs, yW, xW, top0, \
          bottom0, left0, right0, top1, bottom1, left1, right1, interleaved, ps, ch)
 
-void ResizeCubicBorder_U8_1ch(TZ_CUBIC_BORDER_1CH_ARGS(uint8_t)) { TZ_CUBIC_BORDER_CALL(false, 1, 1); }
-void ResizeCubicBorder_U16_1ch(TZ_CUBIC_BORDER_1CH_ARGS(uint16_t)) { TZ_CUBIC_BORDER_CALL(false, 1, 1); }
-void ResizeCubicBorder_F32_1ch(TZ_CUBIC_BORDER_1CH_ARGS(float)) { TZ_CUBIC_BORDER_CALL(false, 1, 1); }
-void ResizeCubicBorder_S16_1ch(TZ_CUBIC_BORDER_1CH_ARGS(int16_t)) { TZ_CUBIC_BORDER_CALL(false, 1, 1); }
+void ResizeCubicBorder_U8_1ch(TZ_CUBIC_BORDER_1CH_ARGS(uint8_t)) {
+  TZ_CUBIC_BORDER_CALL(false, 1, 1);
+}
+void ResizeCubicBorder_U16_1ch(TZ_CUBIC_BORDER_1CH_ARGS(uint16_t)) {
+  TZ_CUBIC_BORDER_CALL(false, 1, 1);
+}
+void ResizeCubicBorder_F32_1ch(TZ_CUBIC_BORDER_1CH_ARGS(float)) {
+  TZ_CUBIC_BORDER_CALL(false, 1, 1);
+}
+void ResizeCubicBorder_S16_1ch(TZ_CUBIC_BORDER_1CH_ARGS(int16_t)) {
+  TZ_CUBIC_BORDER_CALL(false, 1, 1);
+}
 
-void ResizeCubicBorder_U8_3or4ch(TZ_CUBIC_BORDER_1CH_ARGS(uint8_t), int32_t pixelStride, int32_t channels) {
+void ResizeCubicBorder_U8_3or4ch(TZ_CUBIC_BORDER_1CH_ARGS(uint8_t), int32_t pixelStride,
+                                 int32_t channels) {
   TZ_CUBIC_BORDER_CALL(true, pixelStride, channels);
 }
-void ResizeCubicBorder_U16_3or4ch(TZ_CUBIC_BORDER_1CH_ARGS(uint16_t), int32_t pixelStride, int32_t channels) {
+void ResizeCubicBorder_U16_3or4ch(TZ_CUBIC_BORDER_1CH_ARGS(uint16_t), int32_t pixelStride,
+                                  int32_t channels) {
   TZ_CUBIC_BORDER_CALL(true, pixelStride, channels);
 }
-void ResizeCubicBorder_F32_3or4ch(TZ_CUBIC_BORDER_1CH_ARGS(float), int32_t pixelStride, int32_t channels) {
+void ResizeCubicBorder_F32_3or4ch(TZ_CUBIC_BORDER_1CH_ARGS(float), int32_t pixelStride,
+                                  int32_t channels) {
   TZ_CUBIC_BORDER_CALL(true, pixelStride, channels);
 }
-void ResizeCubicBorder_S16_3or4ch(TZ_CUBIC_BORDER_1CH_ARGS(int16_t), int32_t pixelStride, int32_t channels) {
+void ResizeCubicBorder_S16_3or4ch(TZ_CUBIC_BORDER_1CH_ARGS(int16_t), int32_t pixelStride,
+                                  int32_t channels) {
   TZ_CUBIC_BORDER_CALL(true, pixelStride, channels);
 }
 #undef TZ_CUBIC_BORDER_CALL

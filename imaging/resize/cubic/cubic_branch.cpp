@@ -11,10 +11,14 @@ namespace {
 using CubicWeightsFn = void (*)(const float*, int32_t, float*);
 CubicWeightsFn CubicWeightsOf(ResizeMode mode) {
   switch (mode) {
-    case ResizeMode::CubicLagrange: return &ResizeLagrangeWeights;
-    case ResizeMode::CubicBSpline: return &ResizeBSplineWeights;
-    case ResizeMode::CubicCatmullRom: return &ResizeCatmullRomWeights;
-    default: return &ResizeMitchellNetravaliWeights;
+    case ResizeMode::CubicLagrange:
+      return &ResizeLagrangeWeights;
+    case ResizeMode::CubicBSpline:
+      return &ResizeBSplineWeights;
+    case ResizeMode::CubicCatmullRom:
+      return &ResizeCatmullRomWeights;
+    default:
+      return &ResizeMitchellNetravaliWeights;
   }
 }
 
@@ -32,12 +36,11 @@ void CubicBorder(const ResizeBranchCall& c, int32_t p, OneFn one, ThreeFn three)
   if (c.interleaved)
     three(src, dst, c.srcStep, c.dstStep, c.args.srcSize, c.args.dstWidth, c.args.dstHeight,
           w.rowOfs, w.colOfs, yW, xW, n.top[0], n.bottom[0], n.left[0], n.right[0], n.top[1],
-          n.bottom[1], n.left[1], n.right[1], c.args.layout.pixelStride,
-          c.args.layout.channels);
+          n.bottom[1], n.left[1], n.right[1], c.args.layout.pixelStride, c.args.layout.channels);
   else
-    one(src, dst, c.srcStep, c.dstStep, c.args.srcSize, c.args.dstWidth, c.args.dstHeight,
-        w.rowOfs, w.colOfs, yW, xW, n.top[0], n.bottom[0], n.left[0], n.right[0], n.top[1],
-        n.bottom[1], n.left[1], n.right[1]);
+    one(src, dst, c.srcStep, c.dstStep, c.args.srcSize, c.args.dstWidth, c.args.dstHeight, w.rowOfs,
+        w.colOfs, yW, xW, n.top[0], n.bottom[0], n.left[0], n.right[0], n.top[1], n.bottom[1],
+        n.left[1], n.right[1]);
 }
 
 #define TZ_CUBIC_BORDER_PASS(routine, owners) OwnedBy(owners, kBuild, TZ_EACH_BUILD_OF(routine))

@@ -73,7 +73,8 @@ template <class T>
 void RowPass4(const T* srcRow, int32_t width, const int32_t* colOfs, const float* xW, float* out) {
   for (int32_t x = 0; x < width; ++x) {
     const T* p = srcRow + colOfs[x];
-    const __m128 v = RowSum4<T, Tap::Four>(Load4(p - 4), Load4(p), Load4(p + 4), Load4(p + 8), xW + 4 * x);
+    const __m128 v =
+        RowSum4<T, Tap::Four>(Load4(p - 4), Load4(p), Load4(p + 4), Load4(p + 8), xW + 4 * x);
     _mm_storeu_ps(out + 4 * x, v);
   }
 }
@@ -87,9 +88,10 @@ void RowPass3(const T* srcRow, int32_t width, int32_t pixelStride, const int32_t
   const int32_t d = pixelStride == 3 ? 3 : 4;
   for (int32_t x = 0; x < width; ++x) {
     const T* p = srcRow + colOfs[x];
-    const __m128 v =
-        d == 4 ? RowSum4<T, Tap::ThreeAt4>(Load4(p - 4), Load4(p), Load4(p + 4), Load4(p + 8), xW + 4 * x)
-               : RowSum4<T, Tap::ThreeAt3>(Load4(p - 3), Load4(p), Load4(p + 3), Load3(p + 6), xW + 4 * x);
+    const __m128 v = d == 4 ? RowSum4<T, Tap::ThreeAt4>(Load4(p - 4), Load4(p), Load4(p + 4),
+                                                        Load4(p + 8), xW + 4 * x)
+                            : RowSum4<T, Tap::ThreeAt3>(Load4(p - 3), Load4(p), Load4(p + 3),
+                                                        Load3(p + 6), xW + 4 * x);
     float* o = out + 3 * x;
     _mm_storel_pi(reinterpret_cast<__m64*>(o), v);
     _mm_store_ss(o + 2, _mm_movehl_ps(v, v));
@@ -103,7 +105,10 @@ void RowPass3(const T* srcRow, int32_t width, int32_t pixelStride, const int32_t
 struct RowWeights {
   __m128 w0, w1, w2, w3;
   explicit RowWeights(const float* w)
-      : w0(_mm_set1_ps(w[0])), w1(_mm_set1_ps(w[1])), w2(_mm_set1_ps(w[2])), w3(_mm_set1_ps(w[3])) {}
+      : w0(_mm_set1_ps(w[0])),
+        w1(_mm_set1_ps(w[1])),
+        w2(_mm_set1_ps(w[2])),
+        w3(_mm_set1_ps(w[3])) {}
 };
 
 inline __m128 ColumnSum(const float* q0, const float* q1, const float* q2, const float* q3,
@@ -111,7 +116,8 @@ inline __m128 ColumnSum(const float* q0, const float* q1, const float* q2, const
   const __m128 u1 = _mm_mul_ps(_mm_loadu_ps(q1), w.w1), u3 = _mm_mul_ps(_mm_loadu_ps(q3), w.w3);
   // The AVX2 build fuses the first product of each pair, in the vector
   // steps only.
-  if constexpr (kHasFma) return _mm_add_ps(Fma(_mm_loadu_ps(q0), w.w0, u1), Fma(_mm_loadu_ps(q2), w.w2, u3));
+  if constexpr (kHasFma)
+    return _mm_add_ps(Fma(_mm_loadu_ps(q0), w.w0, u1), Fma(_mm_loadu_ps(q2), w.w2, u3));
   return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(q0), w.w0), u1),
                     _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(q2), w.w2), u3));
 }
@@ -144,8 +150,9 @@ void ColumnPass(T* dst, int32_t count, const float* w, const float* q0, const fl
   if constexpr (sizeof(T) == 1) {
     // Sixteen bytes per store; the values are those of the four-steps.
     for (; i + 16 <= blocks; i += 16) {
-      const __m128i a = _mm_packs_epi32(arith::SatRoundI32(ColumnSum(q0 + i, q1 + i, q2 + i, q3 + i, wv)),
-                                        arith::SatRoundI32(ColumnSum(q0 + i + 4, q1 + i + 4, q2 + i + 4, q3 + i + 4, wv)));
+      const __m128i a = _mm_packs_epi32(
+          arith::SatRoundI32(ColumnSum(q0 + i, q1 + i, q2 + i, q3 + i, wv)),
+          arith::SatRoundI32(ColumnSum(q0 + i + 4, q1 + i + 4, q2 + i + 4, q3 + i + 4, wv)));
       const __m128i b = _mm_packs_epi32(
           arith::SatRoundI32(ColumnSum(q0 + i + 8, q1 + i + 8, q2 + i + 8, q3 + i + 8, wv)),
           arith::SatRoundI32(ColumnSum(q0 + i + 12, q1 + i + 12, q2 + i + 12, q3 + i + 12, wv)));
@@ -272,13 +279,14 @@ void Interior1(TZ_CUBIC_INTERIOR_ARGS) {
   (void)channels;
   using R = float;
   const auto* x = static_cast<const R*>(xW);
-  CubicRing(static_cast<const T*>(src), static_cast<T*>(dst), srcStep, dstStep, width, height,
-            rowOfs, static_cast<const R*>(yW), static_cast<R*>(ring0), static_cast<R*>(ring1),
-            static_cast<R*>(ring2), static_cast<R*>(ring3),
-            [=](const T* s, R* out) { RowPass1<T>(s, width, colOfs, x, out); },
-            [=](T* d, const R* w, const R* q0, const R* q1, const R* q2, const R* q3) {
-              ColumnPass<T>(d, width, w, q0, q1, q2, q3);
-            });
+  CubicRing(
+      static_cast<const T*>(src), static_cast<T*>(dst), srcStep, dstStep, width, height, rowOfs,
+      static_cast<const R*>(yW), static_cast<R*>(ring0), static_cast<R*>(ring1),
+      static_cast<R*>(ring2), static_cast<R*>(ring3),
+      [=](const T* s, R* out) { RowPass1<T>(s, width, colOfs, x, out); },
+      [=](T* d, const R* w, const R* q0, const R* q1, const R* q2, const R* q3) {
+        ColumnPass<T>(d, width, w, q0, q1, q2, q3);
+      });
 }
 
 template <class T>
@@ -288,21 +296,22 @@ void Interior3or4(TZ_CUBIC_INTERIOR_ARGS) {
   const bool three = channels == 3;
   const bool contiguous = pixelStride == channels;
   const int32_t count = width * channels;
-  CubicRing(static_cast<const T*>(src), static_cast<T*>(dst), srcStep, dstStep, width, height,
-            rowOfs, static_cast<const R*>(yW), static_cast<R*>(ring0), static_cast<R*>(ring1),
-            static_cast<R*>(ring2), static_cast<R*>(ring3),
-            [=](const T* s, R* out) {
-              if (three)
-                RowPass3<T>(s, width, pixelStride, colOfs, x, out);
-              else
-                RowPass4<T>(s, width, colOfs, x, out);
-            },
-            [=](T* d, const R* w, const R* q0, const R* q1, const R* q2, const R* q3) {
-              if (contiguous)
-                ColumnPass<T>(d, count, w, q0, q1, q2, q3);
-              else
-                ColumnPass3of4<T>(d, width, w, q0, q1, q2, q3);
-            });
+  CubicRing(
+      static_cast<const T*>(src), static_cast<T*>(dst), srcStep, dstStep, width, height, rowOfs,
+      static_cast<const R*>(yW), static_cast<R*>(ring0), static_cast<R*>(ring1),
+      static_cast<R*>(ring2), static_cast<R*>(ring3),
+      [=](const T* s, R* out) {
+        if (three)
+          RowPass3<T>(s, width, pixelStride, colOfs, x, out);
+        else
+          RowPass4<T>(s, width, colOfs, x, out);
+      },
+      [=](T* d, const R* w, const R* q0, const R* q1, const R* q2, const R* q3) {
+        if (contiguous)
+          ColumnPass<T>(d, count, w, q0, q1, q2, q3);
+        else
+          ColumnPass3of4<T>(d, width, w, q0, q1, q2, q3);
+      });
 }
 
 }  // namespace
@@ -310,34 +319,34 @@ void Interior3or4(TZ_CUBIC_INTERIOR_ARGS) {
 // ---------------------------------------------------------------------------
 // Named passes.
 
-#define TZ_ROW_PASSES(Tn, T)                                                                   \
-  void ResizeCubicRowPass_##Tn##_1ch(const T* s, int32_t w, const int32_t* c, const float* x,  \
-                                     float* o) {                                               \
-    RowPass1<T>(s, w, c, x, o);                                                                \
-  }                                                                                            \
-  void ResizeCubicRowPass_##Tn##_4ch(const T* s, int32_t w, const int32_t* c, const float* x,  \
-                                     float* o) {                                               \
-    RowPass4<T>(s, w, c, x, o);                                                                \
-  }                                                                                            \
-  void ResizeCubicRowPass_##Tn##_3ch(const T* s, int32_t w, int32_t ps, const int32_t* c,      \
-                                     const float* x, float* o) {                               \
-    RowPass3<T>(s, w, ps, c, x, o);                                                            \
-  }                                                                                            \
-  void ResizeCubicColumnPass_##Tn(T* d, int32_t n, const float* w, const float* q0,            \
-                                  const float* q1, const float* q2, const float* q3) {         \
-    ColumnPass<T>(d, n, w, q0, q1, q2, q3);                                                    \
-  }                                                                                            \
-  void ResizeCubicColumnPass_##Tn##_3of4ch(T* d, int32_t n, const float* w, const float* q0,   \
-                                           const float* q1, const float* q2, const float* q3) { \
-    ColumnPass3of4<T>(d, n, w, q0, q1, q2, q3);                                                \
-  }                                                                                            \
-  void ResizeCubicInterior_##Tn##_1ch(TZ_CUBIC_INTERIOR_ARGS) {                                \
-    Interior1<T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, ring0,     \
-                 ring1, ring2, ring3, pixelStride, channels);                                  \
-  }                                                                                            \
-  void ResizeCubicInterior_##Tn##_3or4ch(TZ_CUBIC_INTERIOR_ARGS) {                             \
-    Interior3or4<T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, ring0,  \
-                    ring1, ring2, ring3, pixelStride, channels);                               \
+#define TZ_ROW_PASSES(Tn, T)                                                                      \
+  void ResizeCubicRowPass_##Tn##_1ch(const T* s, int32_t w, const int32_t* c, const float* x,     \
+                                     float* o) {                                                  \
+    RowPass1<T>(s, w, c, x, o);                                                                   \
+  }                                                                                               \
+  void ResizeCubicRowPass_##Tn##_4ch(const T* s, int32_t w, const int32_t* c, const float* x,     \
+                                     float* o) {                                                  \
+    RowPass4<T>(s, w, c, x, o);                                                                   \
+  }                                                                                               \
+  void ResizeCubicRowPass_##Tn##_3ch(const T* s, int32_t w, int32_t ps, const int32_t* c,         \
+                                     const float* x, float* o) {                                  \
+    RowPass3<T>(s, w, ps, c, x, o);                                                               \
+  }                                                                                               \
+  void ResizeCubicColumnPass_##Tn(T* d, int32_t n, const float* w, const float* q0,               \
+                                  const float* q1, const float* q2, const float* q3) {            \
+    ColumnPass<T>(d, n, w, q0, q1, q2, q3);                                                       \
+  }                                                                                               \
+  void ResizeCubicColumnPass_##Tn##_3of4ch(T* d, int32_t n, const float* w, const float* q0,      \
+                                           const float* q1, const float* q2, const float* q3) {   \
+    ColumnPass3of4<T>(d, n, w, q0, q1, q2, q3);                                                   \
+  }                                                                                               \
+  void ResizeCubicInterior_##Tn##_1ch(TZ_CUBIC_INTERIOR_ARGS) {                                   \
+    Interior1<T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, ring0, ring1, \
+                 ring2, ring3, pixelStride, channels);                                            \
+  }                                                                                               \
+  void ResizeCubicInterior_##Tn##_3or4ch(TZ_CUBIC_INTERIOR_ARGS) {                                \
+    Interior3or4<T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, ring0,     \
+                    ring1, ring2, ring3, pixelStride, channels);                                  \
   }
 
 TZ_ROW_PASSES(U8, uint8_t)
@@ -372,13 +381,14 @@ void ResizeCubicInterior_F64_1ch(TZ_CUBIC_INTERIOR_ARGS) {
   (void)channels;
   using R = double;
   const auto* x = static_cast<const R*>(xW);
-  CubicRing(static_cast<const R*>(src), static_cast<R*>(dst), srcStep, dstStep, width, height,
-            rowOfs, static_cast<const R*>(yW), static_cast<R*>(ring0), static_cast<R*>(ring1),
-            static_cast<R*>(ring2), static_cast<R*>(ring3),
-            [=](const R* s, R* out) { RowPass1F64(s, width, colOfs, x, out); },
-            [=](R* d, const R* w, const R* q0, const R* q1, const R* q2, const R* q3) {
-              ColumnPassF64(d, width, w, q0, q1, q2, q3);
-            });
+  CubicRing(
+      static_cast<const R*>(src), static_cast<R*>(dst), srcStep, dstStep, width, height, rowOfs,
+      static_cast<const R*>(yW), static_cast<R*>(ring0), static_cast<R*>(ring1),
+      static_cast<R*>(ring2), static_cast<R*>(ring3),
+      [=](const R* s, R* out) { RowPass1F64(s, width, colOfs, x, out); },
+      [=](R* d, const R* w, const R* q0, const R* q1, const R* q2, const R* q3) {
+        ColumnPassF64(d, width, w, q0, q1, q2, q3);
+      });
 }
 
 void ResizeCubicInterior_F64_3or4ch(TZ_CUBIC_INTERIOR_ARGS) {
@@ -387,21 +397,22 @@ void ResizeCubicInterior_F64_3or4ch(TZ_CUBIC_INTERIOR_ARGS) {
   const bool three = channels == 3;
   const bool contiguous = pixelStride == channels;
   const int32_t count = width * channels;
-  CubicRing(static_cast<const R*>(src), static_cast<R*>(dst), srcStep, dstStep, width, height,
-            rowOfs, static_cast<const R*>(yW), static_cast<R*>(ring0), static_cast<R*>(ring1),
-            static_cast<R*>(ring2), static_cast<R*>(ring3),
-            [=](const R* s, R* out) {
-              if (three)
-                RowPass3F64(s, width, pixelStride, colOfs, x, out);
-              else
-                RowPass4F64(s, width, colOfs, x, out);
-            },
-            [=](R* d, const R* w, const R* q0, const R* q1, const R* q2, const R* q3) {
-              if (contiguous)
-                ColumnPassF64(d, count, w, q0, q1, q2, q3);
-              else
-                ColumnPass3of4F64(d, width, w, q0, q1, q2, q3);
-            });
+  CubicRing(
+      static_cast<const R*>(src), static_cast<R*>(dst), srcStep, dstStep, width, height, rowOfs,
+      static_cast<const R*>(yW), static_cast<R*>(ring0), static_cast<R*>(ring1),
+      static_cast<R*>(ring2), static_cast<R*>(ring3),
+      [=](const R* s, R* out) {
+        if (three)
+          RowPass3F64(s, width, pixelStride, colOfs, x, out);
+        else
+          RowPass4F64(s, width, colOfs, x, out);
+      },
+      [=](R* d, const R* w, const R* q0, const R* q1, const R* q2, const R* q3) {
+        if (contiguous)
+          ColumnPassF64(d, count, w, q0, q1, q2, q3);
+        else
+          ColumnPass3of4F64(d, width, w, q0, q1, q2, q3);
+      });
 }
 
 }  // namespace TZ_BUILD_NS

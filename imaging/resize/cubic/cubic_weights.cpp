@@ -39,7 +39,8 @@ struct BSpline {
     return (d * 0.5 * d - d) * d + kTwoThirds;
   }
   static double Far(double d) {
-    if constexpr (kHasFma) return Fma(Fma(Fma(kMinusSixth, d, 1.0), d, -1.0), d, -(d - kFourThirds));
+    if constexpr (kHasFma)
+      return Fma(Fma(Fma(kMinusSixth, d, 1.0), d, -1.0), d, -(d - kFourThirds));
     // The bracket is formed on its own and added last.
     const double tail = kFourThirds - d - d;
     return (kMinusSixth * d * d + d) * d + tail;
@@ -63,7 +64,8 @@ struct MitchellNetravali {
     return (d * 0.95 - 1.7) * d * d + kFiveSixths;
   }
   static double Far(double d) {
-    if constexpr (kHasFma) return Fma(Fma(Fma(kMinus23Sixtieths, d, 2.0), d, -3.4), d, k28Fifteenths);
+    if constexpr (kHasFma)
+      return Fma(Fma(Fma(kMinus23Sixtieths, d, 2.0), d, -3.4), d, k28Fifteenths);
     return ((kMinus23Sixtieths * d + 2.0) * d - 3.4) * d + k28Fifteenths;
   }
 };
@@ -73,9 +75,9 @@ void CubicWeights(const float* fractions, int32_t count, float* weights) {
   for (int32_t i = 0; i < count; ++i) {
     // Only this subtraction rounds: the distances below are exact f32 sums.
     const float t = -1.0f - fractions[i];
-    const double d[4] = {std::fabs(static_cast<double>(t)), std::fabs(static_cast<double>(t + 1.0f)),
-                         std::fabs(static_cast<double>(t + 2.0f)),
-                         std::fabs(static_cast<double>(t + 3.0f))};
+    const double d[4] = {
+        std::fabs(static_cast<double>(t)), std::fabs(static_cast<double>(t + 1.0f)),
+        std::fabs(static_cast<double>(t + 2.0f)), std::fabs(static_cast<double>(t + 3.0f))};
     for (int k = 0; k < 4; ++k) {
       // A distance of exactly 1 takes the far form, exactly 2 gives 0.
       const double w = d[k] >= 2.0 ? 0.0 : d[k] < 1.0 ? K::Near(d[k]) : K::Far(d[k]);

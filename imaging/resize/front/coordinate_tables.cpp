@@ -80,8 +80,8 @@ void NearestAxis(int32_t first, int32_t count, double ratio, double offset, int3
 // the levels the mode uses (lo[K]: c < K, hi[K]: c >= size - 1 - K).
 template <class Store>
 void InterpolatingAxis(int32_t first, int32_t count, double ratio, double offset, int32_t size,
-                       int32_t multiplier, int32_t levels, int32_t* table, int32_t* lo,
-                       int32_t* hi, Store store) {
+                       int32_t multiplier, int32_t levels, int32_t* table, int32_t* lo, int32_t* hi,
+                       Store store) {
   const double addend = offset - 0.5;
   for (int32_t j = 0; j < count; ++j) {
     const double d = static_cast<double>(static_cast<int64_t>(first) + j);
@@ -128,8 +128,11 @@ AxisReach NearestReach(int32_t first, int32_t count, double ratio, double offset
     const double d = static_cast<double>(static_cast<int64_t>(first) + j);
     const int32_t grouped = TruncToInt32(MapCoordinate(d, ratio, offset) - 1e-10);
     const int32_t single = TruncToInt32(MapCoordinate(d, ratio, offset - 1e-10));
-    const auto clamp = [size](int64_t i) -> int64_t { return i > size - 1 ? size - 1 : i < 0 ? 0 : i; };
-    return AxisReach{clamp(grouped < single ? grouped : single), clamp(grouped < single ? single : grouped)};
+    const auto clamp = [size](int64_t i) -> int64_t {
+      return i > size - 1 ? size - 1 : i < 0 ? 0 : i;
+    };
+    return AxisReach{clamp(grouped < single ? grouped : single),
+                     clamp(grouped < single ? single : grouped)};
   };
   return {index(0).first, index(count - 1).last};
 }
@@ -182,8 +185,8 @@ ResizeBorderCounts BuildResizeTables(ResizeWork* work, const ResizeAxesArgs& a) 
   if (a.mode == ResizeMode::Linear && a.sampleType == SampleU8) {
     auto* yQ = static_cast<int16_t*>(work->yW);
     auto* xQ = static_cast<int16_t*>(work->xW);
-    InterpolatingAxis(a.dstY, a.dstHeight, a.yRatio, a.yOffset, a.srcSize.height, a.srcStep,
-                      levels, work->rowOfs, n.top, n.bottom,
+    InterpolatingAxis(a.dstY, a.dstHeight, a.yRatio, a.yOffset, a.srcSize.height, a.srcStep, levels,
+                      work->rowOfs, n.top, n.bottom,
                       [yQ](int32_t j, double f) { yQ[j] = static_cast<int16_t>(Q14Weight(f)); });
     InterpolatingAxis(a.dstX, a.dstWidth, a.xRatio, a.xOffset, a.srcSize.width, a.colMultiplier,
                       levels, work->colOfs, n.left, n.right, [xQ](int32_t j, double f) {
@@ -197,8 +200,8 @@ ResizeBorderCounts BuildResizeTables(ResizeWork* work, const ResizeAxesArgs& a) 
     const bool linear = a.mode == ResizeMode::Linear;
     float* yF = linear ? static_cast<float*>(work->yW) : work->yFrac;
     float* xF = linear ? static_cast<float*>(work->xW) : work->xFrac;
-    InterpolatingAxis(a.dstY, a.dstHeight, a.yRatio, a.yOffset, a.srcSize.height, a.srcStep,
-                      levels, work->rowOfs, n.top, n.bottom,
+    InterpolatingAxis(a.dstY, a.dstHeight, a.yRatio, a.yOffset, a.srcSize.height, a.srcStep, levels,
+                      work->rowOfs, n.top, n.bottom,
                       [yF](int32_t j, double f) { yF[j] = static_cast<float>(f); });
     InterpolatingAxis(a.dstX, a.dstWidth, a.xRatio, a.xOffset, a.srcSize.width, a.colMultiplier,
                       levels, work->colOfs, n.left, n.right,

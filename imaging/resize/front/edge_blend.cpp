@@ -162,15 +162,13 @@ void EdgeBlend(uint8_t* dst, int32_t dstStep, int32_t width, int32_t height, dou
 
 }  // namespace
 
-void ResizeEdgeBlendDst_U8_1ch(uint8_t* dst, int32_t dstStep, int32_t dstWidth,
-                               int32_t dstHeight, double dstLeft, double dstRight, double dstTop,
-                               double dstBottom) {
+void ResizeEdgeBlendDst_U8_1ch(uint8_t* dst, int32_t dstStep, int32_t dstWidth, int32_t dstHeight,
+                               double dstLeft, double dstRight, double dstTop, double dstBottom) {
   EdgeBlend<TowardDst>(dst, dstStep, dstWidth, dstHeight, dstLeft, dstRight, dstTop, dstBottom);
 }
 
-void ResizeEdgeBlendZero_U8_1ch(uint8_t* dst, int32_t dstStep, int32_t dstWidth,
-                                int32_t dstHeight, double dstLeft, double dstRight,
-                                double dstTop, double dstBottom) {
+void ResizeEdgeBlendZero_U8_1ch(uint8_t* dst, int32_t dstStep, int32_t dstWidth, int32_t dstHeight,
+                                double dstLeft, double dstRight, double dstTop, double dstBottom) {
   EdgeBlend<TowardZero>(dst, dstStep, dstWidth, dstHeight, dstLeft, dstRight, dstTop, dstBottom);
 }
 

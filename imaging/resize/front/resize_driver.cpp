@@ -26,7 +26,8 @@ namespace {
 ResizeDriverArgs WithSmallSourceFallBack(const ResizeDriverArgs& requested) {
   ResizeDriverArgs a = requested;
   const ImageSize s = a.srcSize;
-  if (a.mode == ResizeMode::Lanczos3 && (s.width < LanczosMinSourceSize || s.height < LanczosMinSourceSize))
+  if (a.mode == ResizeMode::Lanczos3 &&
+      (s.width < LanczosMinSourceSize || s.height < LanczosMinSourceSize))
     a.mode = ResizeMode::CubicLagrange;
   if (IsCubicMode(a.mode) && (s.width < CubicMinSourceSize || s.height < CubicMinSourceSize))
     a.mode = ResizeMode::Linear;
@@ -96,7 +97,8 @@ PrimStatus ResizeDriver(const ResizeDriverArgs& requested) {
   // Super-sampling builds no table and takes its steps in bytes: its one
   // piece of the buffer is the kernel's row.
   if (a.mode == ResizeMode::SuperSample) {
-    const ResizeWork work = CarveResizeTables(a.buffer, a.mode, a.sampleType, a.dstWidth, a.dstHeight);
+    const ResizeWork work =
+        CarveResizeTables(a.buffer, a.mode, a.sampleType, a.dstWidth, a.dstHeight);
     const ResizeBorderCounts none{};
     ResizeSuperBranch({.args = a,
                        .planes = planes,

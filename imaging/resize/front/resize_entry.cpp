@@ -66,8 +66,8 @@ PrimStatus ResizePrepare(const uint8_t* src, ImageSize srcSize, ImageRect* srcRo
                          const uint8_t* buffer, ResizeParams* params) {
   if (!src || !dst || !buffer) return StatusNullPointer;
   if (srcSize.width < 1 || srcSize.height < 1 || srcRoi->x < 0 || srcRoi->y < 0 ||
-      srcRoi->width < 1 || srcRoi->height < 1 || dstRoi.x < 0 || dstRoi.y < 0 ||
-      dstRoi.width < 1 || dstRoi.height < 1)
+      srcRoi->width < 1 || srcRoi->height < 1 || dstRoi.x < 0 || dstRoi.y < 0 || dstRoi.width < 1 ||
+      dstRoi.height < 1)
     return StatusBadSize;
   // The drivers need finite positive ratios and finite offsets; a NaN or an
   // infinity would pass the comparisons alone.

@@ -9,9 +9,9 @@ namespace {
 
 // One member line: the routine of the owning build into the slot of each
 // sample type it serves.
-#define TZ_FILL_SLOTS(SlotOf, routine, set, layout, owners, ...)                       \
-  for (SampleType type : {__VA_ARGS__})                                               \
-    PutSlot(t, SlotOf(KernelSet::set, type, KernelLayout::layout),                    \
+#define TZ_FILL_SLOTS(SlotOf, routine, set, layout, owners, ...)   \
+  for (SampleType type : {__VA_ARGS__})                            \
+    PutSlot(t, SlotOf(KernelSet::set, type, KernelLayout::layout), \
             OwnedBy(owners, kBuild, TZ_EACH_BUILD_OF(routine)));
 #define TZ_NEAREST_SLOT(...) TZ_FILL_SLOTS(NearestSlot, __VA_ARGS__)
 #define TZ_LINEAR_SLOT(...) TZ_FILL_SLOTS(LinearSlot, __VA_ARGS__)

@@ -76,12 +76,11 @@ inline constexpr BuildOwners kAvx2RunsAvx{tz::Build::Base, tz::Build::Ssse3, tz:
                                           tz::Build::Avx, tz::Build::Avx};
 // The nearest copies and the 8-bit interleaved linear border pass:
 // BuildSse41 runs the baseline's, BuildAvx2 BuildAvx's.
-inline constexpr BuildOwners kSse41RunsBaseAvx2RunsAvx{tz::Build::Base, tz::Build::Ssse3,
-                                                tz::Build::Base, tz::Build::Avx, tz::Build::Avx};
+inline constexpr BuildOwners kSse41RunsBaseAvx2RunsAvx{
+    tz::Build::Base, tz::Build::Ssse3, tz::Build::Base, tz::Build::Avx, tz::Build::Avx};
 // The one-sample 8-bit nearest copy: the baseline's in every build but BuildSsse3.
-inline constexpr BuildOwners kBaseUnlessSsse3{tz::Build::Base, tz::Build::Ssse3,
-                                                  tz::Build::Base, tz::Build::Base,
-                                                  tz::Build::Base};
+inline constexpr BuildOwners kBaseUnlessSsse3{tz::Build::Base, tz::Build::Ssse3, tz::Build::Base,
+                                              tz::Build::Base, tz::Build::Base};
 
 // One table: the slots in slot order. (No member functions: code shared by
 // the builds' units must not be left for the linker to pick a copy of.)
@@ -97,11 +96,11 @@ using ResizeCubicKernels = ResizeKernelTable<ResizeCubicInteriorFn, kResizeCubic
 // The six-tap table's slots 10-21 take lists of their own, so the table is
 // laid out as its blocks, each with its pointer type, in slot order.
 struct ResizeLanczosKernels {
-  ResizeLanczosInteriorFn slot[10];                 // 0-9
-  ResizeLagrangeInterior3or4Fn lagrange3or4[3];     // 10-12
-  ResizeLagrangeInterior1Fn lagrange1[3];           // 13-15
-  ResizeLanczosReplicate3or4Fn replicate3or4[3];    // 16-18
-  ResizeLanczosReplicate1Fn replicate1[3];          // 19-21
+  ResizeLanczosInteriorFn slot[10];               // 0-9
+  ResizeLagrangeInterior3or4Fn lagrange3or4[3];   // 10-12
+  ResizeLagrangeInterior1Fn lagrange1[3];         // 13-15
+  ResizeLanczosReplicate3or4Fn replicate3or4[3];  // 16-18
+  ResizeLanczosReplicate1Fn replicate1[3];        // 19-21
 };
 static_assert(sizeof(ResizeLanczosKernels) == kResizeLanczosSlots * sizeof(void (*)()));
 
@@ -113,13 +112,15 @@ static constexpr void PutSlot(ResizeKernelTable<Fn, N>& t, int32_t slot, Fn fn) 
 static constexpr void PutSlot(ResizeLanczosKernels& t, int32_t slot, ResizeLanczosInteriorFn fn) {
   t.slot[slot] = fn;
 }
-static constexpr void PutSlot(ResizeLanczosKernels& t, int32_t slot, ResizeLagrangeInterior3or4Fn fn) {
+static constexpr void PutSlot(ResizeLanczosKernels& t, int32_t slot,
+                              ResizeLagrangeInterior3or4Fn fn) {
   t.lagrange3or4[slot - 10] = fn;
 }
 static constexpr void PutSlot(ResizeLanczosKernels& t, int32_t slot, ResizeLagrangeInterior1Fn fn) {
   t.lagrange1[slot - 13] = fn;
 }
-static constexpr void PutSlot(ResizeLanczosKernels& t, int32_t slot, ResizeLanczosReplicate3or4Fn fn) {
+static constexpr void PutSlot(ResizeLanczosKernels& t, int32_t slot,
+                              ResizeLanczosReplicate3or4Fn fn) {
   t.replicate3or4[slot - 16] = fn;
 }
 static constexpr void PutSlot(ResizeLanczosKernels& t, int32_t slot, ResizeLanczosReplicate1Fn fn) {
@@ -129,14 +130,13 @@ static constexpr void PutSlot(ResizeLanczosKernels& t, int32_t slot, ResizeLancz
 // The routine of the build that owners names for build b, from the five
 // builds' routines of one name (TZ_EACH_BUILD_OF).
 template <class Fn>
-static constexpr Fn OwnedBy(const BuildOwners& owners, tz::Build b, const Fn (&each)[tz::kBuildCount]) {
+static constexpr Fn OwnedBy(const BuildOwners& owners, tz::Build b,
+                            const Fn (&each)[tz::kBuildCount]) {
   return each[static_cast<int>(owners[static_cast<int>(b)])];
 }
 
-TZ_IN_EACH_BUILD(
-extern const ResizeNearestKernels ResizeNearestTable;
-extern const ResizeLinearKernels ResizeLinearTable;
-// One table for the four cubic modes: they differ only in their weights.
-extern const ResizeCubicKernels ResizeCubicTable;
-extern const ResizeLanczosKernels ResizeLanczosTable;
-)
+TZ_IN_EACH_BUILD(extern const ResizeNearestKernels ResizeNearestTable;
+                 extern const ResizeLinearKernels ResizeLinearTable;
+                 // One table for the four cubic modes: they differ only in their weights.
+                 extern const ResizeCubicKernels ResizeCubicTable;
+                 extern const ResizeLanczosKernels ResizeLanczosTable;)

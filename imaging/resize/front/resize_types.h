@@ -31,7 +31,13 @@ static constexpr bool IsCubicMode(ResizeMode m) {
 // Sample codes of the drivers. They also order each block of four slots of
 // the kernel tables; F64 exists only on the separable path and in table
 // slots that no driver computes.
-enum class SampleType : int32_t { SampleU8 = 0, SampleU16 = 1, SampleF32 = 2, SampleS16 = 3, SampleF64 = 4 };
+enum class SampleType : int32_t {
+  SampleU8 = 0,
+  SampleU16 = 1,
+  SampleF32 = 2,
+  SampleS16 = 3,
+  SampleF64 = 4
+};
 using enum SampleType;
 
 static constexpr int32_t SampleCode(SampleType t) { return static_cast<int32_t>(t); }
@@ -69,7 +75,9 @@ inline constexpr ResizeLayout LayoutPlanarFour{0, 4, 1};
 enum class KernelLayout : int32_t { Three = 0, One = 1, Four = 2 };
 
 static constexpr bool IsPlanar(const ResizeLayout& l) { return l.planar == 1; }
-static constexpr bool IsInterleaved(const ResizeLayout& l) { return !IsPlanar(l) && l.channels != 1; }
+static constexpr bool IsInterleaved(const ResizeLayout& l) {
+  return !IsPlanar(l) && l.channels != 1;
+}
 
 static constexpr KernelLayout KernelLayoutOf(const ResizeLayout& l) {
   if (!IsInterleaved(l)) return KernelLayout::One;

@@ -45,8 +45,8 @@ void Collect(const WorkPlacement& placed, ResizeWork* w) {
 
 }  // namespace
 
-ResizeWork CarveResizeTables(void* buffer, ResizeMode mode, SampleType sampleType,
-                             int32_t dstWidth, int32_t dstHeight) {
+ResizeWork CarveResizeTables(void* buffer, ResizeMode mode, SampleType sampleType, int32_t dstWidth,
+                             int32_t dstHeight) {
   ResizeWork w{};
   WorkPlacement placed{};
   placed.end = AlignUp(static_cast<uint8_t*>(buffer), 16);

@@ -26,13 +26,22 @@ constexpr WorkReserve kReservedAbove{};  // an earlier line's reservation covers
 
 constexpr WorkUnitBytes kInt32{4, 0, 0};
 constexpr WorkUnitBytes kFloat{4, 0, 0};
-constexpr WorkUnitBytes kQ14OrFloat{4, 2, 0};   // int16 for 8-bit samples, else f32
-constexpr WorkUnitBytes kWeightType{4, 0, 8};   // f32, double for F64
+constexpr WorkUnitBytes kQ14OrFloat{4, 2, 0};  // int16 for 8-bit samples, else f32
+constexpr WorkUnitBytes kWeightType{4, 0, 8};  // f32, double for F64
 
 // colOfs and rowOfs open every table-building path.
-#define TZ_OFFSET_TABLES                                                                   \
-  {P::ColOfs, S::Tables, 16, 0, Per(1, Q::DstWidth), kInt32, Up(4, Q::One, Per(1, Q::DstWidth), 16)}, \
-  {P::RowOfs, S::Tables, 16, 0, Per(1, Q::DstHeight), kInt32, Up(4, Q::One, Per(1, Q::DstHeight), 16)}
+#define TZ_OFFSET_TABLES                                       \
+  {P::ColOfs,                                                  \
+   S::Tables,                                                  \
+   16,                                                         \
+   0,                                                          \
+   Per(1, Q::DstWidth),                                        \
+   kInt32,                                                     \
+   Up(4, Q::One, Per(1, Q::DstWidth), 16)},                    \
+  {                                                            \
+    P::RowOfs, S::Tables, 16, 0, Per(1, Q::DstHeight), kInt32, \
+        Up(4, Q::One, Per(1, Q::DstHeight), 16)                \
+  }
 
 constexpr WorkRegion kNearest[] = {TZ_OFFSET_TABLES};
 
@@ -56,14 +65,19 @@ constexpr WorkRegion kLinear[] = {
 // weights per column and per row.
 constexpr WorkRegion kCubic[] = {
     TZ_OFFSET_TABLES,
-    {P::XFrac, S::Tables, 64, 0, Per(1, Q::DstWidth), kFloat, Up(4, Q::One, Per(1, Q::DstWidth), 32)},
-    {P::YFrac, S::Tables, 64, 0, Per(1, Q::DstHeight), kFloat, Up(4, Q::One, Per(1, Q::DstHeight), 32)},
+    {P::XFrac, S::Tables, 64, 0, Per(1, Q::DstWidth), kFloat,
+     Up(4, Q::One, Per(1, Q::DstWidth), 32)},
+    {P::YFrac, S::Tables, 64, 0, Per(1, Q::DstHeight), kFloat,
+     Up(4, Q::One, Per(1, Q::DstHeight), 32)},
     // all four ring rows
     {P::Ring0, S::AfterCounts, 64, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat,
      Down(4, Q::Channels, Per(4, Q::DstWidth), 255, 64)},
-    {P::Ring1, S::AfterCounts, 64, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat, kReservedAbove},
-    {P::Ring2, S::AfterCounts, 64, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat, kReservedAbove},
-    {P::Ring3, S::AfterCounts, 64, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat, kReservedAbove},
+    {P::Ring1, S::AfterCounts, 64, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat,
+     kReservedAbove},
+    {P::Ring2, S::AfterCounts, 64, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat,
+     kReservedAbove},
+    {P::Ring3, S::AfterCounts, 64, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat,
+     kReservedAbove},
     {P::XW, S::AfterCounts, 32, 0, Per(4, Q::DstWidth), kFloat,
      Down(4, Q::One, Per(4, Q::DstWidth), 127, 32)},
     {P::YW, S::AfterCounts, 32, 0, Per(4, Q::DstHeight), kFloat,
@@ -73,16 +87,23 @@ constexpr WorkRegion kCubic[] = {
 // Six-tap: as cubic on 32 bytes, six ring rows and six weights a tap.
 constexpr WorkRegion kLanczos[] = {
     TZ_OFFSET_TABLES,
-    {P::XFrac, S::Tables, 32, 0, Per(1, Q::DstWidth), kFloat, Up(4, Q::One, Per(1, Q::DstWidth), 32)},
-    {P::YFrac, S::Tables, 32, 0, Per(1, Q::DstHeight), kFloat, Up(4, Q::One, Per(1, Q::DstHeight), 32)},
+    {P::XFrac, S::Tables, 32, 0, Per(1, Q::DstWidth), kFloat,
+     Up(4, Q::One, Per(1, Q::DstWidth), 32)},
+    {P::YFrac, S::Tables, 32, 0, Per(1, Q::DstHeight), kFloat,
+     Up(4, Q::One, Per(1, Q::DstHeight), 32)},
     // all six ring rows
     {P::Ring0, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat,
      Down(4, Q::Channels, Per(6, Q::DstWidth), 191, 32)},
-    {P::Ring1, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat, kReservedAbove},
-    {P::Ring2, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat, kReservedAbove},
-    {P::Ring3, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat, kReservedAbove},
-    {P::Ring4, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat, kReservedAbove},
-    {P::Ring5, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat, kReservedAbove},
+    {P::Ring1, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat,
+     kReservedAbove},
+    {P::Ring2, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat,
+     kReservedAbove},
+    {P::Ring3, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat,
+     kReservedAbove},
+    {P::Ring4, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat,
+     kReservedAbove},
+    {P::Ring5, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat,
+     kReservedAbove},
     {P::XW, S::AfterCounts, 32, 0, Per(6, Q::DstWidth), kFloat,
      Down(4, Q::One, Per(6, Q::DstWidth), 191, 32)},
     {P::YW, S::AfterCounts, 32, 0, Per(6, Q::DstHeight), kFloat,
@@ -158,13 +179,20 @@ uint8_t* AlignUp(uint8_t* p, uintptr_t alignment) {
 
 std::span<const WorkRegion> ResizeWorkRegions(WorkPath path) {
   switch (path) {
-    case WorkPath::Nearest: return kNearest;
-    case WorkPath::Linear: return kLinear;
-    case WorkPath::Cubic: return kCubic;
-    case WorkPath::Lanczos: return kLanczos;
-    case WorkPath::SuperSample: return kSuperSample;
-    case WorkPath::Separable: return kSeparable;
-    default: return {};
+    case WorkPath::Nearest:
+      return kNearest;
+    case WorkPath::Linear:
+      return kLinear;
+    case WorkPath::Cubic:
+      return kCubic;
+    case WorkPath::Lanczos:
+      return kLanczos;
+    case WorkPath::SuperSample:
+      return kSuperSample;
+    case WorkPath::Separable:
+      return kSeparable;
+    default:
+      return {};
   }
 }
 
@@ -173,11 +201,12 @@ void PlaceWorkRegions(WorkPlacement* placement, WorkPath path, WorkStage stage,
   for (const WorkRegion& r : ResizeWorkRegions(path)) {
     if (r.stage != stage) continue;
     const bool packedU8 = sampleType == SampleU8 && packed && r.packedU8Alignment != 0;
-    uint8_t* p = AlignUp(placement->end, static_cast<uintptr_t>(packedU8 ? r.packedU8Alignment
-                                                                          : r.alignment));
+    uint8_t* p = AlignUp(placement->end,
+                         static_cast<uintptr_t>(packedU8 ? r.packedU8Alignment : r.alignment));
     // A count below 1 (an interior without columns) places an empty piece.
     const int64_t units = Count(q, r.units);
-    placement->end = p + (units > 0 ? static_cast<ptrdiff_t>(units) * UnitBytes(r.unitBytes, sampleType) : 0);
+    placement->end =
+        p + (units > 0 ? static_cast<ptrdiff_t>(units) * UnitBytes(r.unitBytes, sampleType) : 0);
     placement->at[static_cast<int32_t>(r.piece)] = p;
   }
 }

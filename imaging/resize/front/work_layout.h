@@ -24,15 +24,15 @@ enum class WorkQuantity : uint8_t {
   One,
   DstWidth,
   DstHeight,
-  SrcWidth,       // the size query's source rectangle
-  SrcHeight,      // likewise (separable: the bound of the band of rows it filters); the
-                  // separable path's carve: the source image's
-  Channels,       // the query's nChannel; the carve's layout channels
-  PackedChannels, // channels of an interleaved image, else 1 (carve only)
-  InteriorWidth,  // dstWidth less the border columns of the family's level (carve only)
-  PixelStride,    // samples per pixel (separable carve only)
-  TapsX,          // taps per destination column (separable path)
-  TapsY,          // taps per destination row (separable path)
+  SrcWidth,        // the size query's source rectangle
+  SrcHeight,       // likewise (separable: the bound of the band of rows it filters); the
+                   // separable path's carve: the source image's
+  Channels,        // the query's nChannel; the carve's layout channels
+  PackedChannels,  // channels of an interleaved image, else 1 (carve only)
+  InteriorWidth,   // dstWidth less the border columns of the family's level (carve only)
+  PixelStride,     // samples per pixel (separable carve only)
+  TapsX,           // taps per destination column (separable path)
+  TapsY,           // taps per destination row (separable path)
 };
 inline constexpr int32_t kWorkQuantities = 11;
 
@@ -103,7 +103,8 @@ enum class WorkPath : uint8_t { None, Nearest, Linear, Cubic, Lanczos, SuperSamp
 static constexpr WorkPath WorkPathOf(ResizeMode mode, bool separable) {
   if (mode == ResizeMode::Nearest) return WorkPath::Nearest;
   if (mode == ResizeMode::SuperSample) return WorkPath::SuperSample;
-  const bool filtered = mode == ResizeMode::Linear || IsCubicMode(mode) || mode == ResizeMode::Lanczos3;
+  const bool filtered =
+      mode == ResizeMode::Linear || IsCubicMode(mode) || mode == ResizeMode::Lanczos3;
   if (!filtered) return WorkPath::None;
   if (separable) return WorkPath::Separable;
   if (mode == ResizeMode::Linear) return WorkPath::Linear;
@@ -122,11 +123,10 @@ struct WorkPlacement {
 };
 
 TZ_IN_EACH_BUILD(
-// The regions of one path, in placement order (empty for WorkPath::None).
-std::span<const WorkRegion> ResizeWorkRegions(WorkPath path);
-// Places the regions of one stage after placement->end.
-void PlaceWorkRegions(WorkPlacement* placement, WorkPath path, WorkStage stage,
-                      const WorkQuantities& q, SampleType sampleType, bool packed);
-// The sum of the path's reservations, saturating at INT64_MAX.
-int64_t ReservedWorkBytes(WorkPath path, const WorkQuantities& q);
-)
+    // The regions of one path, in placement order (empty for WorkPath::None).
+    std::span<const WorkRegion> ResizeWorkRegions(WorkPath path);
+    // Places the regions of one stage after placement->end.
+    void PlaceWorkRegions(WorkPlacement* placement, WorkPath path, WorkStage stage,
+                          const WorkQuantities& q, SampleType sampleType, bool packed);
+    // The sum of the path's reservations, saturating at INT64_MAX.
+    int64_t ReservedWorkBytes(WorkPath path, const WorkQuantities& q);)

@@ -33,8 +33,8 @@ bool TwoFlags(uint32_t interpolation) {
 
 // The size query's quantities of the work layout: the rectangles, the
 // channel count and, on the separable path, the tap bound of each axis.
-WorkQuantities SizeQuantities(uint32_t mode, int64_t W, int64_t H, int64_t S, int64_t T,
-                              int64_t n, bool separable) {
+WorkQuantities SizeQuantities(uint32_t mode, int64_t W, int64_t H, int64_t S, int64_t T, int64_t n,
+                              bool separable) {
   WorkQuantities q{};
   q.v[static_cast<int32_t>(WorkQuantity::DstWidth)] = W;
   q.v[static_cast<int32_t>(WorkQuantity::DstHeight)] = H;

@@ -3,7 +3,6 @@
 #include "frame/build.h"
 #include "frame/primitives.h"
 
-TZ_IN_EACH_BUILD(
-PrimStatus CalcResizeWorkSize(ImageRect srcRect, ImageRect dstRect, int32_t nChannel,
-                              uint32_t interpolation, int32_t* pSize);
-)
+TZ_IN_EACH_BUILD(PrimStatus CalcResizeWorkSize(ImageRect srcRect, ImageRect dstRect,
+                                               int32_t nChannel, uint32_t interpolation,
+                                               int32_t* pSize);)

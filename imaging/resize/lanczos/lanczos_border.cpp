@@ -50,18 +50,24 @@ struct Orders {
   Fused fused;
 };
 
-#define TZ_ASC {0, 1, 2, 3, 4, 5}
-#define TZ_SCAT {3, 2, 4, 1, 5, 0}
+#define TZ_ASC \
+  { 0, 1, 2, 3, 4, 5 }
+#define TZ_SCAT \
+  { 3, 2, 4, 1, 5, 0 }
 
 // One channel, 8-bit, 16-bit unsigned and float: rows -2, +2, +1, 0, -1, +3;
 // the bottom strip's row of tap +3 adds its column taps -2, -1, +1, +2, +3, 0.
-constexpr Orders kOneChannel = {
-    {{TZ_ASC, TZ_ASC, TZ_ASC}, {TZ_ASC, TZ_ASC, TZ_ASC}}, TZ_ASC, {0, 1, 3, 4, 5, 2}, {0, 4, 3, 2, 1, 5},
-    Fused::Chain};
+constexpr Orders kOneChannel = {{{TZ_ASC, TZ_ASC, TZ_ASC}, {TZ_ASC, TZ_ASC, TZ_ASC}},
+                                TZ_ASC,
+                                {0, 1, 3, 4, 5, 2},
+                                {0, 4, 3, 2, 1, 5},
+                                Fused::Chain};
 // One channel, 16-bit signed: the row of tap +3 comes third.
-constexpr Orders kOneChannelS16 = {
-    {{TZ_ASC, TZ_ASC, TZ_ASC}, {TZ_ASC, TZ_ASC, TZ_ASC}}, TZ_ASC, {0, 1, 3, 4, 5, 2}, {0, 4, 5, 3, 2, 1},
-    Fused::Chain};
+constexpr Orders kOneChannelS16 = {{{TZ_ASC, TZ_ASC, TZ_ASC}, {TZ_ASC, TZ_ASC, TZ_ASC}},
+                                   TZ_ASC,
+                                   {0, 1, 3, 4, 5, 2},
+                                   {0, 4, 5, 3, 2, 1},
+                                   Fused::Chain};
 // Interleaved 8-bit and 16-bit unsigned: rising order, except the
 // three-sample rows above the source.
 constexpr Orders kInterleavedU8 = {
@@ -70,13 +76,18 @@ constexpr Orders kInterleavedU16 = {
     {{TZ_SCAT, TZ_ASC, TZ_ASC}, {TZ_ASC, TZ_ASC, TZ_ASC}}, TZ_ASC, TZ_ASC, TZ_ASC, Fused::Unsigned};
 // Interleaved float: scattered in the first two top zones of the
 // three-sample path and the first of the other.
-constexpr Orders kInterleavedF32 = {
-    {{TZ_SCAT, TZ_SCAT, TZ_ASC}, {TZ_SCAT, TZ_ASC, TZ_ASC}}, TZ_ASC, TZ_ASC, TZ_ASC, Fused::Unsigned};
+constexpr Orders kInterleavedF32 = {{{TZ_SCAT, TZ_SCAT, TZ_ASC}, {TZ_SCAT, TZ_ASC, TZ_ASC}},
+                                    TZ_ASC,
+                                    TZ_ASC,
+                                    TZ_ASC,
+                                    Fused::Unsigned};
 // Interleaved 16-bit signed: scattered row sums everywhere, rows 0, +2,
 // +3, +1, 0, -1.
-constexpr Orders kInterleavedS16 = {
-    {{TZ_SCAT, TZ_SCAT, TZ_SCAT}, {TZ_SCAT, TZ_SCAT, TZ_SCAT}}, TZ_SCAT, TZ_SCAT, {0, 4, 5, 3, 2, 1},
-    Fused::Signed};
+constexpr Orders kInterleavedS16 = {{{TZ_SCAT, TZ_SCAT, TZ_SCAT}, {TZ_SCAT, TZ_SCAT, TZ_SCAT}},
+                                    TZ_SCAT,
+                                    TZ_SCAT,
+                                    {0, 4, 5, 3, 2, 1},
+                                    Fused::Signed};
 
 #undef TZ_ASC
 #undef TZ_SCAT
@@ -126,7 +137,8 @@ struct BorderPass {
     if constexpr (kTwoChains) {
       const float s0 = ToF32(r[t[0]]), s1 = ToF32(r[t[1]]), s2 = ToF32(r[t[2]]);
       const float s3 = ToF32(r[t[3]]), s4 = ToF32(r[t[4]]), s5 = ToF32(r[t[5]]);
-      if (order[0] == 3) return M(s2, a[2], M(s4, a[4], s5 * a[5])) + M(s3, a[3], M(s1, a[1], s0 * a[0]));
+      if (order[0] == 3)
+        return M(s2, a[2], M(s4, a[4], s5 * a[5])) + M(s3, a[3], M(s1, a[1], s0 * a[0]));
       return M(s1, a[1], M(s2, a[2], s4 * a[4])) + M(s0, a[0], M(s3, a[3], s5 * a[5]));
     }
     float acc = ToF32(r[t[order[0]]]) * a[order[0]];
@@ -159,7 +171,8 @@ struct BorderPass {
       for (int i = 0; i < 6; ++i) {
         const int k = kOrders.rows[i];
         if (k < folded) continue;
-        v = Add(v, RowSum(base + static_cast<ptrdiff_t>(k - folded + 1) * srcStep, t, a, order), b[k]);
+        v = Add(v, RowSum(base + static_cast<ptrdiff_t>(k - folded + 1) * srcStep, t, a, order),
+                b[k]);
       }
       BorderStore(out + c, v);
     }
@@ -170,22 +183,30 @@ struct BorderPass {
   static float TopTwoChains(int zone, const float* R, const float* b, bool first) {
     if (kSigned && first) {  // the signed pass groups sample 0 of a pixel otherwise
       if (zone == 0) return M(R[2], b[5], M(R[0], b[0] + b[1], M(R[0], b[2] + b[3], R[1] * b[4])));
-      if (zone == 1) return M(R[3], b[5], M(R[0], b[1], R[2] * b[4])) + M(R[0], b[0], M(R[0], b[2], R[1] * b[3]));
+      if (zone == 1)
+        return M(R[3], b[5], M(R[0], b[1], R[2] * b[4])) +
+               M(R[0], b[0], M(R[0], b[2], R[1] * b[3]));
       return M(R[4], b[5], M(R[0], b[1], R[2] * b[3])) + M(R[0], b[0], M(R[3], b[4], R[1] * b[2]));
     }
-    if (zone == 0) return M(R[2], b[5], M(R[0], b[1], R[0] * b[3])) + M(R[0], b[0], M(R[0], b[2], R[1] * b[4]));
+    if (zone == 0)
+      return M(R[2], b[5], M(R[0], b[1], R[0] * b[3])) + M(R[0], b[0], M(R[0], b[2], R[1] * b[4]));
     if (kSigned) {
-      if (zone == 1) return M(R[1], b[3], M(R[0], b[0], R[0] * b[2])) + M(R[3], b[5], M(R[0], b[1], R[2] * b[4]));
+      if (zone == 1)
+        return M(R[1], b[3], M(R[0], b[0], R[0] * b[2])) +
+               M(R[3], b[5], M(R[0], b[1], R[2] * b[4]));
       return M(R[1], b[2], M(R[4], b[5], R[0] * b[1])) + M(R[2], b[3], M(R[0], b[0], R[3] * b[4]));
     }
-    if (zone == 1) return M(R[3], b[5], M(R[0], b[0], R[0] * b[2])) + M(R[2], b[4], M(R[0], b[1], R[1] * b[3]));
+    if (zone == 1)
+      return M(R[3], b[5], M(R[0], b[0], R[0] * b[2])) + M(R[2], b[4], M(R[0], b[1], R[1] * b[3]));
     return M(R[4], b[5], M(R[2], b[3], R[0] * b[1])) + M(R[3], b[4], M(R[0], b[0], R[1] * b[2]));
   }
 
   // The two-chain bottom forms over the six row sums R[k] of tap k.
   static float BottomTwoChains(const float* R, const float* b, bool first) {
-    if (kSigned && first) return M(R[5], b[5], M(R[0], b[0], R[2] * b[2])) + M(R[4], b[4], M(R[3], b[3], R[1] * b[1]));
-    if (kSigned) return M(R[1], b[1], M(R[3], b[3], R[0] * b[0])) + M(R[2], b[2], M(R[5], b[5], R[4] * b[4]));
+    if (kSigned && first)
+      return M(R[5], b[5], M(R[0], b[0], R[2] * b[2])) + M(R[4], b[4], M(R[3], b[3], R[1] * b[1]));
+    if (kSigned)
+      return M(R[1], b[1], M(R[3], b[3], R[0] * b[0])) + M(R[2], b[2], M(R[5], b[5], R[4] * b[4]));
     return M(R[5], b[5], M(R[3], b[3], R[0] * b[0])) + M(R[4], b[4], M(R[2], b[2], R[1] * b[1]));
   }
 
@@ -200,7 +221,8 @@ struct BorderPass {
       if constexpr (kTwoChains) {
         float R[6];
         for (int k = 0; k < 6; ++k)
-          R[k] = RowSum(Row(centre - 2 + k > srcH - 1 ? srcH - 1 : centre - 2 + k) + c, t, a, kOrders.bottom);
+          R[k] = RowSum(Row(centre - 2 + k > srcH - 1 ? srcH - 1 : centre - 2 + k) + c, t, a,
+                        kOrders.bottom);
         BorderStore(out + c, BottomTwoChains(R, b, c == 0));
         continue;
       }
@@ -234,7 +256,8 @@ struct BorderPass {
       for (int k = folded; k < 6; ++k) col[n] = (k - folded + 1) * P, wt[n++] = a[k];
     } else {
       const int kept = 4 - zone;  // zone 0: centre W-3, 1: W-2, 2: W-1
-      for (int k = 0; k < kept; ++k) col[n] = static_cast<ptrdiff_t>(srcW - 1 - kept + k) * P, wt[n++] = a[k];
+      for (int k = 0; k < kept; ++k)
+        col[n] = static_cast<ptrdiff_t>(srcW - 1 - kept + k) * P, wt[n++] = a[k];
       float F = a[kept];
       for (int k = kept + 1; k < 6; ++k) F = F + a[k];
       col[n] = static_cast<ptrdiff_t>(srcW - 1) * P, wt[n++] = F;
@@ -255,7 +278,8 @@ struct BorderPass {
       float v = 0.0f;
       for (int i = 0; i < 6; ++i) {
         const int k = kOrders.rows[i];
-        const T* r = src + static_cast<ptrdiff_t>(centre + (k - 2) * static_cast<int64_t>(srcStep)) + c;
+        const T* r =
+            src + static_cast<ptrdiff_t>(centre + (k - 2) * static_cast<int64_t>(srcStep)) + c;
         float C = ToF32(r[col[0]]) * wt[0];
         for (int j = 1; j < n; ++j) C = Add(C, ToF32(r[col[j]]), wt[j]);
         v = i == 0 ? C * b[k] : Add(v, C, b[k]);
@@ -268,7 +292,8 @@ struct BorderPass {
   // 0, 1; 3, 4, 5 the right zones of centres W-1, W-2, W-3. F is the zone's
   // merged weight. One row (q1 in the unsigned form, q4 in the signed one)
   // splits off a product or two.
-  float SideTwoChains(const T* const (&q)[6], const float* a, const float* b, int side, float F) const {
+  float SideTwoChains(const T* const (&q)[6], const float* a, const float* b, int side,
+                      float F) const {
     const ptrdiff_t P = lrStride;
     const ptrdiff_t e = static_cast<ptrdiff_t>(srcW - 1) * P;  // the last column
     auto x = [&](int k, ptrdiff_t o) { return ToF32(q[k][o]); };
@@ -282,7 +307,8 @@ struct BorderPass {
         }
         break;
       case 1:  // centre 0
-        for (int k = 0; k < 6; ++k) C[k] = M(x(k, P), a[3], x(k, 2 * P) * a[4]) + M(x(k, 0), F, x(k, 3 * P) * a[5]);
+        for (int k = 0; k < 6; ++k)
+          C[k] = M(x(k, P), a[3], x(k, 2 * P) * a[4]) + M(x(k, 0), F, x(k, 3 * P) * a[5]);
         break;
       case 2:  // centre 1
         for (int k = 0; k < 6; ++k) {
@@ -292,12 +318,15 @@ struct BorderPass {
         break;
       case 5:  // centre W-3
         for (int k = 0; k < 6; ++k) {
-          Cs[k] = M(x(k, e - 3 * P), a[1], x(k, e - 2 * P) * a[2]) + M(x(k, e - 4 * P), a[0], x(k, e - P) * a[3]);
+          Cs[k] = M(x(k, e - 3 * P), a[1], x(k, e - 2 * P) * a[2]) +
+                  M(x(k, e - 4 * P), a[0], x(k, e - P) * a[3]);
           C[k] = M(x(k, e), F, Cs[k]);
         }
         break;
       case 4:  // centre W-2
-        for (int k = 0; k < 6; ++k) C[k] = M(x(k, e - 2 * P), a[1], x(k, e - P) * a[2]) + M(x(k, e - 3 * P), a[0], x(k, e) * F);
+        for (int k = 0; k < 6; ++k)
+          C[k] =
+              M(x(k, e - 2 * P), a[1], x(k, e - P) * a[2]) + M(x(k, e - 3 * P), a[0], x(k, e) * F);
         break;
       default:  // centre W-1
         for (int k = 0; k < 6; ++k) {
@@ -311,7 +340,9 @@ struct BorderPass {
     const int* rest = kSigned ? restS : restU;
     float v;
     if (side == 1 || side == 4) {
-      if (kSigned) return M(C[1], b[1], M(C[3], b[3], C[0] * b[0])) + M(C[2], b[2], M(C[5], b[5], C[4] * b[4]));
+      if (kSigned)
+        return M(C[1], b[1], M(C[3], b[3], C[0] * b[0])) +
+               M(C[2], b[2], M(C[5], b[5], C[4] * b[4]));
       return M(C[5], b[5], M(C[3], b[3], C[0] * b[0])) + M(C[4], b[4], M(C[2], b[2], C[1] * b[1]));
     }
     if (side == 0 || side == 3) {
@@ -349,17 +380,22 @@ struct BorderPass {
           // The zone of a bottom row comes from the counts, not from
           // comparing its offset with multiples of the step, which would
           // pick the wrong rows for a bottom-up source.
-          const int32_t centre = y >= height - bottom0 ? srcH - 1 : y >= height - bottom1 ? srcH - 2 : srcH - 3;
+          const int32_t centre = y >= height - bottom0   ? srcH - 1
+                                 : y >= height - bottom1 ? srcH - 2
+                                                         : srcH - 3;
           for (int32_t x = 0; x < width; ++x) BottomPixel(y, x, centre);
         });
   }
 };
 
 template <class T, const Orders& kOrders>
-void Border(TZ_LANCZOS_BORDER_1CH_ARGS(T), bool interleaved, int32_t pixelStride, int32_t channels) {
-  BorderPass<T, kOrders> pass{src, dst, srcStep, dstStep, srcSize.width, srcSize.height, width,
-                              height, rowOfs, colOfs, xW, yW, top0, bottom0, left0, right0, top1,
-                              bottom1, left1, right1, top2, bottom2, left2, right2, 1, 1, 1, 1};
+void Border(TZ_LANCZOS_BORDER_1CH_ARGS(T), bool interleaved, int32_t pixelStride,
+            int32_t channels) {
+  BorderPass<T, kOrders> pass{
+      src,    dst,     srcStep, dstStep, srcSize.width, srcSize.height, width, height,
+      rowOfs, colOfs,  xW,      yW,      top0,          bottom0,        left0, right0,
+      top1,   bottom1, left1,   right1,  top2,          bottom2,        left2, right2,
+      1,      1,       1,       1};
   if (interleaved) {
     // Three samples at the pixel stride, or four at a stride of 4; the
     // sides resize every channel at the stride when the two agree, else
@@ -374,7 +410,7 @@ void Border(TZ_LANCZOS_BORDER_1CH_ARGS(T), bool interleaved, int32_t pixelStride
 
 }  // namespace
 
-#define TZ_LANCZOS_BORDER_CALL(T, orders, interleaved, ps, ch)                                   \
+#define TZ_LANCZOS_BORDER_CALL(T, orders, interleaved, ps, ch)                                  \
   Border<T, orders>(src, dst, srcStep, dstStep, srcSize, width, height, rowOfs, colOfs, xW, yW, \
                     top0, bottom0, left0, right0, top1, bottom1, left1, right1, top2, bottom2,  \
                     left2, right2, interleaved, ps, ch)

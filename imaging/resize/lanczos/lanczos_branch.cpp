@@ -26,9 +26,9 @@ void LanczosBorder(const ResizeBranchCall& c, int32_t p, OneFn one, ThreeFn thre
           n.bottom[1], n.left[1], n.right[1], n.top[2], n.bottom[2], n.left[2], n.right[2],
           c.args.layout.pixelStride, c.args.layout.channels);
   else
-    one(src, dst, c.srcStep, c.dstStep, c.args.srcSize, c.args.dstWidth, c.args.dstHeight,
-        w.rowOfs, w.colOfs, xW, yW, n.top[0], n.bottom[0], n.left[0], n.right[0], n.top[1],
-        n.bottom[1], n.left[1], n.right[1], n.top[2], n.bottom[2], n.left[2], n.right[2]);
+    one(src, dst, c.srcStep, c.dstStep, c.args.srcSize, c.args.dstWidth, c.args.dstHeight, w.rowOfs,
+        w.colOfs, xW, yW, n.top[0], n.bottom[0], n.left[0], n.right[0], n.top[1], n.bottom[1],
+        n.left[1], n.right[1], n.top[2], n.bottom[2], n.left[2], n.right[2]);
 }
 
 #define TZ_LANCZOS_BORDER_PASS(routine, owners) OwnedBy(owners, kBuild, TZ_EACH_BUILD_OF(routine))

@@ -80,10 +80,10 @@ inline __m128 PairSums(const T* s0, const T* s1, const float* w, bool alignedFir
   const __m128 v2 = _mm_mul_ps(Load4(s1 + 2), _mm_loadu_ps(w + 8));
   __m128 e0, e1;  // lanes 0 and 1: even and odd sums of each column
   if (alignedFirst) {
-    e0 = _mm_add_ps(_mm_add_ps(v0, v1), _mm_movehl_ps(v0, v0));                 // A
+    e0 = _mm_add_ps(_mm_add_ps(v0, v1), _mm_movehl_ps(v0, v0));                     // A
     e1 = _mm_add_ps(_mm_add_ps(_mm_movehl_ps(v1, v1), v2), _mm_movehl_ps(v2, v2));  // B
   } else {
-    e0 = _mm_add_ps(_mm_add_ps(v0, _mm_movehl_ps(v0, v0)), v1);                 // B
+    e0 = _mm_add_ps(_mm_add_ps(v0, _mm_movehl_ps(v0, v0)), v1);                     // B
     e1 = _mm_add_ps(_mm_add_ps(_mm_movehl_ps(v1, v1), _mm_movehl_ps(v2, v2)), v2);  // A
   }
   const __m128 g = _mm_movelh_ps(e0, e1);  // E0 O0 E1 O1
@@ -112,11 +112,15 @@ inline Taps4 Gather4(const uint8_t* row, const int32_t* c) {
   // Taps 0-3 and taps 2-5 of each column, one column a 32-bit lane.
   const __m128i lo = Lanes(Bytes4(row + c[0] - 2), Bytes4(row + c[1] - 2), Bytes4(row + c[2] - 2),
                            Bytes4(row + c[3] - 2));
-  const __m128i hi = Lanes(Bytes4(row + c[0]), Bytes4(row + c[1]), Bytes4(row + c[2]), Bytes4(row + c[3]));
+  const __m128i hi =
+      Lanes(Bytes4(row + c[0]), Bytes4(row + c[1]), Bytes4(row + c[2]), Bytes4(row + c[3]));
   const __m128i m = _mm_set1_epi32(0xFF);
-  return {_mm_cvtepi32_ps(_mm_and_si128(lo, m)), _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(lo, 8), m)),
-          _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(lo, 16), m)), _mm_cvtepi32_ps(_mm_srli_epi32(lo, 24)),
-          _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(hi, 16), m)), _mm_cvtepi32_ps(_mm_srli_epi32(hi, 24))};
+  return {_mm_cvtepi32_ps(_mm_and_si128(lo, m)),
+          _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(lo, 8), m)),
+          _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(lo, 16), m)),
+          _mm_cvtepi32_ps(_mm_srli_epi32(lo, 24)),
+          _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(hi, 16), m)),
+          _mm_cvtepi32_ps(_mm_srli_epi32(hi, 24))};
 }
 template <class U>  // uint16_t or int16_t
 inline Taps4 Gather4Words(const U* row, const int32_t* c) {
@@ -140,9 +144,12 @@ inline Taps4 Gather4Words(const U* row, const int32_t* c) {
             _mm_cvtepi32_ps(_mm_srai_epi32(hi, 16))};
   } else {
     const __m128i z = _mm_setzero_si128();
-    return {_mm_cvtepi32_ps(_mm_unpacklo_epi16(t01, z)), _mm_cvtepi32_ps(_mm_unpackhi_epi16(t01, z)),
-            _mm_cvtepi32_ps(_mm_unpacklo_epi16(t23, z)), _mm_cvtepi32_ps(_mm_unpackhi_epi16(t23, z)),
-            _mm_cvtepi32_ps(_mm_srli_epi32(_mm_slli_epi32(hi, 16), 16)), _mm_cvtepi32_ps(_mm_srli_epi32(hi, 16))};
+    return {_mm_cvtepi32_ps(_mm_unpacklo_epi16(t01, z)),
+            _mm_cvtepi32_ps(_mm_unpackhi_epi16(t01, z)),
+            _mm_cvtepi32_ps(_mm_unpacklo_epi16(t23, z)),
+            _mm_cvtepi32_ps(_mm_unpackhi_epi16(t23, z)),
+            _mm_cvtepi32_ps(_mm_srli_epi32(_mm_slli_epi32(hi, 16), 16)),
+            _mm_cvtepi32_ps(_mm_srli_epi32(hi, 16))};
   }
 }
 inline Taps4 Gather4(const uint16_t* row, const int32_t* c) { return Gather4Words(row, c); }
@@ -153,7 +160,11 @@ inline Taps4 Gather4(const float* row, const int32_t* c) {
   _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
   const __m128 h01 = _mm_movelh_ps(Load2(row + c[0] + 2), Load2(row + c[1] + 2));  // a4 a5 b4 b5
   const __m128 h23 = _mm_movelh_ps(Load2(row + c[2] + 2), Load2(row + c[3] + 2));
-  return {t0, t1, t2, t3, _mm_shuffle_ps(h01, h23, _MM_SHUFFLE(2, 0, 2, 0)),
+  return {t0,
+          t1,
+          t2,
+          t3,
+          _mm_shuffle_ps(h01, h23, _MM_SHUFFLE(2, 0, 2, 0)),
           _mm_shuffle_ps(h01, h23, _MM_SHUFFLE(3, 1, 3, 1))};
 }
 
@@ -204,9 +215,10 @@ inline Lanes6<W> WeightsOf(const float* w) {
 template <int W, class T>
 inline Lanes6<W> Taps(const T* row, const int32_t* c) {
   if constexpr (W == 32 && kHasAvx2 && sizeof(T) == 1) {
-    const __m256i lo = _mm256_setr_epi32(Bytes4(row + c[0] - 2), Bytes4(row + c[1] - 2), Bytes4(row + c[2] - 2),
-                                         Bytes4(row + c[3] - 2), Bytes4(row + c[4] - 2), Bytes4(row + c[5] - 2),
-                                         Bytes4(row + c[6] - 2), Bytes4(row + c[7] - 2));
+    const __m256i lo =
+        _mm256_setr_epi32(Bytes4(row + c[0] - 2), Bytes4(row + c[1] - 2), Bytes4(row + c[2] - 2),
+                          Bytes4(row + c[3] - 2), Bytes4(row + c[4] - 2), Bytes4(row + c[5] - 2),
+                          Bytes4(row + c[6] - 2), Bytes4(row + c[7] - 2));
     const __m256i hi = _mm256_setr_epi32(Bytes4(row + c[0]), Bytes4(row + c[1]), Bytes4(row + c[2]),
                                          Bytes4(row + c[3]), Bytes4(row + c[4]), Bytes4(row + c[5]),
                                          Bytes4(row + c[6]), Bytes4(row + c[7]));
@@ -247,12 +259,13 @@ void RowPass1Pairs(const T* srcRow, const int32_t* colOfs, const float* xW, floa
   int32_t x = 0;
   if constexpr (kFloatVectorBytes == 32) {
     const __m256 takeA8 = vec::F32<32>::Join(takeA, takeA);
-    for (; x + 8 <= width; x += 8) Columns1<32>(srcRow, colOfs + x, xW + 6 * x, ringRow + x, takeA8);
+    for (; x + 8 <= width; x += 8)
+      Columns1<32>(srcRow, colOfs + x, xW + 6 * x, ringRow + x, takeA8);
   }
   for (; x + 4 <= width; x += 4) Columns1<16>(srcRow, colOfs + x, xW + 6 * x, ringRow + x, takeA);
   for (; x + 2 <= width; x += 2) {
-    const __m128 v = PairSums(srcRow + colOfs[x] - 2, srcRow + colOfs[x + 1] - 2, xW + 6 * x,
-                              alignedFirst);
+    const __m128 v =
+        PairSums(srcRow + colOfs[x] - 2, srcRow + colOfs[x + 1] - 2, xW + 6 * x, alignedFirst);
     ringRow[x] = _mm_cvtss_f32(v);
     ringRow[x + 1] = _mm_cvtss_f32(_mm_movehl_ps(v, v));
   }
@@ -267,8 +280,8 @@ void RowPass1Pairs(const T* srcRow, const int32_t* colOfs, const float* xW, floa
 // four, form a = p0 + p1, b = p2 + p3, c = p4 + p5 and give an even column
 // (a + b) + c, an odd one a + (b + c); the width mod 4 columns after them
 // take B, fused in the AVX2 build.
-inline void RowPass1WideF32(const float* srcRow, const int32_t* colOfs, const float* xW, float* ringRow,
-                     int32_t width) {
+inline void RowPass1WideF32(const float* srcRow, const int32_t* colOfs, const float* xW,
+                            float* ringRow, int32_t width) {
   const int32_t stepped = width / 8 * 8 + (width % 8 >= 4 ? 4 : 0);
   for (int32_t x = 0; x < width; ++x) {
     const float* s = srcRow + colOfs[x] - 2;
@@ -302,7 +315,8 @@ void RowPass1(const T* srcRow, const int32_t* colOfs, const float* xW, float* ri
 // ((p0 + p1) + (p2 + p3)) + (p4 + p5); the AVX and AVX2 builds' f32
 // four-sample pass pairs even and odd taps instead, the AVX2 one fused.
 template <bool kWide>
-inline __m128 PixelSum(__m128 t0, __m128 t1, __m128 t2, __m128 t3, __m128 t4, __m128 t5, const float* w) {
+inline __m128 PixelSum(__m128 t0, __m128 t1, __m128 t2, __m128 t3, __m128 t4, __m128 t5,
+                       const float* w) {
   const __m128 w0 = _mm_set1_ps(w[0]), w1 = _mm_set1_ps(w[1]), w2 = _mm_set1_ps(w[2]);
   const __m128 w3 = _mm_set1_ps(w[3]), w4 = _mm_set1_ps(w[4]), w5 = _mm_set1_ps(w[5]);
   const __m128 p2 = _mm_mul_ps(t2, w2), p3 = _mm_mul_ps(t3, w3);
@@ -324,8 +338,9 @@ void RowPass4(const T* srcRow, const int32_t* colOfs, const float* xW, float* ri
   constexpr bool kWide = IsF32<T> && kWideF32;
   for (int32_t x = 0; x < width; ++x) {
     const T* b = srcRow + colOfs[x] - 8;
-    _mm_store_ps(ringRow + 4 * x, PixelSum<kWide>(Load4(b), Load4(b + 4), Load4(b + 8), Load4(b + 12),
-                                                  Load4(b + 16), Load4(b + 20), xW + 6 * x));
+    _mm_store_ps(ringRow + 4 * x,
+                 PixelSum<kWide>(Load4(b), Load4(b + 4), Load4(b + 8), Load4(b + 12), Load4(b + 16),
+                                 Load4(b + 20), xW + 6 * x));
   }
 }
 
@@ -338,9 +353,9 @@ void RowPass3(const T* srcRow, int32_t pixelStride, const int32_t* colOfs, const
   const int32_t d = pixelStride == 3 ? 3 : 4;
   for (int32_t x = 0; x < width; ++x) {
     const T* b = srcRow + colOfs[x] - 2 * d;
-    const __m128 v = PixelSum<false>(Load4(b), Load4(b + d), Load4(b + 2 * d), Load4(b + 3 * d),
-                                     Load4(b + 4 * d), d == 3 ? Load3(b + 5 * d) : Load4(b + 5 * d),
-                                     xW + 6 * x);
+    const __m128 v =
+        PixelSum<false>(Load4(b), Load4(b + d), Load4(b + 2 * d), Load4(b + 3 * d),
+                        Load4(b + 4 * d), d == 3 ? Load3(b + 5 * d) : Load4(b + 5 * d), xW + 6 * x);
     float* o = ringRow + 3 * x;
     _mm_storel_pi(reinterpret_cast<__m64*>(o), v);
     _mm_store_ss(o + 2, _mm_movehl_ps(v, v));
@@ -361,7 +376,11 @@ struct RowWeights {
   using X = vec::F32<W>;
   typename X::V w0, w1, w2, w3, w4, w5;
   explicit RowWeights(const float* y)
-      : w0(X::Set1(y[0])), w1(X::Set1(y[1])), w2(X::Set1(y[2])), w3(X::Set1(y[3])), w4(X::Set1(y[4])),
+      : w0(X::Set1(y[0])),
+        w1(X::Set1(y[1])),
+        w2(X::Set1(y[2])),
+        w3(X::Set1(y[3])),
+        w4(X::Set1(y[4])),
         w5(X::Set1(y[5])) {}
 };
 
@@ -384,7 +403,8 @@ inline typename vec::F32<W>::V ColumnSum(const Rings& r, ptrdiff_t i, const RowW
   }
   const auto p0 = X::Mul(v0, w.w0), p1 = X::Mul(v1, w.w1), p2 = X::Mul(v2, w.w2);
   const auto p3 = X::Mul(v3, w.w3), p4 = X::Mul(v4, w.w4), p5 = X::Mul(v5, w.w5);
-  if constexpr (kSum == Sum::Pairs) return X::Add(X::Add(X::Add(p0, p1), X::Add(p2, p3)), X::Add(p4, p5));
+  if constexpr (kSum == Sum::Pairs)
+    return X::Add(X::Add(X::Add(p0, p1), X::Add(p2, p3)), X::Add(p4, p5));
   auto acc = X::Add(X::Zero(), p0);
   acc = X::Add(acc, p1);
   acc = X::Add(acc, p2);
@@ -439,7 +459,8 @@ void ColumnPass(T* dst, uint32_t count, const float* y, const float* ring0, cons
       const __m128i cd = _mm_packs_epi32(arith::SatRoundI32(c), arith::SatRoundI32(d));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), _mm_packus_epi16(ab, cd));
     } else {
-      Store4(dst + at, a), Store4(dst + at + 4, b), Store4(dst + at + 8, c), Store4(dst + at + 12, d);
+      Store4(dst + at, a), Store4(dst + at + 4, b), Store4(dst + at + 8, c),
+          Store4(dst + at + 12, d);
     }
   };
   if constexpr (kFloatVectorBytes == 32) {
@@ -451,8 +472,8 @@ void ColumnPass(T* dst, uint32_t count, const float* y, const float* ring0, cons
     }
   } else {
     for (; i + 16 <= blocks; i += 16)
-      store16(i, ColumnSum4<kVec>(r, i, w), ColumnSum4<kVec>(r, i + 4, w), ColumnSum4<kVec>(r, i + 8, w),
-              ColumnSum4<kVec>(r, i + 12, w));
+      store16(i, ColumnSum4<kVec>(r, i, w), ColumnSum4<kVec>(r, i + 4, w),
+              ColumnSum4<kVec>(r, i + 8, w), ColumnSum4<kVec>(r, i + 12, w));
   }
   for (; i < blocks; i += 4) Store4(dst + i, ColumnSum4<kVec>(r, i, w));
   for (; i < n; ++i) Store1(dst + i, ColumnSum1<kOne>(r, i, y));
@@ -461,9 +482,9 @@ void ColumnPass(T* dst, uint32_t count, const float* y, const float* ring0, cons
 // Ring value j goes to sample j mod 3 of pixel j div 3; the fourth sample
 // of every pixel is neither read nor written. The same sum in every build.
 template <class T>
-void ColumnPass3of4(T* dst, uint32_t count, const float* y, const float* ring0,
-                    const float* ring1, const float* ring2, const float* ring3,
-                    const float* ring4, const float* ring5) {
+void ColumnPass3of4(T* dst, uint32_t count, const float* y, const float* ring0, const float* ring1,
+                    const float* ring2, const float* ring3, const float* ring4,
+                    const float* ring5) {
   const Rings r{ring0, ring1, ring2, ring3, ring4, ring5};
   const RowWeights<16> w(y);
   const ptrdiff_t n = 3 * static_cast<ptrdiff_t>(count);
@@ -493,7 +514,8 @@ void LanczosRing(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t
       [&](int64_t ofs, float* out) { rowPass(src + static_cast<ptrdiff_t>(ofs), out); },
       [&](int32_t y, float* const* order) {
         float* const pos[6] = {order[0], order[1], order[2], order[3], order[4], order[5]};
-        columnPass(dst + static_cast<ptrdiff_t>(y) * dstStep, yW + 6 * static_cast<ptrdiff_t>(y), pos);
+        columnPass(dst + static_cast<ptrdiff_t>(y) * dstStep, yW + 6 * static_cast<ptrdiff_t>(y),
+                   pos);
       });
 }
 
@@ -505,12 +527,13 @@ void Interior1(TZ_LANCZOS_INTERIOR_ARGS) {
   float* const rows[6] = {static_cast<float*>(row0), static_cast<float*>(row1),
                           static_cast<float*>(row2), static_cast<float*>(row3),
                           static_cast<float*>(row4), static_cast<float*>(row5)};
-  LanczosRing(static_cast<const T*>(src), static_cast<T*>(dst), srcStep, dstStep, width, height,
-              rowOfs, static_cast<const float*>(yW), rows,
-              [=](const T* s, float* out) { RowPass1<T>(s, colOfs, x, out, width); },
-              [=](T* d, const float* w, float* const (&r)[6]) {
-                ColumnPass<T>(d, static_cast<uint32_t>(width), w, r[0], r[1], r[2], r[3], r[4], r[5]);
-              });
+  LanczosRing(
+      static_cast<const T*>(src), static_cast<T*>(dst), srcStep, dstStep, width, height, rowOfs,
+      static_cast<const float*>(yW), rows,
+      [=](const T* s, float* out) { RowPass1<T>(s, colOfs, x, out, width); },
+      [=](T* d, const float* w, float* const(&r)[6]) {
+        ColumnPass<T>(d, static_cast<uint32_t>(width), w, r[0], r[1], r[2], r[3], r[4], r[5]);
+      });
 }
 
 template <class T>
@@ -522,20 +545,21 @@ void Interior3or4(TZ_LANCZOS_INTERIOR_ARGS) {
   const bool three = channels == 3;
   const bool contiguous = pixelStride == channels;
   const uint32_t count = static_cast<uint32_t>(width) * static_cast<uint32_t>(channels);
-  LanczosRing(static_cast<const T*>(src), static_cast<T*>(dst), srcStep, dstStep, width, height,
-              rowOfs, static_cast<const float*>(yW), rows,
-              [=](const T* s, float* out) {
-                if (three)
-                  RowPass3<T>(s, pixelStride, colOfs, x, out, width);
-                else
-                  RowPass4<T>(s, colOfs, x, out, width);
-              },
-              [=](T* d, const float* w, float* const (&r)[6]) {
-                if (contiguous)
-                  ColumnPass<T>(d, count, w, r[0], r[1], r[2], r[3], r[4], r[5]);
-                else
-                  ColumnPass3of4<T>(d, static_cast<uint32_t>(width), w, r[0], r[1], r[2], r[3], r[4], r[5]);
-              });
+  LanczosRing(
+      static_cast<const T*>(src), static_cast<T*>(dst), srcStep, dstStep, width, height, rowOfs,
+      static_cast<const float*>(yW), rows,
+      [=](const T* s, float* out) {
+        if (three)
+          RowPass3<T>(s, pixelStride, colOfs, x, out, width);
+        else
+          RowPass4<T>(s, colOfs, x, out, width);
+      },
+      [=](T* d, const float* w, float* const(&r)[6]) {
+        if (contiguous)
+          ColumnPass<T>(d, count, w, r[0], r[1], r[2], r[3], r[4], r[5]);
+        else
+          ColumnPass3of4<T>(d, static_cast<uint32_t>(width), w, r[0], r[1], r[2], r[3], r[4], r[5]);
+      });
 }
 
 }  // namespace
@@ -544,39 +568,39 @@ void Interior3or4(TZ_LANCZOS_INTERIOR_ARGS) {
 // Named members. The passes test their count before anything else: a count
 // of 0 reads nothing, not even colOfs[0].
 
-#define TZ_LANCZOS_INTERIOR_MEMBERS(Tn, T)                                                     \
-  void ResizeLanczosRowPass_##Tn##_1ch(const T* s, const int32_t* c, const float* x, float* o, \
-                                       int32_t w) {                                            \
-    if (w < 1) return;                                                                         \
-    RowPass1<T>(s, c, x, o, w);                                                                \
-  }                                                                                            \
-  void ResizeLanczosRowPass_##Tn##_3ch(const T* s, int32_t ps, const int32_t* c, const float* x, \
-                                       float* o, int32_t w) {                                  \
-    if (w < 1) return;                                                                         \
-    RowPass3<T>(s, ps, c, x, o, w);                                                            \
-  }                                                                                            \
-  void ResizeLanczosRowPass_##Tn##_4ch(const T* s, const int32_t* c, const float* x, float* o, \
-                                       int32_t w) {                                            \
-    if (w < 1) return;                                                                         \
-    RowPass4<T>(s, c, x, o, w);                                                                \
-  }                                                                                            \
-  void ResizeLanczosColumnPass_##Tn(T* d, uint32_t n, const float* y, const float* r0,         \
-                                    const float* r1, const float* r2, const float* r3,         \
-                                    const float* r4, const float* r5) {                        \
-    ColumnPass<T>(d, n, y, r0, r1, r2, r3, r4, r5);                                            \
-  }                                                                                            \
-  void ResizeLanczosColumnPass_##Tn##_3of4ch(T* d, uint32_t n, const float* y, const float* r0, \
-                                             const float* r1, const float* r2, const float* r3, \
-                                             const float* r4, const float* r5) {               \
-    ColumnPass3of4<T>(d, n, y, r0, r1, r2, r3, r4, r5);                                        \
-  }                                                                                            \
-  void ResizeLanczosInterior_##Tn##_1ch(TZ_LANCZOS_INTERIOR_ARGS) {                            \
-    Interior1<T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, row0, row1, \
-                 row2, row3, row4, row5, pixelStride, channels);                               \
-  }                                                                                            \
-  void ResizeLanczosInterior_##Tn##_3or4ch(TZ_LANCZOS_INTERIOR_ARGS) {                         \
-    Interior3or4<T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, row0,   \
-                    row1, row2, row3, row4, row5, pixelStride, channels);                      \
+#define TZ_LANCZOS_INTERIOR_MEMBERS(Tn, T)                                                         \
+  void ResizeLanczosRowPass_##Tn##_1ch(const T* s, const int32_t* c, const float* x, float* o,     \
+                                       int32_t w) {                                                \
+    if (w < 1) return;                                                                             \
+    RowPass1<T>(s, c, x, o, w);                                                                    \
+  }                                                                                                \
+  void ResizeLanczosRowPass_##Tn##_3ch(const T* s, int32_t ps, const int32_t* c, const float* x,   \
+                                       float* o, int32_t w) {                                      \
+    if (w < 1) return;                                                                             \
+    RowPass3<T>(s, ps, c, x, o, w);                                                                \
+  }                                                                                                \
+  void ResizeLanczosRowPass_##Tn##_4ch(const T* s, const int32_t* c, const float* x, float* o,     \
+                                       int32_t w) {                                                \
+    if (w < 1) return;                                                                             \
+    RowPass4<T>(s, c, x, o, w);                                                                    \
+  }                                                                                                \
+  void ResizeLanczosColumnPass_##Tn(T* d, uint32_t n, const float* y, const float* r0,             \
+                                    const float* r1, const float* r2, const float* r3,             \
+                                    const float* r4, const float* r5) {                            \
+    ColumnPass<T>(d, n, y, r0, r1, r2, r3, r4, r5);                                                \
+  }                                                                                                \
+  void ResizeLanczosColumnPass_##Tn##_3of4ch(T* d, uint32_t n, const float* y, const float* r0,    \
+                                             const float* r1, const float* r2, const float* r3,    \
+                                             const float* r4, const float* r5) {                   \
+    ColumnPass3of4<T>(d, n, y, r0, r1, r2, r3, r4, r5);                                            \
+  }                                                                                                \
+  void ResizeLanczosInterior_##Tn##_1ch(TZ_LANCZOS_INTERIOR_ARGS) {                                \
+    Interior1<T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, row0, row1,    \
+                 row2, row3, row4, row5, pixelStride, channels);                                   \
+  }                                                                                                \
+  void ResizeLanczosInterior_##Tn##_3or4ch(TZ_LANCZOS_INTERIOR_ARGS) {                             \
+    Interior3or4<T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, row0, row1, \
+                    row2, row3, row4, row5, pixelStride, channels);                                \
   }
 
 TZ_LANCZOS_SAMPLE_TYPES(TZ_LANCZOS_INTERIOR_MEMBERS)

@@ -43,8 +43,8 @@ void LinearBorder(const T* src, T* dst, int32_t srcStep, int32_t dstStep, ImageS
                   int32_t width, int32_t height, const int32_t* rowOfs, const int32_t* colOfs,
                   const WeightOf<T>* yW, const WeightOf<T>* xW, int32_t top0, int32_t bottom0,
                   int32_t left0, int32_t right0, int32_t pixelStride, int32_t channels) {
-  int32_t n = 1;            // samples a pixel
-  ptrdiff_t s = 1;          // distance of neighbouring pixels
+  int32_t n = 1;              // samples a pixel
+  ptrdiff_t s = 1;            // distance of neighbouring pixels
   ptrdiff_t rightStride = 1;  // pixel distance the right strip is placed with
   if constexpr (kSamples == 0) {
     n = channels == 3 ? 3 : 4;
@@ -113,21 +113,21 @@ void LinearBorder(const T* src, T* dst, int32_t srcStep, int32_t dstStep, ImageS
 
 }  // namespace
 
-#define TZ_LINEAR_BORDER_1CH_DEF(name, T)                                                      \
-  void name(const T* src, T* dst, int32_t srcStep, int32_t dstStep, ImageSize srcSize,        \
-            int32_t width, int32_t height, const int32_t* rowOfs, const int32_t* colOfs,      \
-            const WeightOf<T>* yW, const WeightOf<T>* xW, int32_t top0, int32_t bottom0,      \
-            int32_t left0, int32_t right0) {                                                   \
-    LinearBorder<T, 1>(src, dst, srcStep, dstStep, srcSize, width, height, rowOfs, colOfs, yW, \
-                       xW, top0, bottom0, left0, right0, 1, 1);                                \
+#define TZ_LINEAR_BORDER_1CH_DEF(name, T)                                                          \
+  void name(const T* src, T* dst, int32_t srcStep, int32_t dstStep, ImageSize srcSize,             \
+            int32_t width, int32_t height, const int32_t* rowOfs, const int32_t* colOfs,           \
+            const WeightOf<T>* yW, const WeightOf<T>* xW, int32_t top0, int32_t bottom0,           \
+            int32_t left0, int32_t right0) {                                                       \
+    LinearBorder<T, 1>(src, dst, srcStep, dstStep, srcSize, width, height, rowOfs, colOfs, yW, xW, \
+                       top0, bottom0, left0, right0, 1, 1);                                        \
   }
-#define TZ_LINEAR_BORDER_NCH_DEF(name, T)                                                      \
-  void name(const T* src, T* dst, int32_t srcStep, int32_t dstStep, ImageSize srcSize,        \
-            int32_t width, int32_t height, const int32_t* rowOfs, const int32_t* colOfs,      \
-            const WeightOf<T>* yW, const WeightOf<T>* xW, int32_t top0, int32_t bottom0,      \
-            int32_t left0, int32_t right0, int32_t pixelStride, int32_t channels) {            \
-    LinearBorder<T, 0>(src, dst, srcStep, dstStep, srcSize, width, height, rowOfs, colOfs, yW, \
-                       xW, top0, bottom0, left0, right0, pixelStride, channels);               \
+#define TZ_LINEAR_BORDER_NCH_DEF(name, T)                                                          \
+  void name(const T* src, T* dst, int32_t srcStep, int32_t dstStep, ImageSize srcSize,             \
+            int32_t width, int32_t height, const int32_t* rowOfs, const int32_t* colOfs,           \
+            const WeightOf<T>* yW, const WeightOf<T>* xW, int32_t top0, int32_t bottom0,           \
+            int32_t left0, int32_t right0, int32_t pixelStride, int32_t channels) {                \
+    LinearBorder<T, 0>(src, dst, srcStep, dstStep, srcSize, width, height, rowOfs, colOfs, yW, xW, \
+                       top0, bottom0, left0, right0, pixelStride, channels);                       \
   }
 
 TZ_LINEAR_BORDER_1CH_DEF(ResizeLinearBorder_U8_1ch, uint8_t)

@@ -23,8 +23,8 @@ void LinearBorder(const ResizeBranchCall& c, int32_t p, OneFn one, ThreeFn three
           w.rowOfs, w.colOfs, yW, xW, n.top[0], n.bottom[0], n.left[0], n.right[0],
           c.args.layout.pixelStride, c.args.layout.channels);
   else
-    one(src, dst, c.srcStep, c.dstStep, c.args.srcSize, c.args.dstWidth, c.args.dstHeight,
-        w.rowOfs, w.colOfs, yW, xW, n.top[0], n.bottom[0], n.left[0], n.right[0]);
+    one(src, dst, c.srcStep, c.dstStep, c.args.srcSize, c.args.dstWidth, c.args.dstHeight, w.rowOfs,
+        w.colOfs, yW, xW, n.top[0], n.bottom[0], n.left[0], n.right[0]);
 }
 
 #define TZ_LINEAR_BORDER_PASS(routine, owners) OwnedBy(owners, kBuild, TZ_EACH_BUILD_OF(routine))

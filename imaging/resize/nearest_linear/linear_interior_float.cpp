@@ -87,7 +87,8 @@ void RowPass(const T* srcRow, int32_t width, int32_t step, const int32_t* colOfs
       const T* p = srcRow + colOfs[x];
       for (int k = 0; k < n; ++k) {
         const R a = static_cast<R>(p[k]), b = static_cast<R>(p[step + k]);
-        out[x * n + k] = x * int64_t{n} + k < fusedValues ? LerpFused(a, b, xW[x]) : Lerp(a, b, xW[x]);
+        out[x * n + k] =
+            x * int64_t{n} + k < fusedValues ? LerpFused(a, b, xW[x]) : Lerp(a, b, xW[x]);
       }
     }
   }
@@ -214,8 +215,8 @@ void ResizeLinearColumnPass_S16(int16_t* dst, int32_t count, float wy, const flo
                                 const float* lower) {
   ColumnPass<false>(dst, count, wy, upper, lower, DownTo(count, 4));
 }
-void ResizeLinearColumnPass_U16_3of4ch(uint16_t* dst, int32_t width, float wy,
-                                       const float* upper, const float* lower) {
+void ResizeLinearColumnPass_U16_3of4ch(uint16_t* dst, int32_t width, float wy, const float* upper,
+                                       const float* lower) {
   if (width < 1) return;
   ColumnPass<true>(dst, 3 * width, wy, upper, lower, DownTo(3 * int64_t{width}, 4));
 }
@@ -241,8 +242,8 @@ void ResizeLinearColumnPass_F64(double* dst, int32_t count, double wy, const dou
                                 const double* lower) {
   ColumnPass<false>(dst, count, wy, upper, lower, DownTo(count, 2));
 }
-void ResizeLinearColumnPass_F64_3of4ch(double* dst, int32_t width, double wy,
-                                       const double* upper, const double* lower) {
+void ResizeLinearColumnPass_F64_3of4ch(double* dst, int32_t width, double wy, const double* upper,
+                                       const double* lower) {
   if (width < 1) return;
   ColumnPass<true>(dst, 3 * width, wy, upper, lower, 3 * int64_t{width});
 }
@@ -318,8 +319,8 @@ struct Interleaved {
 }  // namespace
 
 #define TZ_LINEAR_INTERIOR_DEF(name, T, R, layout)                                             \
-  void name(const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,      \
-            int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const void* yW,     \
+  void name(const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,       \
+            int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const void* yW,      \
             const void* xW, void* ring0, void* ring1, int32_t pixelStride, int32_t channels) { \
     (void)pixelStride;                                                                         \
     (void)channels;                                                                            \
@@ -327,7 +328,8 @@ struct Interleaved {
                    ring1, layout);                                                             \
   }
 
-TZ_LINEAR_INTERIOR_DEF(ResizeLinearInterior_U16_1ch, uint16_t, float, (OneChannel<uint16_t, float>{}))
+TZ_LINEAR_INTERIOR_DEF(ResizeLinearInterior_U16_1ch, uint16_t, float,
+                       (OneChannel<uint16_t, float>{}))
 TZ_LINEAR_INTERIOR_DEF(ResizeLinearInterior_S16_1ch, int16_t, float, (OneChannel<int16_t, float>{}))
 TZ_LINEAR_INTERIOR_DEF(ResizeLinearInterior_F32_1ch, float, float, (OneChannel<float, float>{}))
 TZ_LINEAR_INTERIOR_DEF(ResizeLinearInterior_F64_1ch, double, double, (OneChannel<double, double>{}))

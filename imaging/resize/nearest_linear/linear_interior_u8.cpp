@@ -17,8 +17,8 @@
 namespace TZ_BUILD_NS {
 namespace {
 
-constexpr int32_t kRowRound = 128;       // half of the >> 8 of the row pass
-constexpr int32_t kColRound = 1 << 19;   // half of the >> 20 of the column pass
+constexpr int32_t kRowRound = 128;      // half of the >> 8 of the row pass
+constexpr int32_t kColRound = 1 << 19;  // half of the >> 20 of the column pass
 // How far ahead of its loads a streaming row pass asks for the source: a
 // row pass is too short for the out-of-order window alone to keep enough
 // lines in flight.
@@ -77,8 +77,8 @@ inline typename vec::I<W>::V ColBlend(const int16_t* upper, const int16_t* lower
 }
 
 inline int32_t WeightPair(uint32_t wy) {
-  const uint32_t pair = (uint32_t{static_cast<uint16_t>(16384u - wy)}) |
-                        (uint32_t{static_cast<uint16_t>(wy)} << 16);
+  const uint32_t pair =
+      (uint32_t{static_cast<uint16_t>(16384u - wy)}) | (uint32_t{static_cast<uint16_t>(wy)} << 16);
   return static_cast<int32_t>(pair);
 }
 
@@ -89,7 +89,8 @@ inline int32_t WeightPair(uint32_t wy) {
 // columns lie within it and that load stays inside the taps of the row
 // (tapLimit: the last byte any column reads); everything else gathers.
 template <int kRun>
-inline __m128i Pairs8(const uint8_t* srcRow, const int32_t* c, [[maybe_unused]] ptrdiff_t tapLimit) {
+inline __m128i Pairs8(const uint8_t* srcRow, const int32_t* c,
+                      [[maybe_unused]] ptrdiff_t tapLimit) {
   const uint8_t* p = srcRow + c[0];
   if constexpr (kRun == 2) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -171,8 +172,8 @@ inline typename vec::I<W>::V RowBlend8Shuffled(const uint8_t* srcRow, const int3
     // Unsigned: a column before c[0] counts as far past it.
     const auto inside = X::CmpEq32(X::MaxU32(d, top), top);
     if (X::MoveMask8(inside) == -1) {
-      const auto control = X::Add32(X::Add32(d, X::Slli32(d, 16)),
-                                    X::Set1I32(static_cast<int32_t>(0x80018000u)));
+      const auto control =
+          X::Add32(X::Add32(d, X::Slli32(d, 16)), X::Set1I32(static_cast<int32_t>(0x80018000u)));
       const auto bytes =
           X::Broadcast128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(srcRow + c[0])));
       const auto s = X::Madd16(X::Shuffle8(bytes, control), X::Load(w));
@@ -205,8 +206,8 @@ inline typename vec::I<W>::V RowBlend16(const uint8_t* srcRow, const int32_t* c,
 // Three- or four-sample row pass: C values per pixel, the right tap pixel
 // `step` samples on.
 template <int C>
-void RowPassInterleaved(const uint8_t* srcRow, uint32_t width, int32_t step,
-                        const int32_t* colOfs, const int16_t* xW, int16_t* out) {
+void RowPassInterleaved(const uint8_t* srcRow, uint32_t width, int32_t step, const int32_t* colOfs,
+                        const int16_t* xW, int16_t* out) {
   for (uint32_t x = 0; x < width; ++x) {
     const uint8_t* p = srcRow + colOfs[x];
     const uint8_t* q = p + step;
@@ -329,8 +330,7 @@ inline typename vec::I<W>::V ColBlendInRange(typename vec::I<W>::V u, typename v
   return X::Srai16(X::Add16(X::Add16(u, q), X::Set1I16(32)), 6);
 }
 
-void RowPassHalving(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs,
-                    int16_t* out) {
+void RowPassHalving(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs, int16_t* out) {
   const uint8_t* p = srcRow + colOfs[0];
   uint32_t x = vec::Ladder<kIntVectorBytes, 8>(uint32_t{0}, width, [&](auto wd, uint32_t i) {
     constexpr int W = decltype(wd)::value;
@@ -345,9 +345,8 @@ void RowPassHalving(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs
 // kKeep fills the ring rows too, for a following destination row that
 // reuses them.
 template <bool kKeep>
-void HalvingPair(const uint8_t* upperRow, int16_t* upper, const uint8_t* lowerRow,
-                 int16_t* lower, uint32_t width, const int32_t* colOfs, uint8_t* dst,
-                 uint32_t wy) {
+void HalvingPair(const uint8_t* upperRow, int16_t* upper, const uint8_t* lowerRow, int16_t* lower,
+                 uint32_t width, const int32_t* colOfs, uint8_t* dst, uint32_t wy) {
   const uint8_t* pu = upperRow + colOfs[0];
   const uint8_t* pl = lowerRow + colOfs[0];
   const int16_t w2 = static_cast<int16_t>(2 * wy);
@@ -475,8 +474,8 @@ struct OneChannelU8 {
       RowPassU8<0>(srcRow, width, colOfs, xW, out, tapLimit);
   }
   bool Pair(const uint8_t* lowerRow, int16_t* lower, const uint8_t* upperRow, int16_t* upper,
-            uint32_t width, const int32_t* colOfs, const int16_t* xW, uint8_t* dst,
-            uint32_t wy, bool keep) const {
+            uint32_t width, const int32_t* colOfs, const int16_t* xW, uint8_t* dst, uint32_t wy,
+            bool keep) const {
     if (!keep && (wy == 0 || wy == 16384)) {
       // A weight of 0 or 16384 takes one tap row alone (the formula does
       // not look at the other), and no later row reads the ring: the other
@@ -584,8 +583,8 @@ void ResizeLinearColumnPass_U8_3of4ch(uint8_t* dst, uint32_t width, uint32_t wy,
 
 void ResizeLinearInterior_U8_1ch(const void* src, void* dst, int32_t srcStep, int32_t dstStep,
                                  int32_t width, int32_t height, const int32_t* rowOfs,
-                                 const int32_t* colOfs, const void* yW, const void* xW,
-                                 void* ring0, void* ring1, int32_t, int32_t) {
+                                 const int32_t* colOfs, const void* yW, const void* xW, void* ring0,
+                                 void* ring1, int32_t, int32_t) {
   if (width < 1 || height < 1) return;
   const uint32_t w = static_cast<uint32_t>(width);
   const int run = RunOf(colOfs, w);

@@ -22,9 +22,10 @@ void NearestCopy(const void* srcV, void* dstV, int32_t dstStep, int32_t width, i
   // overlap can be taken from the row above when both copy the same source
   // row, as every enlargement has them.
   const size_t rowBytes = static_cast<size_t>(width) * dstPixel * sizeof(E);
-  const bool reuse = dstPixel == kSamples &&
-                     static_cast<size_t>(dstStep < 0 ? -int64_t{dstStep} : int64_t{dstStep}) *
-                             sizeof(E) >= rowBytes;
+  const bool reuse =
+      dstPixel == kSamples &&
+      static_cast<size_t>(dstStep < 0 ? -int64_t{dstStep} : int64_t{dstStep}) * sizeof(E) >=
+          rowBytes;
   E* prev = nullptr;
   for (int32_t y = 0; y < height; ++y, dst += dstStep) {
     if (reuse && y > 0 && rowOfs[y] == rowOfs[y - 1]) {
@@ -68,10 +69,10 @@ void NearestCopy(const void* srcV, void* dstV, int32_t dstStep, int32_t width, i
 
 }  // namespace
 
-#define TZ_NEAREST_COPY_DEF(name, E, n)                                                   \
-  void name(const void* src, void* dst, int32_t dstStep, int32_t width, int32_t height,  \
-            const int32_t* rowOfs, const int32_t* colOfs, int32_t pixelStride) {         \
-    NearestCopy<E, n>(src, dst, dstStep, width, height, rowOfs, colOfs, pixelStride);    \
+#define TZ_NEAREST_COPY_DEF(name, E, n)                                                 \
+  void name(const void* src, void* dst, int32_t dstStep, int32_t width, int32_t height, \
+            const int32_t* rowOfs, const int32_t* colOfs, int32_t pixelStride) {        \
+    NearestCopy<E, n>(src, dst, dstStep, width, height, rowOfs, colOfs, pixelStride);   \
   }
 
 TZ_NEAREST_COPY_DEF(ResizeNearestCopy_U8_1ch, uint8_t, 1)

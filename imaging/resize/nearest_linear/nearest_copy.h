@@ -12,10 +12,10 @@
 #include "resize/nearest_linear/nearest_members.h"
 
 using ResizeNearestCopyFn = void (*)(const void* src, void* dst, int32_t dstStep, int32_t width,
-                                     int32_t height, const int32_t* rowOfs,
-                                     const int32_t* colOfs, int32_t pixelStride);
+                                     int32_t height, const int32_t* rowOfs, const int32_t* colOfs,
+                                     int32_t pixelStride);
 
-#define TZ_NEAREST_COPY_DECL(name)                                                       \
+#define TZ_NEAREST_COPY_DECL(name)                                                      \
   void name(const void* src, void* dst, int32_t dstStep, int32_t width, int32_t height, \
             const int32_t* rowOfs, const int32_t* colOfs, int32_t pixelStride);
 

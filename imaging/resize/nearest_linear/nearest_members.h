@@ -9,16 +9,16 @@
 // and the tests' member lists.
 #pragma once
 
-#define TZ_RESIZE_NEAREST_MEMBERS(M)                                                   \
-  M(ResizeNearestCopy_U8_3ch, Main, Three, kSse41RunsBaseAvx2RunsAvx, SampleU8)               \
-  M(ResizeNearestCopy_U16_3ch, Main, Three, kSse41RunsBaseAvx2RunsAvx, SampleU16, SampleS16)  \
-  M(ResizeNearestCopy_F32_3ch, Main, Three, kSse41RunsBaseAvx2RunsAvx, SampleF32)             \
-  M(ResizeNearestCopy_U8_1ch, Main, One, kBaseUnlessSsse3, SampleU8)               \
-  M(ResizeNearestCopy_U16_1ch, Main, One, kSse41RunsBaseAvx2RunsAvx, SampleU16, SampleS16)    \
-  M(ResizeNearestCopy_F32_1ch, Main, One, kSse41RunsBaseAvx2RunsAvx, SampleF32)               \
-  M(ResizeNearestCopy_U8_4ch, Main, Four, kSse41RunsBaseAvx2RunsAvx, SampleU8)                \
-  M(ResizeNearestCopy_U16_4ch, Main, Four, kSse41RunsBaseAvx2RunsAvx, SampleU16, SampleS16)   \
-  M(ResizeNearestCopy_F32_4ch, Main, Four, kSse41RunsBaseAvx2RunsAvx, SampleF32)              \
-  M(ResizeNearestCopy_F64_1ch, Main, One, kSse41RunsBaseAvx2RunsAvx, SampleF64)               \
-  M(ResizeNearestCopy_F64_3ch, Main, Three, kSse41RunsBaseAvx2RunsAvx, SampleF64)             \
+#define TZ_RESIZE_NEAREST_MEMBERS(M)                                                         \
+  M(ResizeNearestCopy_U8_3ch, Main, Three, kSse41RunsBaseAvx2RunsAvx, SampleU8)              \
+  M(ResizeNearestCopy_U16_3ch, Main, Three, kSse41RunsBaseAvx2RunsAvx, SampleU16, SampleS16) \
+  M(ResizeNearestCopy_F32_3ch, Main, Three, kSse41RunsBaseAvx2RunsAvx, SampleF32)            \
+  M(ResizeNearestCopy_U8_1ch, Main, One, kBaseUnlessSsse3, SampleU8)                         \
+  M(ResizeNearestCopy_U16_1ch, Main, One, kSse41RunsBaseAvx2RunsAvx, SampleU16, SampleS16)   \
+  M(ResizeNearestCopy_F32_1ch, Main, One, kSse41RunsBaseAvx2RunsAvx, SampleF32)              \
+  M(ResizeNearestCopy_U8_4ch, Main, Four, kSse41RunsBaseAvx2RunsAvx, SampleU8)               \
+  M(ResizeNearestCopy_U16_4ch, Main, Four, kSse41RunsBaseAvx2RunsAvx, SampleU16, SampleS16)  \
+  M(ResizeNearestCopy_F32_4ch, Main, Four, kSse41RunsBaseAvx2RunsAvx, SampleF32)             \
+  M(ResizeNearestCopy_F64_1ch, Main, One, kSse41RunsBaseAvx2RunsAvx, SampleF64)              \
+  M(ResizeNearestCopy_F64_3ch, Main, Three, kSse41RunsBaseAvx2RunsAvx, SampleF64)            \
   M(ResizeNearestCopy_F64_4ch, Main, Four, kSse41RunsBaseAvx2RunsAvx, SampleF64)

@@ -28,9 +28,8 @@ bool LayoutServed(int32_t pixelStride, int32_t channels, int32_t planar) {
 // fill of a short row, a tap beyond the kernel's support) and are pointed at
 // the band's first row; the others are rebased to it.
 template <typename W>
-void RebaseRows(int32_t* yIndex, const W* yWeight, int32_t height, int32_t taps,
-                int32_t indexScale, int32_t topRows, int32_t bottomRows, int32_t* firstRow,
-                int32_t* rowCount) {
+void RebaseRows(int32_t* yIndex, const W* yWeight, int32_t height, int32_t taps, int32_t indexScale,
+                int32_t topRows, int32_t bottomRows, int32_t* firstRow, int32_t* rowCount) {
   int32_t lo = INT32_MAX, hi = -1;
   const bool split = topRows + bottomRows < height;
   for (int32_t y = 0; y < height; ++y) {
@@ -98,21 +97,19 @@ void RunKernel(const void* src, void* dst, const Geometry& g, const int32_t* xIn
     return;
   }
   const auto* s = reinterpret_cast<const T*>(static_cast<const uint8_t*>(src) + g.firstRowOffset);
-  auto* d = reinterpret_cast<T*>(static_cast<uint8_t*>(dst) +
-                                 static_cast<ptrdiff_t>(g.dstY) * g.dstStep +
-                                 static_cast<ptrdiff_t>(g.dstX) * g.pixelStride * kBytes);
+  auto* d =
+      reinterpret_cast<T*>(static_cast<uint8_t*>(dst) + static_cast<ptrdiff_t>(g.dstY) * g.dstStep +
+                           static_cast<ptrdiff_t>(g.dstX) * g.pixelStride * kBytes);
   if (g.channels == 1)
     one(s, d, srcStep, dstStep, g.dstWidth, g.dstHeight, g.srcHeight, g.tapsX, g.tapsY, xIndex,
-        yIndex, xWeight, yWeight, inter, rowAcc, g.leftCols, g.rightCols, g.topRows,
-        g.bottomRows);
+        yIndex, xWeight, yWeight, inter, rowAcc, g.leftCols, g.rightCols, g.topRows, g.bottomRows);
   else if (g.channels == 3)
     three(s, d, srcStep, dstStep, g.dstWidth, g.dstHeight, g.srcHeight, g.pixelStride, g.tapsX,
           g.tapsY, xIndex, yIndex, xWeight, yWeight, inter, rowAcc, g.leftCols, g.rightCols,
           g.topRows, g.bottomRows);
   else
     four(s, d, srcStep, dstStep, g.dstWidth, g.dstHeight, g.srcHeight, g.tapsX, g.tapsY, xIndex,
-         yIndex, xWeight, yWeight, inter, rowAcc, g.leftCols, g.rightCols, g.topRows,
-         g.bottomRows);
+         yIndex, xWeight, yWeight, inter, rowAcc, g.leftCols, g.rightCols, g.topRows, g.bottomRows);
 }
 
 // Carve, clear, build, rebase and run, with the weight element W.
@@ -177,14 +174,14 @@ PrimStatus Drive(const ResizeDriverArgs& a) {
   const double xCentre = xOffset - 0.5, yCentre = yOffset - 0.5;
   if constexpr (sizeof(W) == 8) {
     ResizeSepTables_F64(xRatio, yRatio, xCentre, yCentre, dstX, dstY, dstWidth, dstHeight,
-                        srcSize.width, srcSize.height, mode, pixelStride, planar, ax.taps,
-                        ay.taps, ax.radius, ay.radius, ax.scale, ay.scale, xIndex, yIndex,
+                        srcSize.width, srcSize.height, mode, pixelStride, planar, ax.taps, ay.taps,
+                        ax.radius, ay.radius, ax.scale, ay.scale, xIndex, yIndex,
                         reinterpret_cast<double*>(xWeight), reinterpret_cast<double*>(yWeight),
                         &leftCols, &rightCols, &topRows, &bottomRows);
   } else {
     ResizeSepTables_F32(xRatio, yRatio, xCentre, yCentre, dstX, dstY, dstWidth, dstHeight,
-                        srcSize.width, srcSize.height, mode, pixelStride, planar, ax.taps,
-                        ay.taps, ax.radius, ay.radius, ax.scale, ay.scale, xIndex, yIndex,
+                        srcSize.width, srcSize.height, mode, pixelStride, planar, ax.taps, ay.taps,
+                        ax.radius, ay.radius, ax.scale, ay.scale, xIndex, yIndex,
                         reinterpret_cast<float*>(xWeight), reinterpret_cast<float*>(yWeight),
                         &leftCols, &rightCols, &topRows, &bottomRows);
   }
@@ -194,22 +191,33 @@ PrimStatus Drive(const ResizeDriverArgs& a) {
   RebaseRows(yIndex, yWeight, dstHeight, ay.taps, indexScale, topRows, bottomRows, &firstRow,
              &rowCount);
 
-  Geometry g{dstWidth, dstHeight, rowCount, pixelStride, channels, planar, ax.taps, ay.taps,
-             leftCols, rightCols, topRows, bottomRows, srcStep, dstStep,
-             static_cast<ptrdiff_t>(firstRow) * srcStep, dstX, dstY};
-#define TZ_SEP_RUN(Name, T)                                                                   \
-  RunKernel<T>(src, dst, g, xIndex, yIndex, xWeight, yWeight, inter, rowAcc,                  \
-               &ResizeSepFilter_##Name##_1ch, &ResizeSepFilter_##Name##_3ch,                  \
+  Geometry g{
+      dstWidth, dstHeight,  rowCount, pixelStride, channels,
+      planar,   ax.taps,    ay.taps,  leftCols,    rightCols,
+      topRows,  bottomRows, srcStep,  dstStep,     static_cast<ptrdiff_t>(firstRow) * srcStep,
+      dstX,     dstY};
+#define TZ_SEP_RUN(Name, T)                                                  \
+  RunKernel<T>(src, dst, g, xIndex, yIndex, xWeight, yWeight, inter, rowAcc, \
+               &ResizeSepFilter_##Name##_1ch, &ResizeSepFilter_##Name##_3ch, \
                &ResizeSepFilter_##Name##_4ch)
   if constexpr (sizeof(W) == 8) {
     TZ_SEP_RUN(F64, double);
   } else {
     switch (sampleType) {
-      case SampleU8: TZ_SEP_RUN(U8, uint8_t); break;
-      case SampleU16: TZ_SEP_RUN(U16, uint16_t); break;
-      case SampleF32: TZ_SEP_RUN(F32, float); break;
-      case SampleS16: TZ_SEP_RUN(S16, int16_t); break;
-      default: break;
+      case SampleU8:
+        TZ_SEP_RUN(U8, uint8_t);
+        break;
+      case SampleU16:
+        TZ_SEP_RUN(U16, uint16_t);
+        break;
+      case SampleF32:
+        TZ_SEP_RUN(F32, float);
+        break;
+      case SampleS16:
+        TZ_SEP_RUN(S16, int16_t);
+        break;
+      default:
+        break;
     }
   }
 #undef TZ_SEP_RUN

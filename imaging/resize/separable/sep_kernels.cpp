@@ -58,7 +58,8 @@ __m128i ConvertLanes(__m128 a) {
       const __m128d bias = _mm_set1_pd(arith::kRoundBias);
       __m128d r = _mm_add_pd(d, bias);
       if constexpr (std::is_signed_v<T>) {
-        const __m128d down = _mm_sub_pd(_mm_sub_pd(d, _mm_set1_pd(arith::kRoundTiny)), _mm_set1_pd(0.5));
+        const __m128d down =
+            _mm_sub_pd(_mm_sub_pd(d, _mm_set1_pd(arith::kRoundTiny)), _mm_set1_pd(0.5));
         const __m128d up = _mm_cmpgt_pd(d, _mm_setzero_pd());
         r = _mm_or_pd(_mm_and_pd(up, r), _mm_andnot_pd(up, down));
       }
@@ -131,7 +132,8 @@ double EdgeSum1ch(const T* row, const int32_t* idx, const W* wt, int32_t n) {
       if constexpr (std::is_same_v<W, double>)
         ww = _mm_loadu_pd(wt + 2 * j);
       else
-        ww = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(wt + 2 * j))));
+        ww = _mm_cvtps_pd(
+            _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(wt + 2 * j))));
       eo = _mm_add_pd(eo, _mm_mul_pd(s, ww));
     }
     double t = _mm_cvtsd_f64(eo) + _mm_cvtsd_f64(_mm_unpackhi_pd(eo, eo));
@@ -509,9 +511,8 @@ inline int32_t F64Block1ch(int32_t n) {
 // four columns in one vector, then (p0 + p1) + p2, or
 // F(4, (p0 + p1) + (p2 + p3)). Returns the columns done.
 template <typename T>
-[[gnu::always_inline]] inline int32_t IntBlocks3or5(const T* srcRow, float* interRow,
-                                                    int32_t taps, int32_t blocked,
-                                                    const int32_t* xIndex,
+[[gnu::always_inline]] inline int32_t IntBlocks3or5(const T* srcRow, float* interRow, int32_t taps,
+                                                    int32_t blocked, const int32_t* xIndex,
                                                     const float* xWeight) {
   int32_t c = 0;
   if (taps == 3) {
@@ -525,15 +526,15 @@ template <typename T>
       const T* p3 = srcRow + xIndex[static_cast<ptrdiff_t>(c + 3) * 3];
       const float* w = xWeight + static_cast<ptrdiff_t>(c) * 3;
       const __m128 a = _mm_loadu_ps(w), b = _mm_loadu_ps(w + 4), d = _mm_loadu_ps(w + 8);
-      const __m128 w0 = _mm_shuffle_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 0)),
-                                       _mm_shuffle_ps(b, d, _MM_SHUFFLE(1, 1, 2, 2)),
-                                       _MM_SHUFFLE(2, 0, 1, 0));
-      const __m128 w1 = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)),
-                                       _mm_shuffle_ps(b, d, _MM_SHUFFLE(2, 2, 3, 3)),
-                                       _MM_SHUFFLE(2, 0, 2, 0));
-      const __m128 w2 = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)),
-                                       _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 3, 0, 0)),
-                                       _MM_SHUFFLE(2, 0, 2, 0));
+      const __m128 w0 =
+          _mm_shuffle_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 0)),
+                         _mm_shuffle_ps(b, d, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 1, 0));
+      const __m128 w1 =
+          _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)),
+                         _mm_shuffle_ps(b, d, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+      const __m128 w2 =
+          _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)),
+                         _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 3, 0, 0)), _MM_SHUFFLE(2, 0, 2, 0));
       auto tap = [&](int32_t k) __attribute__((always_inline)) {
         return _mm_cvtepi32_ps(_mm_setr_epi32(p0[k], p1[k], p2[k], p3[k]));
       };
@@ -556,8 +557,9 @@ template <typename T>
     auto weight = [&](int32_t k) __attribute__((always_inline)) {
       return _mm_setr_ps(w[k], w[5 + k], w[10 + k], w[15 + k]);
     };
-    const __m128 q = _mm_add_ps(_mm_add_ps(_mm_mul_ps(tap(0), weight(0)), _mm_mul_ps(tap(1), weight(1))),
-                                _mm_add_ps(_mm_mul_ps(tap(2), weight(2)), _mm_mul_ps(tap(3), weight(3))));
+    const __m128 q =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(tap(0), weight(0)), _mm_mul_ps(tap(1), weight(1))),
+                   _mm_add_ps(_mm_mul_ps(tap(2), weight(2)), _mm_mul_ps(tap(3), weight(3))));
     _mm_storeu_ps(interRow + c, Fused(tap(4), weight(4), q));
   }
   return c;
@@ -571,7 +573,8 @@ void RowPassInt1chOf(const T* srcRow, float* interRow, int32_t cols, const int32
   const int32_t block = IntBlock1ch(kN);
   const int32_t blocked = cols / block * block;
   int32_t c = 0;
-  if constexpr (kN == 3 || kN == 5) c = IntBlocks3or5(srcRow, interRow, kN, blocked, xIndex, xWeight);
+  if constexpr (kN == 3 || kN == 5)
+    c = IntBlocks3or5(srcRow, interRow, kN, blocked, xIndex, xWeight);
   // A column may load its last vector whole when another column follows
   // (its weights come next in the table) and the last column's taps reach
   // at least as far in the row.
@@ -582,7 +585,8 @@ void RowPassInt1chOf(const T* srcRow, float* interRow, int32_t cols, const int32
                            xWeight + static_cast<ptrdiff_t>(c) * kN};
     const bool inBlock = block > 1 && c < blocked;
     if constexpr (kN >= 7) {
-      const bool wide = c < cols - 1 && xIndex[static_cast<ptrdiff_t>(c) * kN] + kWhole <= lastFirst + kN;
+      const bool wide =
+          c < cols - 1 && xIndex[static_cast<ptrdiff_t>(c) * kN] + kWhole <= lastFirst + kN;
       interRow[c] = wide ? IntLanes1ch(p.px, p.w, kN, inBlock, true)
                          : IntLanes1ch(p.px, p.w, kN, inBlock, false);
     } else {
@@ -597,14 +601,22 @@ void RowPass1ch(const T* srcRow, W* interRow, int32_t taps, int32_t cols, const 
   if (cols <= 0) return;
   if constexpr (kIntegerSample<T>) {
     switch (taps) {
-      case 3: return RowPassInt1chOf<T, 3>(srcRow, interRow, cols, xIndex, xWeight);
-      case 5: return RowPassInt1chOf<T, 5>(srcRow, interRow, cols, xIndex, xWeight);
-      case 7: return RowPassInt1chOf<T, 7>(srcRow, interRow, cols, xIndex, xWeight);
-      case 9: return RowPassInt1chOf<T, 9>(srcRow, interRow, cols, xIndex, xWeight);
-      case 11: return RowPassInt1chOf<T, 11>(srcRow, interRow, cols, xIndex, xWeight);
-      case 13: return RowPassInt1chOf<T, 13>(srcRow, interRow, cols, xIndex, xWeight);
-      case 15: return RowPassInt1chOf<T, 15>(srcRow, interRow, cols, xIndex, xWeight);
-      default: break;  // the generic code and the in-order fall-back below
+      case 3:
+        return RowPassInt1chOf<T, 3>(srcRow, interRow, cols, xIndex, xWeight);
+      case 5:
+        return RowPassInt1chOf<T, 5>(srcRow, interRow, cols, xIndex, xWeight);
+      case 7:
+        return RowPassInt1chOf<T, 7>(srcRow, interRow, cols, xIndex, xWeight);
+      case 9:
+        return RowPassInt1chOf<T, 9>(srcRow, interRow, cols, xIndex, xWeight);
+      case 11:
+        return RowPassInt1chOf<T, 11>(srcRow, interRow, cols, xIndex, xWeight);
+      case 13:
+        return RowPassInt1chOf<T, 13>(srcRow, interRow, cols, xIndex, xWeight);
+      case 15:
+        return RowPassInt1chOf<T, 15>(srcRow, interRow, cols, xIndex, xWeight);
+      default:
+        break;  // the generic code and the in-order fall-back below
     }
   }
   int32_t block;
@@ -628,11 +640,9 @@ void RowPass1ch(const T* srcRow, W* interRow, int32_t taps, int32_t cols, const 
                                               xIndex[static_cast<ptrdiff_t>(cols - 1) * taps];
         interRow[c] = wide ? IntLanes1ch(p.px, p.w, taps, inBlock && block > 1, true)
                            : IntLanes1ch(p.px, p.w, taps, inBlock && block > 1, false);
-      }
-      else
+      } else
         interRow[c] = IntTree1ch(p, taps, inBlock && block > 1);
-    }
-    else if constexpr (std::is_same_v<T, float>)
+    } else if constexpr (std::is_same_v<T, float>)
       interRow[c] = F32Tree1ch(p, taps, inBlock && block > 1);
     else
       interRow[c] = F64Tree1ch(p, taps, inBlock && block > 1 ? c % block : -1);
@@ -712,7 +722,8 @@ void ColumnSum(const float* first, ptrdiff_t n, int32_t taps, const float* w, __
   }
   for (; t + 1 < taps; t += 2) {
     const __m128 wa = _mm_set1_ps(w[t]), wb = _mm_set1_ps(w[t + 1]);
-    for (int32_t v = 0; v < kVecs; ++v) out[v] = fma(t + 1, v, wb, _mm_add_ps(out[v], prod(t, v, wa)));
+    for (int32_t v = 0; v < kVecs; ++v)
+      out[v] = fma(t + 1, v, wb, _mm_add_ps(out[v], prod(t, v, wa)));
   }
 }
 
@@ -911,7 +922,8 @@ double ContiguousSum1ch(const T* px, const float* wt, int32_t n) {
   for (; k + 4 <= pairs; k += 4) {
     const __m128 s = arith::Load4(px + k), w = _mm_loadu_ps(wt + k);
     eo = _mm_add_pd(eo, _mm_mul_pd(_mm_cvtps_pd(s), _mm_cvtps_pd(w)));
-    eo = _mm_add_pd(eo, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(s, s)), _mm_cvtps_pd(_mm_movehl_ps(w, w))));
+    eo = _mm_add_pd(
+        eo, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(s, s)), _mm_cvtps_pd(_mm_movehl_ps(w, w))));
   }
   for (; k < pairs; k += 2) {
     const __m128d s = _mm_setr_pd(static_cast<double>(px[k]), static_cast<double>(px[k + 1]));
@@ -942,8 +954,10 @@ void ContiguousSum1chTwoRows(const T* pa, const T* pb, const float* wt, int32_t 
   }
   for (; k < pairs; k += 2) {
     const __m128d w = _mm_setr_pd(static_cast<double>(wt[k]), static_cast<double>(wt[k + 1]));
-    ea = _mm_add_pd(ea, _mm_mul_pd(_mm_setr_pd(static_cast<double>(pa[k]), static_cast<double>(pa[k + 1])), w));
-    eb = _mm_add_pd(eb, _mm_mul_pd(_mm_setr_pd(static_cast<double>(pb[k]), static_cast<double>(pb[k + 1])), w));
+    ea = _mm_add_pd(
+        ea, _mm_mul_pd(_mm_setr_pd(static_cast<double>(pa[k]), static_cast<double>(pa[k + 1])), w));
+    eb = _mm_add_pd(
+        eb, _mm_mul_pd(_mm_setr_pd(static_cast<double>(pb[k]), static_cast<double>(pb[k + 1])), w));
   }
   double ta = _mm_cvtsd_f64(ea) + _mm_cvtsd_f64(_mm_unpackhi_pd(ea, ea));
   double tb = _mm_cvtsd_f64(eb) + _mm_cvtsd_f64(_mm_unpackhi_pd(eb, eb));
@@ -993,7 +1007,8 @@ void BaselineDirectRow(const W* inter, T* dstRow, ptrdiff_t n, int32_t width, in
   }
   for (; i < n; ++i) {
     W acc = W(0);
-    for (int32_t t = 0; t < taps; ++t) acc = acc + inter[static_cast<ptrdiff_t>(idx[t]) * width + i] * wt[t];
+    for (int32_t t = 0; t < taps; ++t)
+      acc = acc + inter[static_cast<ptrdiff_t>(idx[t]) * width + i] * wt[t];
     if constexpr (kIntegerSample<T>)
       dstRow[i] = ToSample<T>(acc);
     else
@@ -1014,8 +1029,8 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
   auto edgeColumns = [&](const T* row, W* irow, int32_t from, int32_t to) {
     for (int32_t x = from; x < to; ++x) {
       const ptrdiff_t e = static_cast<ptrdiff_t>(x) * tapsX;
-      EdgeColumn<T, L, W>(row, irow + static_cast<ptrdiff_t>(x) * S, tapsX, xIndex + e,
-                          xWeight + e, S);
+      EdgeColumn<T, L, W>(row, irow + static_cast<ptrdiff_t>(x) * S, tapsX, xIndex + e, xWeight + e,
+                          S);
     }
   };
   const bool splitCols = !kBaseline && leftCols + rightCols < width;
@@ -1077,62 +1092,60 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
 
 }  // namespace
 
-#define TZ_SEP_DEFINE_TYPE(Name, T, W)                                                         \
-  void ResizeSepFilter_##Name##_1ch(TZ_SEP_FILTER_ARGS(T, W)) {                                \
-    Filter<T, 1>(src, dst, srcStep, dstStep, width, height, srcHeight, 1, tapsX, tapsY, xIndex, \
-                 yIndex, xWeight, yWeight, inter, rowAcc, leftCols, rightCols, topRows,        \
-                 bottomRows);                                                                  \
-  }                                                                                            \
-  void ResizeSepFilter_##Name##_3ch(TZ_SEP_FILTER_3CH_ARGS(T, W)) {                            \
-    Filter<T, 3>(src, dst, srcStep, dstStep, width, height, srcHeight, pixelStride, tapsX,     \
-                 tapsY, xIndex, yIndex, xWeight, yWeight, inter, rowAcc, leftCols, rightCols,  \
-                 topRows, bottomRows);                                                         \
-  }                                                                                            \
-  void ResizeSepFilter_##Name##_4ch(TZ_SEP_FILTER_ARGS(T, W)) {                                \
-    Filter<T, 4>(src, dst, srcStep, dstStep, width, height, srcHeight, 4, tapsX, tapsY, xIndex, \
-                 yIndex, xWeight, yWeight, inter, rowAcc, leftCols, rightCols, topRows,        \
-                 bottomRows);                                                                  \
-  }                                                                                            \
-  void ResizeSepStore_##Name##_1ch(W* rowAcc, T* dstRow, int32_t width) {                      \
-    StoreRow(rowAcc, dstRow, width, 1, 1);                                                     \
-  }                                                                                            \
-  void ResizeSepStore_##Name##_3ch(W* rowAcc, T* dstRow, int32_t width, int32_t pixelStride) { \
-    StoreRow(rowAcc, dstRow, width, pixelStride == 3 ? 3 : 4, 3);                              \
-  }                                                                                            \
-  void ResizeSepStore_##Name##_4ch(W* rowAcc, T* dstRow, int32_t width) {                      \
-    StoreRow(rowAcc, dstRow, width, 4, 4);                                                     \
-  }                                                                                            \
-  void ResizeSepRowPass_##Name##_1ch(const T* srcRow, W* interRow, int32_t tapsX,              \
-                                     int32_t interiorCols, const int32_t* xIndex,              \
-                                     const W* xWeight) {                                       \
-    Pass<T, 1>::Row(srcRow, interRow, tapsX, interiorCols, xIndex, xWeight, 1);                \
-  }                                                                                            \
-  void ResizeSepRowPass_##Name##_3ch(const T* srcRow, W* interRow, int32_t tapsX,              \
-                                     int32_t interiorCols, const int32_t* xIndex,              \
-                                     const W* xWeight, int32_t pixelStride) {                  \
-    Pass<T, 3>::Row(srcRow, interRow, tapsX, interiorCols, xIndex, xWeight,                    \
-                    pixelStride == 3 ? 3 : 4);                                                 \
-  }                                                                                            \
-  void ResizeSepRowPass_##Name##_4ch(const T* srcRow, W* interRow, int32_t tapsX,              \
-                                     int32_t interiorCols, const int32_t* xIndex,              \
-                                     const W* xWeight) {                                       \
-    Pass<T, 4>::Row(srcRow, interRow, tapsX, interiorCols, xIndex, xWeight, 4);                \
-  }                                                                                            \
-  void ResizeSepColumnPass_##Name##_1ch(const W* inter, T* dstRow, int32_t tapsY,              \
-                                        int32_t width, const int32_t* yIndexRow,               \
-                                        const W* yWeightRow) {                                 \
-    Pass<T, 1>::Column(inter, dstRow, tapsY, width, yIndexRow, yWeightRow, 1);                 \
-  }                                                                                            \
-  void ResizeSepColumnPass_##Name##_3ch(const W* inter, T* dstRow, int32_t tapsY,              \
-                                        int32_t width, const int32_t* yIndexRow,               \
-                                        const W* yWeightRow, int32_t pixelStride) {            \
-    Pass<T, 3>::Column(inter, dstRow, tapsY, width, yIndexRow, yWeightRow,                     \
-                       pixelStride == 3 ? 3 : 4);                                              \
-  }                                                                                            \
-  void ResizeSepColumnPass_##Name##_4ch(const W* inter, T* dstRow, int32_t tapsY,              \
-                                        int32_t width, const int32_t* yIndexRow,               \
-                                        const W* yWeightRow) {                                 \
-    Pass<T, 4>::Column(inter, dstRow, tapsY, width, yIndexRow, yWeightRow, 4);                 \
+#define TZ_SEP_DEFINE_TYPE(Name, T, W)                                                            \
+  void ResizeSepFilter_##Name##_1ch(TZ_SEP_FILTER_ARGS(T, W)) {                                   \
+    Filter<T, 1>(src, dst, srcStep, dstStep, width, height, srcHeight, 1, tapsX, tapsY, xIndex,   \
+                 yIndex, xWeight, yWeight, inter, rowAcc, leftCols, rightCols, topRows,           \
+                 bottomRows);                                                                     \
+  }                                                                                               \
+  void ResizeSepFilter_##Name##_3ch(TZ_SEP_FILTER_3CH_ARGS(T, W)) {                               \
+    Filter<T, 3>(src, dst, srcStep, dstStep, width, height, srcHeight, pixelStride, tapsX, tapsY, \
+                 xIndex, yIndex, xWeight, yWeight, inter, rowAcc, leftCols, rightCols, topRows,   \
+                 bottomRows);                                                                     \
+  }                                                                                               \
+  void ResizeSepFilter_##Name##_4ch(TZ_SEP_FILTER_ARGS(T, W)) {                                   \
+    Filter<T, 4>(src, dst, srcStep, dstStep, width, height, srcHeight, 4, tapsX, tapsY, xIndex,   \
+                 yIndex, xWeight, yWeight, inter, rowAcc, leftCols, rightCols, topRows,           \
+                 bottomRows);                                                                     \
+  }                                                                                               \
+  void ResizeSepStore_##Name##_1ch(W* rowAcc, T* dstRow, int32_t width) {                         \
+    StoreRow(rowAcc, dstRow, width, 1, 1);                                                        \
+  }                                                                                               \
+  void ResizeSepStore_##Name##_3ch(W* rowAcc, T* dstRow, int32_t width, int32_t pixelStride) {    \
+    StoreRow(rowAcc, dstRow, width, pixelStride == 3 ? 3 : 4, 3);                                 \
+  }                                                                                               \
+  void ResizeSepStore_##Name##_4ch(W* rowAcc, T* dstRow, int32_t width) {                         \
+    StoreRow(rowAcc, dstRow, width, 4, 4);                                                        \
+  }                                                                                               \
+  void ResizeSepRowPass_##Name##_1ch(const T* srcRow, W* interRow, int32_t tapsX,                 \
+                                     int32_t interiorCols, const int32_t* xIndex,                 \
+                                     const W* xWeight) {                                          \
+    Pass<T, 1>::Row(srcRow, interRow, tapsX, interiorCols, xIndex, xWeight, 1);                   \
+  }                                                                                               \
+  void ResizeSepRowPass_##Name##_3ch(const T* srcRow, W* interRow, int32_t tapsX,                 \
+                                     int32_t interiorCols, const int32_t* xIndex,                 \
+                                     const W* xWeight, int32_t pixelStride) {                     \
+    Pass<T, 3>::Row(srcRow, interRow, tapsX, interiorCols, xIndex, xWeight,                       \
+                    pixelStride == 3 ? 3 : 4);                                                    \
+  }                                                                                               \
+  void ResizeSepRowPass_##Name##_4ch(const T* srcRow, W* interRow, int32_t tapsX,                 \
+                                     int32_t interiorCols, const int32_t* xIndex,                 \
+                                     const W* xWeight) {                                          \
+    Pass<T, 4>::Row(srcRow, interRow, tapsX, interiorCols, xIndex, xWeight, 4);                   \
+  }                                                                                               \
+  void ResizeSepColumnPass_##Name##_1ch(const W* inter, T* dstRow, int32_t tapsY, int32_t width,  \
+                                        const int32_t* yIndexRow, const W* yWeightRow) {          \
+    Pass<T, 1>::Column(inter, dstRow, tapsY, width, yIndexRow, yWeightRow, 1);                    \
+  }                                                                                               \
+  void ResizeSepColumnPass_##Name##_3ch(const W* inter, T* dstRow, int32_t tapsY, int32_t width,  \
+                                        const int32_t* yIndexRow, const W* yWeightRow,            \
+                                        int32_t pixelStride) {                                    \
+    Pass<T, 3>::Column(inter, dstRow, tapsY, width, yIndexRow, yWeightRow,                        \
+                       pixelStride == 3 ? 3 : 4);                                                 \
+  }                                                                                               \
+  void ResizeSepColumnPass_##Name##_4ch(const W* inter, T* dstRow, int32_t tapsY, int32_t width,  \
+                                        const int32_t* yIndexRow, const W* yWeightRow) {          \
+    Pass<T, 4>::Column(inter, dstRow, tapsY, width, yIndexRow, yWeightRow, 4);                    \
   }
 
 TZ_SEP_TYPES(TZ_SEP_DEFINE_TYPE)

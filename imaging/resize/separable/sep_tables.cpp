@@ -43,7 +43,8 @@ struct BSpline {
       return (0.5 * t * t - t) * t + kTwoThirds;
     }
     if (2.0 > t) {
-      if constexpr (kFused) return Fma(Fma(Fma(kMinusSixth, t, 1.0), t, -1.0), t, -(t - kFourThirds));
+      if constexpr (kFused)
+        return Fma(Fma(Fma(kMinusSixth, t, 1.0), t, -1.0), t, -(t - kFourThirds));
       return (kMinusSixth * t * t + t) * t + ((kFourThirds - t) - t);
     }
     return 0.0;
@@ -57,7 +58,8 @@ struct MitchellNetravali {
       return (0.95 * t - 1.7) * t * t + kFiveSixths;
     }
     if (2.0 > t) {
-      if constexpr (kFused) return Fma(Fma(Fma(kMinus23Sixtieths, t, 2.0), t, -3.4), t, k28Fifteenths);
+      if constexpr (kFused)
+        return Fma(Fma(Fma(kMinus23Sixtieths, t, 2.0), t, -3.4), t, k28Fifteenths);
       return ((kMinus23Sixtieths * t + 2.0) * t - 3.4) * t + k28Fifteenths;
     }
     return 0.0;
@@ -180,10 +182,10 @@ void BuildTables(TZ_SEP_TABLE_ARGS(W)) {
                       kernelScaleY, yIndex, yWeight, topRows, bottomRows);
 }
 
-#define TZ_SEP_TABLE_PASS_ON                                                               \
-  xRatio, yRatio, xOffset, yOffset, dstX, dstY, dstWidth, dstHeight, srcWidth, srcHeight,  \
-      pixelStride, planar, tapsX, tapsY, radiusX, radiusY, kernelScaleX, kernelScaleY,     \
-      xIndex, yIndex, xWeight, yWeight, leftCols, rightCols, topRows, bottomRows
+#define TZ_SEP_TABLE_PASS_ON                                                                   \
+  xRatio, yRatio, xOffset, yOffset, dstX, dstY, dstWidth, dstHeight, srcWidth, srcHeight,      \
+      pixelStride, planar, tapsX, tapsY, radiusX, radiusY, kernelScaleX, kernelScaleY, xIndex, \
+      yIndex, xWeight, yWeight, leftCols, rightCols, topRows, bottomRows
 
 }  // namespace
 
@@ -208,25 +210,39 @@ void ResizeSepTablesLanczos_F64(TZ_SEP_TABLE_ARGS(double)) {
 
 void ResizeSepTables_F32(TZ_SEP_TABLE_MODE_ARGS(float)) {
   switch (mode) {
-    case 2: return BuildTables<float, Triangle>(TZ_SEP_TABLE_PASS_ON);
-    case 5: return BuildTables<float, BSpline>(TZ_SEP_TABLE_PASS_ON);
-    case 7: return BuildTables<float, MitchellNetravali>(TZ_SEP_TABLE_PASS_ON);
-    case 4: return ResizeSepTablesLagrange_F32(TZ_SEP_TABLE_PASS_ON);
-    case 6: return ResizeSepTablesCatmullRom_F32(TZ_SEP_TABLE_PASS_ON);
-    case 16: return ResizeSepTablesLanczos_F32(TZ_SEP_TABLE_PASS_ON);
-    default: return;
+    case 2:
+      return BuildTables<float, Triangle>(TZ_SEP_TABLE_PASS_ON);
+    case 5:
+      return BuildTables<float, BSpline>(TZ_SEP_TABLE_PASS_ON);
+    case 7:
+      return BuildTables<float, MitchellNetravali>(TZ_SEP_TABLE_PASS_ON);
+    case 4:
+      return ResizeSepTablesLagrange_F32(TZ_SEP_TABLE_PASS_ON);
+    case 6:
+      return ResizeSepTablesCatmullRom_F32(TZ_SEP_TABLE_PASS_ON);
+    case 16:
+      return ResizeSepTablesLanczos_F32(TZ_SEP_TABLE_PASS_ON);
+    default:
+      return;
   }
 }
 
 void ResizeSepTables_F64(TZ_SEP_TABLE_MODE_ARGS(double)) {
   switch (mode) {
-    case 2: return BuildTables<double, Triangle>(TZ_SEP_TABLE_PASS_ON);
-    case 5: return BuildTables<double, BSpline>(TZ_SEP_TABLE_PASS_ON);
-    case 7: return BuildTables<double, MitchellNetravali>(TZ_SEP_TABLE_PASS_ON);
-    case 4: return ResizeSepTablesLagrange_F64(TZ_SEP_TABLE_PASS_ON);
-    case 6: return ResizeSepTablesCatmullRom_F64(TZ_SEP_TABLE_PASS_ON);
-    case 16: return ResizeSepTablesLanczos_F64(TZ_SEP_TABLE_PASS_ON);
-    default: return;
+    case 2:
+      return BuildTables<double, Triangle>(TZ_SEP_TABLE_PASS_ON);
+    case 5:
+      return BuildTables<double, BSpline>(TZ_SEP_TABLE_PASS_ON);
+    case 7:
+      return BuildTables<double, MitchellNetravali>(TZ_SEP_TABLE_PASS_ON);
+    case 4:
+      return ResizeSepTablesLagrange_F64(TZ_SEP_TABLE_PASS_ON);
+    case 6:
+      return ResizeSepTablesCatmullRom_F64(TZ_SEP_TABLE_PASS_ON);
+    case 16:
+      return ResizeSepTablesLanczos_F64(TZ_SEP_TABLE_PASS_ON);
+    default:
+      return;
   }
 }
 

@@ -93,8 +93,8 @@ void Average8x8(const float* src, float* dst, int32_t srcStep, int32_t dstStep, 
   }
 }
 
-void Average16x16(const float* src, float* dst, int32_t srcStep, int32_t dstStep,
-                  int32_t srcCols, int32_t dstHeight, double, float*, int32_t) {
+void Average16x16(const float* src, float* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols,
+                  int32_t dstHeight, double, float*, int32_t) {
   const int64_t n = srcCols / 16;
   for (int32_t y = 0; y < dstHeight; ++y) {
     const float* top = Row(src, 16 * static_cast<int64_t>(y), srcStep);
@@ -112,20 +112,20 @@ void Average16x16(const float* src, float* dst, int32_t srcStep, int32_t dstStep
 template <int X, int Y>
 void AverageRect(const float* src, float* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols,
                  int32_t dstHeight, double norm, float* work, int32_t workPlaces) {
-  SuperIntBody<float, float, true>(src, dst, srcStep, dstStep, srcCols, srcCols / X, dstHeight,
-                                   0, 0, 0, 0, X, Y, norm, work, workPlaces);
+  SuperIntBody<float, float, true>(src, dst, srcStep, dstStep, srcCols, srcCols / X, dstHeight, 0,
+                                   0, 0, 0, X, Y, norm, work, workPlaces);
 }
 
 }  // namespace
 
-const int32_t ResizeSuperRatioCodeTable[17] = {-1, -1, 0, -1, 1, -1, -1, -1, 2,
+const int32_t ResizeSuperRatioCodeTable[17] = {-1, -1, 0,  -1, 1,  -1, -1, -1, 2,
                                                -1, -1, -1, -1, -1, -1, -1, 3};
 
 const ResizeSuperBlockAverageFn ResizeSuperBlockAverageTable[16] = {
-    &Average2x2,          &AverageRect<2, 4>,   &AverageRect<2, 8>,  &AverageRect<2, 16>,
-    &AverageRect<4, 2>,   &Average4x4,          &AverageRect<4, 8>,  &AverageRect<4, 16>,
-    &AverageRect<8, 2>,   &AverageRect<8, 4>,   &Average8x8,         &AverageRect<8, 16>,
-    &AverageRect<16, 2>,  &AverageRect<16, 4>,  &AverageRect<16, 8>, &Average16x16,
+    &Average2x2,         &AverageRect<2, 4>,  &AverageRect<2, 8>,  &AverageRect<2, 16>,
+    &AverageRect<4, 2>,  &Average4x4,         &AverageRect<4, 8>,  &AverageRect<4, 16>,
+    &AverageRect<8, 2>,  &AverageRect<8, 4>,  &Average8x8,         &AverageRect<8, 16>,
+    &AverageRect<16, 2>, &AverageRect<16, 4>, &AverageRect<16, 8>, &Average16x16,
 };
 
 }  // namespace TZ_BUILD_NS

@@ -21,8 +21,8 @@
 // columns a kernel reads from each row, the shares of the first column and
 // row that it covers, and whether the whole-ratio kernels take the call.
 struct ResizeSuperGeometry {
-  int32_t xStart, yStart;  // first footprint column and row (negative before the image)
-  int32_t xEnd, yEnd;      // one past the last, with the 1e-10 tolerance
+  int32_t xStart, yStart;      // first footprint column and row (negative before the image)
+  int32_t xEnd, yEnd;          // one past the last, with the 1e-10 tolerance
   int32_t firstCol, firstRow;  // where the source pointer stands
   int32_t srcCols;
   int32_t leftRepl, rightRepl, topRepl, bottomRepl;
@@ -41,60 +41,54 @@ using ResizeSuperBlockAverageFn = void (*)(const float* src, float* dst, int32_t
   M(S16, int16_t, int32_t)          \
   M(F32, float, float)
 
-#define TZ_SUPER_DECLARE_ONE_PLANE(Tn, T, Sum)                                                   \
-  void ResizeSuperFrac_##Tn##_1ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,        \
-                                  int32_t srcCols, int32_t dstWidth, int32_t dstHeight,          \
-                                  int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,         \
-                                  int32_t rightRepl, double xFirstCover, double yFirstCover,     \
-                                  double xRatio, double yRatio, double norm, void* work,         \
-                                  int32_t workPlaces);                                           \
-  void ResizeSuperInt_##Tn##_1ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,         \
-                                 int32_t srcCols, int32_t dstWidth, int32_t dstHeight,           \
-                                 int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,          \
-                                 int32_t rightRepl, double xRatio, double yRatio, double norm,   \
-                                 void* work, int32_t workPlaces);                                \
-  void ResizeSuperColumnSum_##Tn##_1ch(const T* src, int32_t srcStep, uint32_t count,            \
-                                       uint64_t rows, Sum* out);                                 \
-  void ResizeSuperFrac_##Tn##_4ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,        \
-                                  int32_t srcCols, int32_t dstWidth, int32_t dstHeight,          \
-                                  int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,         \
-                                  int32_t rightRepl, double xFirstCover, double yFirstCover,     \
-                                  double xRatio, double yRatio, double norm, void* work,         \
-                                  int32_t workPlaces);                                           \
-  void ResizeSuperFrac_##Tn##_3ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,        \
-                                  int32_t srcCols, int32_t dstWidth, int32_t dstHeight,          \
-                                  int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,         \
-                                  int32_t rightRepl, double xFirstCover, double yFirstCover,     \
-                                  double xRatio, double yRatio, double norm,                     \
-                                  int32_t pixelStride, void* work, int32_t workPlaces);          \
-  void ResizeSuperInt_##Tn##_4ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,         \
-                                 int32_t srcCols, int32_t dstWidth, int32_t dstHeight,           \
-                                 int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,          \
-                                 int32_t rightRepl, double xRatio, double yRatio, double norm,   \
-                                 void* work, int32_t workPlaces);                                \
-  void ResizeSuperInt_##Tn##_3ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,         \
-                                 int32_t srcCols, int32_t dstWidth, int32_t dstHeight,           \
-                                 int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,          \
-                                 int32_t rightRepl, double xRatio, double yRatio, double norm,   \
+#define TZ_SUPER_DECLARE_ONE_PLANE(Tn, T, Sum)                                                     \
+  void ResizeSuperFrac_##Tn##_1ch(                                                                 \
+      const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols, int32_t dstWidth,   \
+      int32_t dstHeight, int32_t topRepl, int32_t bottomRepl, int32_t leftRepl, int32_t rightRepl, \
+      double xFirstCover, double yFirstCover, double xRatio, double yRatio, double norm,           \
+      void* work, int32_t workPlaces);                                                             \
+  void ResizeSuperInt_##Tn##_1ch(                                                                  \
+      const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols, int32_t dstWidth,   \
+      int32_t dstHeight, int32_t topRepl, int32_t bottomRepl, int32_t leftRepl, int32_t rightRepl, \
+      double xRatio, double yRatio, double norm, void* work, int32_t workPlaces);                  \
+  void ResizeSuperColumnSum_##Tn##_1ch(const T* src, int32_t srcStep, uint32_t count,              \
+                                       uint64_t rows, Sum* out);                                   \
+  void ResizeSuperFrac_##Tn##_4ch(                                                                 \
+      const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols, int32_t dstWidth,   \
+      int32_t dstHeight, int32_t topRepl, int32_t bottomRepl, int32_t leftRepl, int32_t rightRepl, \
+      double xFirstCover, double yFirstCover, double xRatio, double yRatio, double norm,           \
+      void* work, int32_t workPlaces);                                                             \
+  void ResizeSuperFrac_##Tn##_3ch(                                                                 \
+      const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols, int32_t dstWidth,   \
+      int32_t dstHeight, int32_t topRepl, int32_t bottomRepl, int32_t leftRepl, int32_t rightRepl, \
+      double xFirstCover, double yFirstCover, double xRatio, double yRatio, double norm,           \
+      int32_t pixelStride, void* work, int32_t workPlaces);                                        \
+  void ResizeSuperInt_##Tn##_4ch(                                                                  \
+      const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols, int32_t dstWidth,   \
+      int32_t dstHeight, int32_t topRepl, int32_t bottomRepl, int32_t leftRepl, int32_t rightRepl, \
+      double xRatio, double yRatio, double norm, void* work, int32_t workPlaces);                  \
+  void ResizeSuperInt_##Tn##_3ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,           \
+                                 int32_t srcCols, int32_t dstWidth, int32_t dstHeight,             \
+                                 int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,            \
+                                 int32_t rightRepl, double xRatio, double yRatio, double norm,     \
                                  int32_t pixelStride, void* work, int32_t workPlaces);
 
-TZ_IN_EACH_BUILD(
-TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_DECLARE_ONE_PLANE)
+TZ_IN_EACH_BUILD(TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_DECLARE_ONE_PLANE)
 
-// Whole ratio code of 2, 4, 8 and 16 (0 to 3), -1 for every other index.
-extern const int32_t ResizeSuperRatioCodeTable[17];
-// Float block averages for whole ratios 2 to 16, at 4 * code(x) + code(y).
-extern const ResizeSuperBlockAverageFn ResizeSuperBlockAverageTable[16];
+                 // Whole ratio code of 2, 4, 8 and 16 (0 to 3), -1 for every other index.
+                 extern const int32_t ResizeSuperRatioCodeTable[17];
+                 // Float block averages for whole ratios 2 to 16, at 4 * code(x) + code(y).
+                 extern const ResizeSuperBlockAverageFn ResizeSuperBlockAverageTable[16];
 
-// The footprint of the destination rectangle (ratios at least 1, finite
-// offsets, a rectangle at least one pixel wide and high).
-ResizeSuperGeometry ResizeSuperSetup(ImageSize srcSize, int32_t dstX, int32_t dstY,
-                                     int32_t dstWidth, int32_t dstHeight, double xRatio,
-                                     double yRatio, double xOffset, double yOffset);
+                 // The footprint of the destination rectangle (ratios at least 1, finite
+                 // offsets, a rectangle at least one pixel wide and high).
+                 ResizeSuperGeometry ResizeSuperSetup(ImageSize srcSize, int32_t dstX, int32_t dstY,
+                                                      int32_t dstWidth, int32_t dstHeight,
+                                                      double xRatio, double yRatio, double xOffset,
+                                                      double yOffset);
 
-// The bytes of the kernel's row that every caller of a mode-8 resize has
-// supplied (see the branch).
-int64_t ResizeSuperRowBytes(int32_t dstWidth, double xRatio, int32_t channels);
-)
+                 // The bytes of the kernel's row that every caller of a mode-8 resize has
+                 // supplied (see the branch).
+                 int64_t ResizeSuperRowBytes(int32_t dstWidth, double xRatio, int32_t channels);)
 
 #undef TZ_SUPER_DECLARE_ONE_PLANE

@@ -157,9 +157,8 @@ void ResizeSuperBranch(const ResizeBranchCall& call) {
   if (four && c.layout.pixelStride != 4) return;
   if (three && c.layout.pixelStride < 3) return;
 
-  const ResizeSuperGeometry g =
-      ResizeSuperSetup(c.srcSize, c.dstX, c.dstY, c.dstWidth, c.dstHeight, c.xRatio, c.yRatio,
-                       c.xOffset, c.yOffset);
+  const ResizeSuperGeometry g = ResizeSuperSetup(c.srcSize, c.dstX, c.dstY, c.dstWidth, c.dstHeight,
+                                                 c.xRatio, c.yRatio, c.xOffset, c.yOffset);
   const int32_t bps = call.bytesPerSample;
   const int32_t pixelStride = planar ? 1 : c.layout.pixelStride;
 
@@ -179,46 +178,49 @@ void ResizeSuperBranch(const ResizeBranchCall& call) {
 
   for (int32_t p = 0; p < call.planes.count; ++p) {
     const auto* src = static_cast<const uint8_t*>(call.planes.src[p]) + srcOffset;
-    auto* dst = static_cast<uint8_t*>(planar ? static_cast<void* const*>(c.dst)[p] : c.dst) +
-                dstOffset;
-#define TZ_SUPER_CALL(T, Tn)                                                                    \
-  {                                                                                             \
-    const auto* s = reinterpret_cast<const T*>(src);                                            \
-    auto* d = reinterpret_cast<T*>(dst);                                                        \
-    if (four && g.integerRatio)                                                                 \
-      ResizeSuperInt_##Tn##_4ch(s, d, c.srcStep, c.dstStep, g.srcCols, c.dstWidth, c.dstHeight, \
-                                g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, c.xRatio,     \
-                                c.yRatio, c.norm, work, workPlaces);                            \
-    else if (four)                                                                              \
-      ResizeSuperFrac_##Tn##_4ch(s, d, c.srcStep, c.dstStep, g.srcCols, c.dstWidth,             \
-                                 c.dstHeight, g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, \
-                                 g.xFirstCover, g.yFirstCover, c.xRatio, c.yRatio, c.norm,      \
-                                 work, workPlaces);                                             \
-    else if (three && g.integerRatio)                                                           \
-      ResizeSuperInt_##Tn##_3ch(s, d, c.srcStep, c.dstStep, g.srcCols, c.dstWidth, c.dstHeight, \
-                                g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, c.xRatio,     \
-                                c.yRatio, c.norm, c.layout.pixelStride, work, workPlaces);      \
-    else if (three)                                                                             \
-      ResizeSuperFrac_##Tn##_3ch(s, d, c.srcStep, c.dstStep, g.srcCols, c.dstWidth,             \
-                                 c.dstHeight, g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, \
-                                 g.xFirstCover, g.yFirstCover, c.xRatio, c.yRatio, c.norm,      \
-                                 c.layout.pixelStride, work, workPlaces);                       \
-    else if (g.integerRatio)                                                                    \
-      ResizeSuperInt_##Tn##_1ch(s, d, c.srcStep, c.dstStep, g.srcCols, c.dstWidth, c.dstHeight, \
-                                g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, c.xRatio,     \
-                                c.yRatio, c.norm, work, workPlaces);                            \
-    else                                                                                        \
-      ResizeSuperFrac_##Tn##_1ch(s, d, c.srcStep, c.dstStep, g.srcCols, c.dstWidth,             \
-                                 c.dstHeight, g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, \
-                                 g.xFirstCover, g.yFirstCover, c.xRatio, c.yRatio, c.norm,      \
-                                 work, workPlaces);                                             \
+    auto* dst =
+        static_cast<uint8_t*>(planar ? static_cast<void* const*>(c.dst)[p] : c.dst) + dstOffset;
+#define TZ_SUPER_CALL(T, Tn)                                                                      \
+  {                                                                                               \
+    const auto* s = reinterpret_cast<const T*>(src);                                              \
+    auto* d = reinterpret_cast<T*>(dst);                                                          \
+    if (four && g.integerRatio)                                                                   \
+      ResizeSuperInt_##Tn##_4ch(s, d, c.srcStep, c.dstStep, g.srcCols, c.dstWidth, c.dstHeight,   \
+                                g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, c.xRatio,       \
+                                c.yRatio, c.norm, work, workPlaces);                              \
+    else if (four)                                                                                \
+      ResizeSuperFrac_##Tn##_4ch(s, d, c.srcStep, c.dstStep, g.srcCols, c.dstWidth, c.dstHeight,  \
+                                 g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, g.xFirstCover, \
+                                 g.yFirstCover, c.xRatio, c.yRatio, c.norm, work, workPlaces);    \
+    else if (three && g.integerRatio)                                                             \
+      ResizeSuperInt_##Tn##_3ch(s, d, c.srcStep, c.dstStep, g.srcCols, c.dstWidth, c.dstHeight,   \
+                                g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, c.xRatio,       \
+                                c.yRatio, c.norm, c.layout.pixelStride, work, workPlaces);        \
+    else if (three)                                                                               \
+      ResizeSuperFrac_##Tn##_3ch(s, d, c.srcStep, c.dstStep, g.srcCols, c.dstWidth, c.dstHeight,  \
+                                 g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, g.xFirstCover, \
+                                 g.yFirstCover, c.xRatio, c.yRatio, c.norm, c.layout.pixelStride, \
+                                 work, workPlaces);                                               \
+    else if (g.integerRatio)                                                                      \
+      ResizeSuperInt_##Tn##_1ch(s, d, c.srcStep, c.dstStep, g.srcCols, c.dstWidth, c.dstHeight,   \
+                                g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, c.xRatio,       \
+                                c.yRatio, c.norm, work, workPlaces);                              \
+    else                                                                                          \
+      ResizeSuperFrac_##Tn##_1ch(s, d, c.srcStep, c.dstStep, g.srcCols, c.dstWidth, c.dstHeight,  \
+                                 g.topRepl, g.bottomRepl, g.leftRepl, g.rightRepl, g.xFirstCover, \
+                                 g.yFirstCover, c.xRatio, c.yRatio, c.norm, work, workPlaces);    \
   }
     switch (c.sampleType) {
-      case SampleU8: TZ_SUPER_CALL(uint8_t, U8) break;
-      case SampleU16: TZ_SUPER_CALL(uint16_t, U16) break;
-      case SampleF32: TZ_SUPER_CALL(float, F32) break;
-      case SampleS16: TZ_SUPER_CALL(int16_t, S16) break;
-      default: break;  // no kernel: nothing written
+      case SampleU8:
+        TZ_SUPER_CALL(uint8_t, U8) break;
+      case SampleU16:
+        TZ_SUPER_CALL(uint16_t, U16) break;
+      case SampleF32:
+        TZ_SUPER_CALL(float, F32) break;
+      case SampleS16:
+        TZ_SUPER_CALL(int16_t, S16) break;
+      default:
+        break;  // no kernel: nothing written
     }
 #undef TZ_SUPER_CALL
   }

@@ -29,12 +29,12 @@ inline int64_t FloorCount(double v) { return arith::SatTrunc<int32_t>(__builtin_
 // partial one (the very first span's first share, or the slot it shares with
 // the span before), then come `whole` whole slots, then the last slot.
 struct Span {
-  int64_t start;      // position of the first slot
-  int64_t wholeBegin; // position of the first whole slot
+  int64_t start;       // position of the first slot
+  int64_t wholeBegin;  // position of the first whole slot
   int64_t whole;
-  int64_t last;       // position of the last slot: wholeBegin + whole
-  double first;       // share of the first slot, when addFirst
-  double rem;         // share of the last slot, when addLast
+  int64_t last;  // position of the last slot: wholeBegin + whole
+  double first;  // share of the first slot, when addFirst
+  double rem;    // share of the last slot, when addLast
   bool addFirst;
   bool addLast;
 };
@@ -188,8 +188,9 @@ inline void Widen8(const int16_t* p, __m128i* lo, __m128i* hi) {
 // Src gives At(i), the value at run index i, and Lanes<V>(i), the vector of
 // the values from i on.
 inline constexpr bool kWideRuns = kBuild == tz::Build::Avx || kBuild == tz::Build::Avx2;
-inline constexpr int64_t kRunLimit =
-    kBuild == tz::Build::Avx2 ? 64 : kBuild == tz::Build::Avx ? 16 : 32;
+inline constexpr int64_t kRunLimit = kBuild == tz::Build::Avx2  ? 64
+                                     : kBuild == tz::Build::Avx ? 16
+                                                                : 32;
 inline constexpr uintptr_t kRunBoundary = kWideRuns ? 32 : 16;
 
 // Lanes combined pairwise: (0 + 2) + (1 + 3), and for eight lanes first
@@ -455,8 +456,8 @@ inline __m128 PixelRunSum4(__m128 s, const float* v, int64_t n) {
 
 template <class T>
 inline T* RowAt(T* base, int64_t row, int32_t step) {
-  return reinterpret_cast<T*>(reinterpret_cast<
-      std::conditional_t<std::is_const_v<T>, const uint8_t*, uint8_t*>>(base) +
+  return reinterpret_cast<T*>(
+      reinterpret_cast<std::conditional_t<std::is_const_v<T>, const uint8_t*, uint8_t*>>(base) +
       static_cast<ptrdiff_t>(row) * step);
 }
 

@@ -22,8 +22,14 @@ class FracRow {
   // capacity in places; a pixel takes stride of them.
   FracRow(const T* src, int32_t srcStep, int64_t srcCols, int64_t topRepl, int64_t realRows,
           float* work, int64_t capacity, int64_t stride = 1)
-      : src_(src), step_(srcStep), cols_(srcCols), top_(topRepl), rows_(realRows), w_(work),
-        cap_(capacity / stride), stride_(stride) {}
+      : src_(src),
+        step_(srcStep),
+        cols_(srcCols),
+        top_(topRepl),
+        rows_(realRows),
+        w_(work),
+        cap_(capacity / stride),
+        stride_(stride) {}
 
   void Start(const Span& rows) {
     span_ = rows;
@@ -61,13 +67,17 @@ class FracRow {
     }
     for (int64_t k = 0; k < span_.whole; ++k) {
       const T* row = RowOf(span_.wholeBegin + k);
-      if (any) RowAdd(w_, row, n);
-      else RowSet(w_, row, n);
+      if (any)
+        RowAdd(w_, row, n);
+      else
+        RowSet(w_, row, n);
       any = true;
     }
     if (span_.addLast) {
-      if (any) RowAddPartial(w_, RowOf(span_.last), n, span_.rem);
-      else RowSetPartial(w_, RowOf(span_.last), n, span_.rem);
+      if (any)
+        RowAddPartial(w_, RowOf(span_.last), n, span_.rem);
+      else
+        RowSetPartial(w_, RowOf(span_.last), n, span_.rem);
       any = true;
     }
     if (!any)
@@ -161,8 +171,7 @@ void SuperFrac(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t s
   const int64_t rowPlaces = (cols * stride + 1) / 2 * 2;  // the shares on 8 bytes
   const bool tabled = rowPlaces + 3 * static_cast<int64_t>(dstWidth) <= workPlaces;
   ColumnSpans spans(xRatio, xFirstCover, dstWidth, w + rowPlaces, tabled);
-  FracRow<T> row(src, srcStep, cols, topRepl, realRows, w, tabled ? rowPlaces : workPlaces,
-                 stride);
+  FracRow<T> row(src, srcStep, cols, topRepl, realRows, w, tabled ? rowPlaces : workPlaces, stride);
   auto value = [&](int64_t p, int c) { return row.Pixel(ClampIndex(p, left, cols))[c]; };
   // Whole positions [first, first + n) of channel c added to sum; run, when
   // not null, the loaded values of a one-channel run.
@@ -173,7 +182,8 @@ void SuperFrac(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t s
       return RunSum(sum, MakeIndexedRun([&](int64_t i) { return value(first + i, c); }), n,
                     address);
     } else {
-      return PixelRunSum<kChannels>(sum, [&](int64_t i) { return value(first + i, c); }, n);
+      return PixelRunSum<kChannels>(
+          sum, [&](int64_t i) { return value(first + i, c); }, n);
     }
   };
 
@@ -228,9 +238,10 @@ void SuperFrac(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t s
         if (s.addFirst && s.start < rowLen)
           sum = static_cast<float>(static_cast<double>(value(s.start, c)) * s.first);
         if (n > 0) {
-          const float* run = kChannels == 1 && s.wholeBegin >= left && s.wholeBegin + n <= left + cols
-                                 ? row.Contiguous(s.wholeBegin - left, n)
-                                 : nullptr;
+          const float* run =
+              kChannels == 1 && s.wholeBegin >= left && s.wholeBegin + n <= left + cols
+                  ? row.Contiguous(s.wholeBegin - left, n)
+                  : nullptr;
           sum = addRun(sum, s.wholeBegin, n, c, run);
         }
         if (s.addLast && s.last < rowLen)
@@ -243,40 +254,37 @@ void SuperFrac(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t s
 
 }  // namespace
 
-#define TZ_SUPER_FRAC_MEMBER(Tn, T, Sum)                                                         \
-  void ResizeSuperFrac_##Tn##_1ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,        \
-                                  int32_t srcCols, int32_t dstWidth, int32_t dstHeight,          \
-                                  int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,         \
-                                  int32_t rightRepl, double xFirstCover, double yFirstCover,     \
-                                  double xRatio, double yRatio, double norm, void* work,         \
-                                  int32_t workPlaces) {                                          \
-    SuperFrac<T, 1>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl,           \
-                    bottomRepl, leftRepl, rightRepl, xFirstCover, yFirstCover, xRatio, yRatio,   \
-                    norm, 1, work, workPlaces);                                                  \
+#define TZ_SUPER_FRAC_MEMBER(Tn, T, Sum)                                                           \
+  void ResizeSuperFrac_##Tn##_1ch(                                                                 \
+      const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols, int32_t dstWidth,   \
+      int32_t dstHeight, int32_t topRepl, int32_t bottomRepl, int32_t leftRepl, int32_t rightRepl, \
+      double xFirstCover, double yFirstCover, double xRatio, double yRatio, double norm,           \
+      void* work, int32_t workPlaces) {                                                            \
+    SuperFrac<T, 1>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl, bottomRepl, \
+                    leftRepl, rightRepl, xFirstCover, yFirstCover, xRatio, yRatio, norm, 1, work,  \
+                    workPlaces);                                                                   \
   }
 TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_FRAC_MEMBER)
 #undef TZ_SUPER_FRAC_MEMBER
 
-#define TZ_SUPER_FRAC_PIXEL_MEMBERS(Tn, T, Sum)                                                  \
-  void ResizeSuperFrac_##Tn##_4ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,        \
-                                  int32_t srcCols, int32_t dstWidth, int32_t dstHeight,          \
-                                  int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,         \
-                                  int32_t rightRepl, double xFirstCover, double yFirstCover,     \
-                                  double xRatio, double yRatio, double norm, void* work,         \
-                                  int32_t workPlaces) {                                          \
-    SuperFrac<T, 4>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl,     \
-                          bottomRepl, leftRepl, rightRepl, xFirstCover, yFirstCover, xRatio,     \
-                          yRatio, norm, 4, work, workPlaces);                                    \
-  }                                                                                              \
-  void ResizeSuperFrac_##Tn##_3ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,        \
-                                  int32_t srcCols, int32_t dstWidth, int32_t dstHeight,          \
-                                  int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,         \
-                                  int32_t rightRepl, double xFirstCover, double yFirstCover,     \
-                                  double xRatio, double yRatio, double norm,                     \
-                                  int32_t pixelStride, void* work, int32_t workPlaces) {         \
-    SuperFrac<T, 3>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl,     \
-                          bottomRepl, leftRepl, rightRepl, xFirstCover, yFirstCover, xRatio,     \
-                          yRatio, norm, pixelStride, work, workPlaces);                          \
+#define TZ_SUPER_FRAC_PIXEL_MEMBERS(Tn, T, Sum)                                                    \
+  void ResizeSuperFrac_##Tn##_4ch(                                                                 \
+      const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols, int32_t dstWidth,   \
+      int32_t dstHeight, int32_t topRepl, int32_t bottomRepl, int32_t leftRepl, int32_t rightRepl, \
+      double xFirstCover, double yFirstCover, double xRatio, double yRatio, double norm,           \
+      void* work, int32_t workPlaces) {                                                            \
+    SuperFrac<T, 4>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl, bottomRepl, \
+                    leftRepl, rightRepl, xFirstCover, yFirstCover, xRatio, yRatio, norm, 4, work,  \
+                    workPlaces);                                                                   \
+  }                                                                                                \
+  void ResizeSuperFrac_##Tn##_3ch(                                                                 \
+      const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols, int32_t dstWidth,   \
+      int32_t dstHeight, int32_t topRepl, int32_t bottomRepl, int32_t leftRepl, int32_t rightRepl, \
+      double xFirstCover, double yFirstCover, double xRatio, double yRatio, double norm,           \
+      int32_t pixelStride, void* work, int32_t workPlaces) {                                       \
+    SuperFrac<T, 3>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl, bottomRepl, \
+                    leftRepl, rightRepl, xFirstCover, yFirstCover, xRatio, yRatio, norm,           \
+                    pixelStride, work, workPlaces);                                                \
   }
 TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_FRAC_PIXEL_MEMBERS)
 #undef TZ_SUPER_FRAC_PIXEL_MEMBERS

@@ -31,8 +31,8 @@ inline void HalveBlock(const uint8_t* a, const uint8_t* b, uint8_t* out) {
   X::Store(out, X::PackUs16Ordered(q[0], q[1]));
 }
 
-void HalveU8(const uint8_t* src, uint8_t* dst, int32_t srcStep, int32_t dstStep,
-             int32_t dstWidth, int32_t dstHeight) {
+void HalveU8(const uint8_t* src, uint8_t* dst, int32_t srcStep, int32_t dstStep, int32_t dstWidth,
+             int32_t dstHeight) {
   const int64_t n = 2 * static_cast<int64_t>(dstWidth);
   for (int32_t y = 0; y < dstHeight; ++y) {
     const uint8_t* a = RowAt(src, 2 * static_cast<int64_t>(y), srcStep);
@@ -88,18 +88,17 @@ void SuperInt(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t sr
 
 }  // namespace
 
-#define TZ_SUPER_INT_MEMBER(Tn, T, Sum)                                                          \
-  void ResizeSuperInt_##Tn##_1ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,         \
-                                 int32_t srcCols, int32_t dstWidth, int32_t dstHeight,           \
-                                 int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,          \
-                                 int32_t rightRepl, double xRatio, double yRatio, double norm,   \
-                                 void* work, int32_t workPlaces) {                               \
-    SuperInt<T, Sum>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl,          \
-                     bottomRepl, leftRepl, rightRepl, xRatio, yRatio, norm, work, workPlaces);   \
-  }                                                                                              \
-  void ResizeSuperColumnSum_##Tn##_1ch(const T* src, int32_t srcStep, uint32_t count,            \
-                                       uint64_t rows, Sum* out) {                                \
-    ColumnSum<T, Sum>(src, srcStep, count, rows, out);                                           \
+#define TZ_SUPER_INT_MEMBER(Tn, T, Sum)                                                            \
+  void ResizeSuperInt_##Tn##_1ch(                                                                  \
+      const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols, int32_t dstWidth,   \
+      int32_t dstHeight, int32_t topRepl, int32_t bottomRepl, int32_t leftRepl, int32_t rightRepl, \
+      double xRatio, double yRatio, double norm, void* work, int32_t workPlaces) {                 \
+    SuperInt<T, Sum>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl,            \
+                     bottomRepl, leftRepl, rightRepl, xRatio, yRatio, norm, work, workPlaces);     \
+  }                                                                                                \
+  void ResizeSuperColumnSum_##Tn##_1ch(const T* src, int32_t srcStep, uint32_t count,              \
+                                       uint64_t rows, Sum* out) {                                  \
+    ColumnSum<T, Sum>(src, srcStep, count, rows, out);                                             \
   }
 TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_INT_MEMBER)
 #undef TZ_SUPER_INT_MEMBER

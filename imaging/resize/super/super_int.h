@@ -11,7 +11,6 @@
 namespace TZ_BUILD_NS {
 namespace super {
 
-
 // out[i] = 0 + s[i], out[i] += s[i] over a row of n samples, in the column
 // sum's type (f32 from +0.0 for float samples, widened integers otherwise).
 template <class T, class Acc>
@@ -107,16 +106,18 @@ void ColumnSum(const T* src, int32_t srcStep, int64_t count, uint64_t rows, Acc*
 // sums are 32-bit: xInt of them cannot pass 2^63, and a signed one converts
 // to double in one step).
 template <class Acc>
-using WideSum = std::conditional_t<std::is_same_v<Acc, float>, float,
-                                   std::conditional_t<std::is_same_v<Acc, uint64_t>, uint64_t, int64_t>>;
+using WideSum =
+    std::conditional_t<std::is_same_v<Acc, float>, float,
+                       std::conditional_t<std::is_same_v<Acc, uint64_t>, uint64_t, int64_t>>;
 
 // Whether the column sums of yInt rows of T fit the 32-bit sum Acc32 (the
 // largest magnitude one sample adds, yInt times); taller blocks sum their
 // columns in 64 bits.
 template <class T, class Acc32>
 inline bool ColumnSumsFit32(int64_t yInt) {
-  constexpr double kLargest =
-      std::is_same_v<T, uint8_t> ? 255.0 : std::is_same_v<T, uint16_t> ? 65535.0 : 32768.0;
+  constexpr double kLargest = std::is_same_v<T, uint8_t>    ? 255.0
+                              : std::is_same_v<T, uint16_t> ? 65535.0
+                                                            : 32768.0;
   constexpr double kBound = std::is_signed_v<Acc32> ? 2147483648.0 : 4294967295.0;
   return static_cast<double>(yInt) * kLargest <= kBound;
 }
@@ -129,8 +130,15 @@ class BlockRow {
   // capacity in places; a pixel takes stride of them.
   BlockRow(const T* src, int32_t srcStep, int64_t srcCols, int64_t yInt, int64_t topRepl,
            int64_t realRows, Acc* work, int64_t capacity, int64_t stride = 1)
-      : src_(src), step_(srcStep), cols_(srcCols), yInt_(yInt), top_(topRepl), rows_(realRows),
-        w_(work), cap_(capacity / stride), stride_(stride) {}
+      : src_(src),
+        step_(srcStep),
+        cols_(srcCols),
+        yInt_(yInt),
+        top_(topRepl),
+        rows_(realRows),
+        w_(work),
+        cap_(capacity / stride),
+        stride_(stride) {}
 
   void Start(int64_t destinationRow) {
     first_ = destinationRow * yInt_;
@@ -164,8 +172,10 @@ class BlockRow {
     // Edge rows again in place of the rows outside the image, in row order.
     for (int64_t k = 0; k < yInt_; ++k) {
       const T* row = RowAt(src_, ClampIndex(first_ + k, top_, rows_), step_) + c0_ * stride_;
-      if (k == 0) SumSet(w_, row, n);
-      else SumAdd(w_, row, n);
+      if (k == 0)
+        SumSet(w_, row, n);
+      else
+        SumAdd(w_, row, n);
     }
   }
 
@@ -195,11 +205,21 @@ template <class T, class Acc>
 inline void InteriorBlocks(const Acc* v, int64_t xInt, int64_t xa, int64_t xb, double norm,
                            T* out) {
   switch (xInt) {
-    case 1: InteriorBlocksOf<1>(v, xInt, xa, xb, norm, out); break;
-    case 2: InteriorBlocksOf<2>(v, xInt, xa, xb, norm, out); break;
-    case 3: InteriorBlocksOf<3>(v, xInt, xa, xb, norm, out); break;
-    case 4: InteriorBlocksOf<4>(v, xInt, xa, xb, norm, out); break;
-    default: InteriorBlocksOf<0>(v, xInt, xa, xb, norm, out); break;
+    case 1:
+      InteriorBlocksOf<1>(v, xInt, xa, xb, norm, out);
+      break;
+    case 2:
+      InteriorBlocksOf<2>(v, xInt, xa, xb, norm, out);
+      break;
+    case 3:
+      InteriorBlocksOf<3>(v, xInt, xa, xb, norm, out);
+      break;
+    case 4:
+      InteriorBlocksOf<4>(v, xInt, xa, xb, norm, out);
+      break;
+    default:
+      InteriorBlocksOf<0>(v, xInt, xa, xb, norm, out);
+      break;
   }
 }
 
@@ -234,7 +254,8 @@ void SuperIntBody(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_
       InteriorBlocks<T, Acc>(loaded + (xa * xInt - left), xInt, xa, xb, norm, out);
     }
     for (int32_t x = 0; x < dstWidth; ++x) {
-      if (loaded && x >= xa && x < xb && !(std::is_same_v<Acc, float> && !strictOrder && xInt >= kRunLimit)) {
+      if (loaded && x >= xa && x < xb &&
+          !(std::is_same_v<Acc, float> && !strictOrder && xInt >= kRunLimit)) {
         x = static_cast<int32_t>(xb) - 1;
         continue;
       }

@@ -160,10 +160,12 @@ void SuperIntPixels(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int3
   BlockRow<T, Acc> row(src, srcStep, cols, yInt, topRepl, realRows, w, places, stride);
   // Integer block sums below 2^31 add in 32-bit lanes, a pixel's channels at
   // once; larger ones in 64 bits.
-  constexpr double kLargest =
-      std::is_same_v<T, uint8_t> ? 255.0 : std::is_same_v<T, uint16_t> ? 65535.0 : 32768.0;
-  const bool narrow = sizeof(Acc) == 4 &&
-                      static_cast<double>(xInt) * static_cast<double>(yInt) * kLargest < 2147483648.0;
+  constexpr double kLargest = std::is_same_v<T, uint8_t>    ? 255.0
+                              : std::is_same_v<T, uint16_t> ? 65535.0
+                                                            : 32768.0;
+  const bool narrow =
+      sizeof(Acc) == 4 &&
+      static_cast<double>(xInt) * static_cast<double>(yInt) * kLargest < 2147483648.0;
   for (int32_t y = 0; y < dstHeight; ++y) {
     row.Start(y);
     T* out = RowAt(dst, y, dstStep);
@@ -242,8 +244,8 @@ void HalveU8Pixels(const uint8_t* src, uint8_t* dst, int32_t srcStep, int32_t ds
     });
     for (; i < n; i += 8)
       for (int c = 0; c < 4; ++c)
-        out[i / 2 + c] = static_cast<uint8_t>(
-            (a[i + c] + a[i + 4 + c] + b[i + c] + b[i + 4 + c] + 2) >> 2);
+        out[i / 2 + c] =
+            static_cast<uint8_t>((a[i + c] + a[i + 4 + c] + b[i + c] + b[i + 4 + c] + 2) >> 2);
   }
 }
 
@@ -291,35 +293,34 @@ void ColumnSumThreeOfFour(const T* src, int32_t srcStep, int64_t n, uint64_t row
 
 }  // namespace
 
-#define TZ_SUPER_INT_PIXEL_MEMBERS(Tn, T, Sum)                                                   \
-  void ResizeSuperInt_##Tn##_4ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,         \
-                                 int32_t srcCols, int32_t dstWidth, int32_t dstHeight,           \
-                                 int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,          \
-                                 int32_t rightRepl, double xRatio, double yRatio, double norm,   \
-                                 void* work, int32_t workPlaces) {                               \
-    SuperIntOfPixels<T, Sum, 4>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight,        \
-                                topRepl, bottomRepl, leftRepl, rightRepl, xRatio, yRatio, norm,  \
-                                4, work, workPlaces);                                            \
-  }                                                                                              \
-  void ResizeSuperInt_##Tn##_3ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,         \
-                                 int32_t srcCols, int32_t dstWidth, int32_t dstHeight,           \
-                                 int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,          \
-                                 int32_t rightRepl, double xRatio, double yRatio, double norm,   \
-                                 int32_t pixelStride, void* work, int32_t workPlaces) {          \
-    SuperIntOfPixels<T, Sum, 3>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight,        \
-                                topRepl, bottomRepl, leftRepl, rightRepl, xRatio, yRatio, norm,  \
-                                pixelStride, work, workPlaces);                                  \
-  }                                                                                              \
-  void ResizeSuperColumnSum_##Tn##_4ch(const T* src, int32_t srcStep, uint32_t nPixels,          \
-                                       uint64_t rows, Sum* out) {                                \
-    ColumnSum<T, Sum>(src, srcStep, 4 * static_cast<int64_t>(nPixels), rows, out);              \
-  }                                                                                              \
-  void ResizeSuperColumnSum_##Tn##_3ch(const T* src, int32_t srcStep, uint32_t nPixels,          \
-                                       uint64_t rows, Sum* out, int32_t pixelStride) {           \
-    if (pixelStride == 4)                                                                        \
-      ColumnSumThreeOfFour<T, Sum>(src, srcStep, nPixels, rows, out);                            \
-    else                                                                                         \
-      ColumnSum<T, Sum>(src, srcStep, 3 * static_cast<int64_t>(nPixels), rows, out);            \
+#define TZ_SUPER_INT_PIXEL_MEMBERS(Tn, T, Sum)                                                     \
+  void ResizeSuperInt_##Tn##_4ch(                                                                  \
+      const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols, int32_t dstWidth,   \
+      int32_t dstHeight, int32_t topRepl, int32_t bottomRepl, int32_t leftRepl, int32_t rightRepl, \
+      double xRatio, double yRatio, double norm, void* work, int32_t workPlaces) {                 \
+    SuperIntOfPixels<T, Sum, 4>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl, \
+                                bottomRepl, leftRepl, rightRepl, xRatio, yRatio, norm, 4, work,    \
+                                workPlaces);                                                       \
+  }                                                                                                \
+  void ResizeSuperInt_##Tn##_3ch(const T* src, T* dst, int32_t srcStep, int32_t dstStep,           \
+                                 int32_t srcCols, int32_t dstWidth, int32_t dstHeight,             \
+                                 int32_t topRepl, int32_t bottomRepl, int32_t leftRepl,            \
+                                 int32_t rightRepl, double xRatio, double yRatio, double norm,     \
+                                 int32_t pixelStride, void* work, int32_t workPlaces) {            \
+    SuperIntOfPixels<T, Sum, 3>(src, dst, srcStep, dstStep, srcCols, dstWidth, dstHeight, topRepl, \
+                                bottomRepl, leftRepl, rightRepl, xRatio, yRatio, norm,             \
+                                pixelStride, work, workPlaces);                                    \
+  }                                                                                                \
+  void ResizeSuperColumnSum_##Tn##_4ch(const T* src, int32_t srcStep, uint32_t nPixels,            \
+                                       uint64_t rows, Sum* out) {                                  \
+    ColumnSum<T, Sum>(src, srcStep, 4 * static_cast<int64_t>(nPixels), rows, out);                 \
+  }                                                                                                \
+  void ResizeSuperColumnSum_##Tn##_3ch(const T* src, int32_t srcStep, uint32_t nPixels,            \
+                                       uint64_t rows, Sum* out, int32_t pixelStride) {             \
+    if (pixelStride == 4)                                                                          \
+      ColumnSumThreeOfFour<T, Sum>(src, srcStep, nPixels, rows, out);                              \
+    else                                                                                           \
+      ColumnSum<T, Sum>(src, srcStep, 3 * static_cast<int64_t>(nPixels), rows, out);               \
   }
 TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_INT_PIXEL_MEMBERS)
 #undef TZ_SUPER_INT_PIXEL_MEMBERS

@@ -16,10 +16,10 @@
 // sums wrap at 32 bits; float sums start at +0 and add the rows top to
 // bottom. With d = 4 the fourth entry of a pixel is left as it was. Nothing
 // is written when nPixels or rows is 0.
-#define TZ_SUPER_DECLARE_PIXEL_COLUMN_SUMS(Tn, T, Sum)                                            \
-  void ResizeSuperColumnSum_##Tn##_4ch(const T* src, int32_t srcStep, uint32_t nPixels,          \
-                                       uint64_t rows, Sum* out);                                 \
-  void ResizeSuperColumnSum_##Tn##_3ch(const T* src, int32_t srcStep, uint32_t nPixels,          \
+#define TZ_SUPER_DECLARE_PIXEL_COLUMN_SUMS(Tn, T, Sum)                                  \
+  void ResizeSuperColumnSum_##Tn##_4ch(const T* src, int32_t srcStep, uint32_t nPixels, \
+                                       uint64_t rows, Sum* out);                        \
+  void ResizeSuperColumnSum_##Tn##_3ch(const T* src, int32_t srcStep, uint32_t nPixels, \
                                        uint64_t rows, Sum* out, int32_t pixelStride);
 
 TZ_IN_EACH_BUILD(TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_DECLARE_PIXEL_COLUMN_SUMS))

@@ -144,25 +144,24 @@ inline F Same(F w) {
 
 // ---- passes -----------------------------------------------------------------------------
 
-#define TZ_PLAIN_ROWS(prefix, Tn, T, R, W, rule)                                                \
-  void prefix##_##Tn##_1ch(const T* src, int32_t width, const int32_t* colOfs, const W* xW,      \
-                           R* out) {                                                             \
-    RowPass(src, width, 1, 1, colOfs, xW, out, rule);                                            \
-  }                                                                                              \
-  void prefix##_##Tn##_3ch(const T* src, int32_t width, int32_t pixelStride,                     \
-                           const int32_t* colOfs, const W* xW, R* out) {                         \
-    RowPass(src, width, pixelStride, 3, colOfs, xW, out, rule);                                  \
-  }                                                                                              \
-  void prefix##_##Tn##_4ch(const T* src, int32_t width, const int32_t* colOfs, const W* xW,      \
-                           R* out) {                                                             \
-    RowPass(src, width, 4, 4, colOfs, xW, out, rule);                                            \
+#define TZ_PLAIN_ROWS(prefix, Tn, T, R, W, rule)                                            \
+  void prefix##_##Tn##_1ch(const T* src, int32_t width, const int32_t* colOfs, const W* xW, \
+                           R* out) {                                                        \
+    RowPass(src, width, 1, 1, colOfs, xW, out, rule);                                       \
+  }                                                                                         \
+  void prefix##_##Tn##_3ch(const T* src, int32_t width, int32_t pixelStride,                \
+                           const int32_t* colOfs, const W* xW, R* out) {                    \
+    RowPass(src, width, pixelStride, 3, colOfs, xW, out, rule);                             \
+  }                                                                                         \
+  void prefix##_##Tn##_4ch(const T* src, int32_t width, const int32_t* colOfs, const W* xW, \
+                           R* out) {                                                        \
+    RowPass(src, width, 4, 4, colOfs, xW, out, rule);                                       \
   }
 TZ_PLAIN_ROWS(ResizeLinearPlainRowPass, U8, uint8_t, uint16_t, uint16_t, RowU8)
 TZ_PLAIN_ROWS(ResizeLinearPlainRowPass, U16, uint16_t, float, float, RowFraction<uint16_t>)
 TZ_PLAIN_ROWS(ResizeLinearPlainRowPass, S16, int16_t, float, float, RowFraction<int16_t>)
 TZ_PLAIN_ROWS(ResizeLinearPlainRowPass, F64, double, double, double, RowFloat<double>)
-TZ_PLAIN_ROWS(ResizeLinearAltPlainRowPass, S16, int16_t, int16_t, int16_t,
-              RowQ14<int16_t>)
+TZ_PLAIN_ROWS(ResizeLinearAltPlainRowPass, S16, int16_t, int16_t, int16_t, RowQ14<int16_t>)
 #undef TZ_PLAIN_ROWS
 
 void ResizeLinearPlainRowPass_F32_1ch(const float* src, int32_t width, const int32_t* colOfs,
@@ -171,45 +170,46 @@ void ResizeLinearPlainRowPass_F32_1ch(const float* src, int32_t width, const int
 }
 void ResizeLinearAltPlainRowPass_U16_1ch(const uint16_t* src, int32_t width, const int32_t* colOfs,
                                          const uint16_t* xW, uint16_t* out) {
-  RowPass(src, width, 1, 1, colOfs, xW, out,
-          RowQ14<uint16_t>);
+  RowPass(src, width, 1, 1, colOfs, xW, out, RowQ14<uint16_t>);
 }
 void ResizeLinearAltPlainRowPass_U16_4ch(const uint16_t* src, int32_t width, const int32_t* colOfs,
                                          const uint16_t* xW, uint16_t* out) {
-  RowPass(src, width, 4, 4, colOfs, xW, out,
-          RowQ14<uint16_t>);
+  RowPass(src, width, 4, 4, colOfs, xW, out, RowQ14<uint16_t>);
 }
 
 // 8-bit column: unsigned, 16384 - w in 32 bits, the low 8 bits kept.
-#define TZ_PLAIN_COLS(name, T, R, Wt, rule)                                                    \
-  void name(T* dst, int32_t count, Wt w, const R* r0, const R* r1) {                            \
-    ColumnPass<false>(dst, count, r0, r1, rule);                                                \
-  }                                                                                             \
-  void name##_3of4ch(T* dst, int32_t width, Wt w, const R* r0, const R* r1) {                   \
-    ColumnPass<true>(dst, width, r0, r1, rule);                                                 \
+#define TZ_PLAIN_COLS(name, T, R, Wt, rule)                                   \
+  void name(T* dst, int32_t count, Wt w, const R* r0, const R* r1) {          \
+    ColumnPass<false>(dst, count, r0, r1, rule);                              \
+  }                                                                           \
+  void name##_3of4ch(T* dst, int32_t width, Wt w, const R* r0, const R* r1) { \
+    ColumnPass<true>(dst, width, r0, r1, rule);                               \
   }
 TZ_PLAIN_COLS(ResizeLinearPlainColumnPass_U8, uint8_t, uint16_t, uint32_t,
               [w](uint16_t a, uint16_t b) {
-                return static_cast<uint8_t>((uint32_t{a} * (16384u - w) + uint32_t{b} * w + 524288u) >> 20);
+                return static_cast<uint8_t>(
+                    (uint32_t{a} * (16384u - w) + uint32_t{b} * w + 524288u) >> 20);
               })
 TZ_PLAIN_COLS(ResizeLinearAltPlainColumnPass_U16, uint16_t, uint16_t, uint32_t,
               [w](uint16_t a, uint16_t b) {
-                return q14::Blend(a, b, static_cast<uint16_t>(16384u - w), static_cast<uint16_t>(w));
+                return q14::Blend(a, b, static_cast<uint16_t>(16384u - w),
+                                  static_cast<uint16_t>(w));
               })
 TZ_PLAIN_COLS(ResizeLinearAltPlainColumnPass_S16, int16_t, int16_t, int32_t,
               [w](int16_t a, int16_t b) {
                 return q14::Blend(a, b, static_cast<int16_t>(16384 - w), static_cast<int16_t>(w));
               })
 // The second set's f32 form: 1 - w first, then two products and one sum.
-TZ_PLAIN_COLS(ResizeLinearAltPlainColumnPass_F32, float, float, float,
-              [w](float a, float b) {
-                const float w0 = 1.0f - w;
-                const float p = a * w0;
-                const float q = b * w;
-                return p + q;
-              })
-TZ_PLAIN_COLS(ResizeLinearPlainColumnPass_U16, uint16_t, float, float, (FloatColumn<uint16_t, float>{w}))
-TZ_PLAIN_COLS(ResizeLinearPlainColumnPass_S16, int16_t, float, float, (FloatColumn<int16_t, float>{w}))
+TZ_PLAIN_COLS(ResizeLinearAltPlainColumnPass_F32, float, float, float, [w](float a, float b) {
+  const float w0 = 1.0f - w;
+  const float p = a * w0;
+  const float q = b * w;
+  return p + q;
+})
+TZ_PLAIN_COLS(ResizeLinearPlainColumnPass_U16, uint16_t, float, float,
+              (FloatColumn<uint16_t, float>{w}))
+TZ_PLAIN_COLS(ResizeLinearPlainColumnPass_S16, int16_t, float, float,
+              (FloatColumn<int16_t, float>{w}))
 #undef TZ_PLAIN_COLS
 
 void ResizeLinearPlainColumnPass_F32(float* dst, int32_t count, float w, const float* r0,
@@ -227,15 +227,18 @@ namespace {
 using U8Plain = Family<uint8_t, uint16_t, uint16_t, uint16_t, &ResizeLinearPlainRowPass_U8_1ch,
                        &ResizeLinearPlainRowPass_U8_3ch, &ResizeLinearPlainRowPass_U8_4ch,
                        &ResizeLinearPlainColumnPass_U8, &ResizeLinearPlainColumnPass_U8_3of4ch>;
-using U16Alt = Family<uint16_t, uint16_t, uint16_t, uint16_t, &ResizeLinearAltPlainRowPass_U16_1ch,
-                      &ResizeLinearAltRowPass_U16_3ch, &ResizeLinearAltPlainRowPass_U16_4ch,
-                      &ResizeLinearAltPlainColumnPass_U16, &ResizeLinearAltPlainColumnPass_U16_3of4ch>;
-using S16Alt = Family<int16_t, int16_t, int16_t, int16_t, &ResizeLinearAltPlainRowPass_S16_1ch,
-                      &ResizeLinearAltPlainRowPass_S16_3ch, &ResizeLinearAltPlainRowPass_S16_4ch,
-                      &ResizeLinearAltPlainColumnPass_S16, &ResizeLinearAltPlainColumnPass_S16_3of4ch>;
-using F32Alt = Family<float, float, float, float, &ResizeLinearPlainRowPass_F32_1ch,
-                      &ResizeLinearRowPass_F32_3ch, &ResizeLinearRowPass_F32_4ch,
-                      &ResizeLinearAltPlainColumnPass_F32, &ResizeLinearAltPlainColumnPass_F32_3of4ch>;
+using U16Alt =
+    Family<uint16_t, uint16_t, uint16_t, uint16_t, &ResizeLinearAltPlainRowPass_U16_1ch,
+           &ResizeLinearAltRowPass_U16_3ch, &ResizeLinearAltPlainRowPass_U16_4ch,
+           &ResizeLinearAltPlainColumnPass_U16, &ResizeLinearAltPlainColumnPass_U16_3of4ch>;
+using S16Alt =
+    Family<int16_t, int16_t, int16_t, int16_t, &ResizeLinearAltPlainRowPass_S16_1ch,
+           &ResizeLinearAltPlainRowPass_S16_3ch, &ResizeLinearAltPlainRowPass_S16_4ch,
+           &ResizeLinearAltPlainColumnPass_S16, &ResizeLinearAltPlainColumnPass_S16_3of4ch>;
+using F32Alt =
+    Family<float, float, float, float, &ResizeLinearPlainRowPass_F32_1ch,
+           &ResizeLinearRowPass_F32_3ch, &ResizeLinearRowPass_F32_4ch,
+           &ResizeLinearAltPlainColumnPass_F32, &ResizeLinearAltPlainColumnPass_F32_3of4ch>;
 using U16Plain = Family<uint16_t, float, float, float, &ResizeLinearPlainRowPass_U16_1ch,
                         &ResizeLinearPlainRowPass_U16_3ch, &ResizeLinearPlainRowPass_U16_4ch,
                         &ResizeLinearPlainColumnPass_U16, &ResizeLinearPlainColumnPass_U16_3of4ch>;
@@ -250,30 +253,38 @@ using F64Plain = Family<double, double, double, double, &ResizeLinearPlainRowPas
                         &ResizeLinearPlainColumnPass_F64, &ResizeLinearColumnPass_F64_3of4ch>;
 }  // namespace
 
-#define TZ_PLAIN_LINEAR_ENTRIES(name1, nameMany, F, widen)                                     \
-  void name1(const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,      \
-             int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const void* yW,     \
-             const void* xW, void* row0, void* row1, int32_t, int32_t) {                       \
-    F::One(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, row0, row1,      \
-           [](auto w) { return widen(w); });                                                   \
-  }                                                                                            \
-  void nameMany(const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,   \
-                int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const void* yW,  \
-                const void* xW, void* row0, void* row1, int32_t pixelStride,                   \
-                int32_t channels) {                                                            \
-    F::Many(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, row0, row1,     \
-            pixelStride, channels, [](auto w) { return widen(w); });                           \
+#define TZ_PLAIN_LINEAR_ENTRIES(name1, nameMany, F, widen)                                       \
+  void name1(const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,        \
+             int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const void* yW,       \
+             const void* xW, void* row0, void* row1, int32_t, int32_t) {                         \
+    F::One(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, row0, row1,        \
+           [](auto w) { return widen(w); });                                                     \
+  }                                                                                              \
+  void nameMany(const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,     \
+                int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const void* yW,    \
+                const void* xW, void* row0, void* row1, int32_t pixelStride, int32_t channels) { \
+    F::Many(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, row0, row1,       \
+            pixelStride, channels, [](auto w) { return widen(w); });                             \
   }
 // The second set's 8-bit entries run exactly the passes of the plain ones.
-TZ_PLAIN_LINEAR_ENTRIES(ResizeLinearAltPlainInterior_U8_1ch, ResizeLinearAltPlainInterior_U8_3or4ch, U8Plain, Widen)
-TZ_PLAIN_LINEAR_ENTRIES(ResizeLinearAltPlainInterior_U16_1ch, ResizeLinearAltPlainInterior_U16_3or4ch, U16Alt, Widen)
-TZ_PLAIN_LINEAR_ENTRIES(ResizeLinearAltPlainInterior_S16_1ch, ResizeLinearAltPlainInterior_S16_3or4ch, S16Alt, Widen)
-TZ_PLAIN_LINEAR_ENTRIES(ResizeLinearAltPlainInterior_F32_1ch, ResizeLinearAltPlainInterior_F32_3or4ch, F32Alt, Same)
-TZ_PLAIN_LINEAR_ENTRIES(ResizeLinearPlainInterior_U8_1ch, ResizeLinearPlainInterior_U8_3or4ch, U8Plain, Widen)
-TZ_PLAIN_LINEAR_ENTRIES(ResizeLinearPlainInterior_U16_1ch, ResizeLinearPlainInterior_U16_3or4ch, U16Plain, Same)
-TZ_PLAIN_LINEAR_ENTRIES(ResizeLinearPlainInterior_S16_1ch, ResizeLinearPlainInterior_S16_3or4ch, S16Plain, Same)
-TZ_PLAIN_LINEAR_ENTRIES(ResizeLinearPlainInterior_F32_1ch, ResizeLinearPlainInterior_F32_3or4ch, F32Plain, Same)
-TZ_PLAIN_LINEAR_ENTRIES(ResizeLinearPlainInterior_F64_1ch, ResizeLinearPlainInterior_F64_3or4ch, F64Plain, Same)
+TZ_PLAIN_LINEAR_ENTRIES(ResizeLinearAltPlainInterior_U8_1ch, ResizeLinearAltPlainInterior_U8_3or4ch,
+                        U8Plain, Widen)
+TZ_PLAIN_LINEAR_ENTRIES(ResizeLinearAltPlainInterior_U16_1ch,
+                        ResizeLinearAltPlainInterior_U16_3or4ch, U16Alt, Widen)
+TZ_PLAIN_LINEAR_ENTRIES(ResizeLinearAltPlainInterior_S16_1ch,
+                        ResizeLinearAltPlainInterior_S16_3or4ch, S16Alt, Widen)
+TZ_PLAIN_LINEAR_ENTRIES(ResizeLinearAltPlainInterior_F32_1ch,
+                        ResizeLinearAltPlainInterior_F32_3or4ch, F32Alt, Same)
+TZ_PLAIN_LINEAR_ENTRIES(ResizeLinearPlainInterior_U8_1ch, ResizeLinearPlainInterior_U8_3or4ch,
+                        U8Plain, Widen)
+TZ_PLAIN_LINEAR_ENTRIES(ResizeLinearPlainInterior_U16_1ch, ResizeLinearPlainInterior_U16_3or4ch,
+                        U16Plain, Same)
+TZ_PLAIN_LINEAR_ENTRIES(ResizeLinearPlainInterior_S16_1ch, ResizeLinearPlainInterior_S16_3or4ch,
+                        S16Plain, Same)
+TZ_PLAIN_LINEAR_ENTRIES(ResizeLinearPlainInterior_F32_1ch, ResizeLinearPlainInterior_F32_3or4ch,
+                        F32Plain, Same)
+TZ_PLAIN_LINEAR_ENTRIES(ResizeLinearPlainInterior_F64_1ch, ResizeLinearPlainInterior_F64_3or4ch,
+                        F64Plain, Same)
 #undef TZ_PLAIN_LINEAR_ENTRIES
 
 }  // namespace TZ_BUILD_NS

@@ -10,8 +10,8 @@
 namespace TZ_BUILD_NS {
 namespace {
 
-#define TZ_PLAIN_FILL(SlotOf, routine, set, layout, ...)                               \
-  for (SampleType type : {__VA_ARGS__})                                                \
+#define TZ_PLAIN_FILL(SlotOf, routine, set, layout, ...) \
+  for (SampleType type : {__VA_ARGS__})                  \
     PutSlot(t, SlotOf(KernelSet::set, type, KernelLayout::layout), &routine);
 #define TZ_PLAIN_NEAREST(routine, set, layout, owners, ...) \
   TZ_PLAIN_FILL(NearestSlot, routine, set, layout, __VA_ARGS__)

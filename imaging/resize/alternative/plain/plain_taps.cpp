@@ -58,7 +58,8 @@ template <int N, bool kThreeOfFour, class T, class R>
 void ColumnPass(T* dst, int32_t n, const R* w, const R* const* r) {
   for (int32_t x = 0; x < n; ++x) {
     if constexpr (kThreeOfFour) {
-      for (int c = 0; c < 3; ++c) dst[4 * ptrdiff_t{x} + c] = ColumnValue<N, T>(w, r, 3 * ptrdiff_t{x} + c);
+      for (int c = 0; c < 3; ++c)
+        dst[4 * ptrdiff_t{x} + c] = ColumnValue<N, T>(w, r, 3 * ptrdiff_t{x} + c);
     } else {
       dst[x] = ColumnValue<N, T>(w, r, x);
     }
@@ -69,59 +70,59 @@ void ColumnPass(T* dst, int32_t n, const R* w, const R* const* r) {
 
 // ---- cubic passes ------------------------------------------------------------------------
 
-#define TZ_PLAIN_CUBIC_PASSES(Tn, T, R)                                                         \
-  void ResizeCubicPlainRowPass_##Tn##_1ch(const T* src, int32_t width, const int32_t* colOfs,    \
-                                          const R* xW, R* out) {                                 \
-    RowPass<4, std::is_same_v<T, double>>(src, width, 1, 1, colOfs, xW, out);                    \
-  }                                                                                              \
-  void ResizeCubicPlainRowPass_##Tn##_3ch(const T* src, int32_t width, int32_t pixelStride,      \
-                                          const int32_t* colOfs, const R* xW, R* out) {          \
-    RowPass<4, false>(src, width, pixelStride, 3, colOfs, xW, out);                              \
-  }                                                                                              \
-  void ResizeCubicPlainRowPass_##Tn##_4ch(const T* src, int32_t width, const int32_t* colOfs,    \
-                                          const R* xW, R* out) {                                 \
-    RowPass<4, false>(src, width, 4, 4, colOfs, xW, out);                                        \
-  }                                                                                              \
-  void ResizeCubicPlainColumnPass_##Tn(T* dst, int32_t count, const R* w, const R* r0,           \
-                                       const R* r1, const R* r2, const R* r3) {                  \
-    const R* const r[4] = {r0, r1, r2, r3};                                                      \
-    ColumnPass<4, false>(dst, count, w, r);                                                      \
+#define TZ_PLAIN_CUBIC_PASSES(Tn, T, R)                                                       \
+  void ResizeCubicPlainRowPass_##Tn##_1ch(const T* src, int32_t width, const int32_t* colOfs, \
+                                          const R* xW, R* out) {                              \
+    RowPass<4, std::is_same_v<T, double>>(src, width, 1, 1, colOfs, xW, out);                 \
+  }                                                                                           \
+  void ResizeCubicPlainRowPass_##Tn##_3ch(const T* src, int32_t width, int32_t pixelStride,   \
+                                          const int32_t* colOfs, const R* xW, R* out) {       \
+    RowPass<4, false>(src, width, pixelStride, 3, colOfs, xW, out);                           \
+  }                                                                                           \
+  void ResizeCubicPlainRowPass_##Tn##_4ch(const T* src, int32_t width, const int32_t* colOfs, \
+                                          const R* xW, R* out) {                              \
+    RowPass<4, false>(src, width, 4, 4, colOfs, xW, out);                                     \
+  }                                                                                           \
+  void ResizeCubicPlainColumnPass_##Tn(T* dst, int32_t count, const R* w, const R* r0,        \
+                                       const R* r1, const R* r2, const R* r3) {               \
+    const R* const r[4] = {r0, r1, r2, r3};                                                   \
+    ColumnPass<4, false>(dst, count, w, r);                                                   \
   }
 #define TZ_PLAIN_CUBIC_3OF4(Tn, T, R)                                                           \
-  void ResizeCubicPlainColumnPass_##Tn##_3of4ch(T* dst, int32_t width, const R* w, const R* r0,  \
-                                                const R* r1, const R* r2, const R* r3) {         \
-    const R* const r[4] = {r0, r1, r2, r3};                                                      \
-    ColumnPass<4, true>(dst, width, w, r);                                                       \
+  void ResizeCubicPlainColumnPass_##Tn##_3of4ch(T* dst, int32_t width, const R* w, const R* r0, \
+                                                const R* r1, const R* r2, const R* r3) {        \
+    const R* const r[4] = {r0, r1, r2, r3};                                                     \
+    ColumnPass<4, true>(dst, width, w, r);                                                      \
   }
 
 // ---- six-tap passes ------------------------------------------------------------------------
 
-#define TZ_PLAIN_SIX_PASSES(Tn, T, R)                                                           \
-  void ResizeLanczosPlainRowPass_##Tn##_1ch(const T* src, const int32_t* colOfs, const R* xW,    \
-                                            R* out, int32_t width) {                             \
-    RowPass<6, std::is_same_v<T, double>>(src, width, 1, 1, colOfs, xW, out);                    \
-  }                                                                                              \
-  void ResizeLanczosPlainRowPass_##Tn##_3ch(const T* src, int32_t pixelStride,                   \
-                                            const int32_t* colOfs, const R* xW, R* out,          \
-                                            int32_t width) {                                     \
-    RowPass<6, false>(src, width, pixelStride, 3, colOfs, xW, out);                              \
-  }                                                                                              \
-  void ResizeLanczosPlainRowPass_##Tn##_4ch(const T* src, const int32_t* colOfs, const R* xW,    \
-                                            R* out, int32_t width) {                             \
-    RowPass<6, false>(src, width, 4, 4, colOfs, xW, out);                                        \
-  }                                                                                              \
-  void ResizeLanczosPlainColumnPass_##Tn(T* dst, int32_t count, const R* w, const R* r0,         \
-                                         const R* r1, const R* r2, const R* r3, const R* r4,     \
-                                         const R* r5) {                                          \
-    const R* const r[6] = {r0, r1, r2, r3, r4, r5};                                              \
-    ColumnPass<6, false>(dst, count, w, r);                                                      \
+#define TZ_PLAIN_SIX_PASSES(Tn, T, R)                                                         \
+  void ResizeLanczosPlainRowPass_##Tn##_1ch(const T* src, const int32_t* colOfs, const R* xW, \
+                                            R* out, int32_t width) {                          \
+    RowPass<6, std::is_same_v<T, double>>(src, width, 1, 1, colOfs, xW, out);                 \
+  }                                                                                           \
+  void ResizeLanczosPlainRowPass_##Tn##_3ch(const T* src, int32_t pixelStride,                \
+                                            const int32_t* colOfs, const R* xW, R* out,       \
+                                            int32_t width) {                                  \
+    RowPass<6, false>(src, width, pixelStride, 3, colOfs, xW, out);                           \
+  }                                                                                           \
+  void ResizeLanczosPlainRowPass_##Tn##_4ch(const T* src, const int32_t* colOfs, const R* xW, \
+                                            R* out, int32_t width) {                          \
+    RowPass<6, false>(src, width, 4, 4, colOfs, xW, out);                                     \
+  }                                                                                           \
+  void ResizeLanczosPlainColumnPass_##Tn(T* dst, int32_t count, const R* w, const R* r0,      \
+                                         const R* r1, const R* r2, const R* r3, const R* r4,  \
+                                         const R* r5) {                                       \
+    const R* const r[6] = {r0, r1, r2, r3, r4, r5};                                           \
+    ColumnPass<6, false>(dst, count, w, r);                                                   \
   }
-#define TZ_PLAIN_SIX_3OF4(Tn, T, R)                                                             \
-  void ResizeLanczosPlainColumnPass_##Tn##_3of4ch(T* dst, int32_t width, const R* w,             \
-                                                  const R* r0, const R* r1, const R* r2,         \
-                                                  const R* r3, const R* r4, const R* r5) {       \
-    const R* const r[6] = {r0, r1, r2, r3, r4, r5};                                              \
-    ColumnPass<6, true>(dst, width, w, r);                                                       \
+#define TZ_PLAIN_SIX_3OF4(Tn, T, R)                                                               \
+  void ResizeLanczosPlainColumnPass_##Tn##_3of4ch(T* dst, int32_t width, const R* w, const R* r0, \
+                                                  const R* r1, const R* r2, const R* r3,          \
+                                                  const R* r4, const R* r5) {                     \
+    const R* const r[6] = {r0, r1, r2, r3, r4, r5};                                               \
+    ColumnPass<6, true>(dst, width, w, r);                                                        \
   }
 
 TZ_PLAIN_TAP_TYPES(TZ_PLAIN_CUBIC_PASSES)
@@ -148,9 +149,9 @@ struct Cubic {
     const R* yW = static_cast<const R*>(yWV);
     R* const rows[4] = {static_cast<R*>(q0), static_cast<R*>(q1), static_cast<R*>(q2),
                         static_cast<R*>(q3)};
-    const int32_t count = one ? width
-                              : static_cast<int32_t>(static_cast<uint32_t>(width) *
-                                                     static_cast<uint32_t>(channels));
+    const int32_t count =
+        one ? width
+            : static_cast<int32_t>(static_cast<uint32_t>(width) * static_cast<uint32_t>(channels));
     alt::Interior<4, ring::Advance::AtLeastSteps, T>(
         src, dst, srcStep, dstStep, width, height, rowOfs, rows,
         [&](const T* s, R* into) {
@@ -183,9 +184,9 @@ struct Six {
     const R* yW = static_cast<const R*>(yWV);
     R* const rows[6] = {static_cast<R*>(q[0]), static_cast<R*>(q[1]), static_cast<R*>(q[2]),
                         static_cast<R*>(q[3]), static_cast<R*>(q[4]), static_cast<R*>(q[5])};
-    const int32_t count = one ? width
-                              : static_cast<int32_t>(static_cast<uint32_t>(width) *
-                                                     static_cast<uint32_t>(channels));
+    const int32_t count =
+        one ? width
+            : static_cast<int32_t>(static_cast<uint32_t>(width) * static_cast<uint32_t>(channels));
     alt::Interior<6, ring::Advance::AtLeastSteps, T>(
         src, dst, srcStep, dstStep, width, height, rowOfs, rows,
         [&](const T* s, R* into) {
@@ -208,18 +209,18 @@ struct Six {
 
 }  // namespace
 
-#define TZ_PLAIN_CUBIC_ENTRIES(Tn, T, Col3of4)                                                  \
-  using Cubic##Tn = Cubic<T, &ResizeCubicPlainRowPass_##Tn##_1ch, &ResizeCubicPlainRowPass_##Tn##_3ch, \
-                          &ResizeCubicPlainRowPass_##Tn##_4ch, &ResizeCubicPlainColumnPass_##Tn, \
-                          &Col3of4>;                                                            \
-  void ResizeCubicPlainInterior_##Tn##_1ch(TZ_CUBIC_INTERIOR_ARGS) {                            \
-    (void)pixelStride, (void)channels;                                                          \
-    Cubic##Tn::Run(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, ring0,    \
-                   ring1, ring2, ring3, 0, 0, true);                                            \
-  }                                                                                             \
-  void ResizeCubicPlainInterior_##Tn##_3or4ch(TZ_CUBIC_INTERIOR_ARGS) {                         \
-    Cubic##Tn::Run(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, ring0,    \
-                   ring1, ring2, ring3, pixelStride, channels, false);                          \
+#define TZ_PLAIN_CUBIC_ENTRIES(Tn, T, Col3of4)                                                \
+  using Cubic##Tn =                                                                           \
+      Cubic<T, &ResizeCubicPlainRowPass_##Tn##_1ch, &ResizeCubicPlainRowPass_##Tn##_3ch,      \
+            &ResizeCubicPlainRowPass_##Tn##_4ch, &ResizeCubicPlainColumnPass_##Tn, &Col3of4>; \
+  void ResizeCubicPlainInterior_##Tn##_1ch(TZ_CUBIC_INTERIOR_ARGS) {                          \
+    (void)pixelStride, (void)channels;                                                        \
+    Cubic##Tn::Run(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, ring0,  \
+                   ring1, ring2, ring3, 0, 0, true);                                          \
+  }                                                                                           \
+  void ResizeCubicPlainInterior_##Tn##_3or4ch(TZ_CUBIC_INTERIOR_ARGS) {                       \
+    Cubic##Tn::Run(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, ring0,  \
+                   ring1, ring2, ring3, pixelStride, channels, false);                        \
   }
 TZ_PLAIN_CUBIC_ENTRIES(U8, uint8_t, ResizeCubicPlainColumnPass_U8_3of4ch)
 TZ_PLAIN_CUBIC_ENTRIES(U16, uint16_t, ResizeCubicPlainColumnPass_U16_3of4ch)
@@ -228,28 +229,25 @@ TZ_PLAIN_CUBIC_ENTRIES(S16, int16_t, ResizeCubicPlainColumnPass_S16_3of4ch)
 TZ_PLAIN_CUBIC_ENTRIES(F64, double, ResizeCubicColumnPass_F64_3of4ch)
 #undef TZ_PLAIN_CUBIC_ENTRIES
 
-#define TZ_PLAIN_SIX_ENTRIES(Tn, T, Col3of4)                                                    \
-  using Six##Tn = Six<T, &ResizeLanczosPlainRowPass_##Tn##_1ch, &ResizeLanczosPlainRowPass_##Tn##_3ch, \
-                      &ResizeLanczosPlainRowPass_##Tn##_4ch, &ResizeLanczosPlainColumnPass_##Tn, \
-                      &Col3of4>;                                                                \
-  void ResizeLanczosPlainInterior_##Tn##_1ch(const void* src, void* dst, int32_t srcStep,       \
-                                             int32_t dstStep, int32_t width, int32_t height,    \
-                                             const int32_t* rowOfs, const int32_t* colOfs,      \
-                                             const void* yW, const void* xW, void* r0, void* r1, \
-                                             void* r2, void* r3, void* r4, void* r5, int32_t,   \
-                                             int32_t) {                                         \
-    void* const q[6] = {r0, r1, r2, r3, r4, r5};                                                \
-    Six##Tn::Run(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, q, 0, 0,    \
-                 true);                                                                         \
-  }                                                                                             \
-  void ResizeLanczosPlainInterior_##Tn##_3or4ch(                                                \
-      const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,              \
-      int32_t height, const int32_t* rowOfs, const int32_t* colOfs, const void* yW,             \
-      const void* xW, void* r0, void* r1, void* r2, void* r3, void* r4, void* r5,               \
-      int32_t pixelStride, int32_t channels) {                                                  \
-    void* const q[6] = {r0, r1, r2, r3, r4, r5};                                                \
-    Six##Tn::Run(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, q,          \
-                 pixelStride, channels, false);                                                 \
+#define TZ_PLAIN_SIX_ENTRIES(Tn, T, Col3of4)                                                       \
+  using Six##Tn =                                                                                  \
+      Six<T, &ResizeLanczosPlainRowPass_##Tn##_1ch, &ResizeLanczosPlainRowPass_##Tn##_3ch,         \
+          &ResizeLanczosPlainRowPass_##Tn##_4ch, &ResizeLanczosPlainColumnPass_##Tn, &Col3of4>;    \
+  void ResizeLanczosPlainInterior_##Tn##_1ch(                                                      \
+      const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width, int32_t height, \
+      const int32_t* rowOfs, const int32_t* colOfs, const void* yW, const void* xW, void* r0,      \
+      void* r1, void* r2, void* r3, void* r4, void* r5, int32_t, int32_t) {                        \
+    void* const q[6] = {r0, r1, r2, r3, r4, r5};                                                   \
+    Six##Tn::Run(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, q, 0, 0,       \
+                 true);                                                                            \
+  }                                                                                                \
+  void ResizeLanczosPlainInterior_##Tn##_3or4ch(                                                   \
+      const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width, int32_t height, \
+      const int32_t* rowOfs, const int32_t* colOfs, const void* yW, const void* xW, void* r0,      \
+      void* r1, void* r2, void* r3, void* r4, void* r5, int32_t pixelStride, int32_t channels) {   \
+    void* const q[6] = {r0, r1, r2, r3, r4, r5};                                                   \
+    Six##Tn::Run(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, q,             \
+                 pixelStride, channels, false);                                                    \
   }
 TZ_PLAIN_SIX_ENTRIES(U8, uint8_t, ResizeLanczosPlainColumnPass_U8_3of4ch)
 TZ_PLAIN_SIX_ENTRIES(U16, uint16_t, ResizeLanczosPlainColumnPass_U16_3of4ch)
