@@ -8,6 +8,7 @@
 // namespace, so each build has its own copy.
 #pragma once
 #include <pmmintrin.h>
+#include <xmmintrin.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -156,13 +157,6 @@ inline __m128i Load16(const uint8_t* p) {
     return LoadBytes<16>(p);
 }
 
-// The body: passes of K::kPass vectors; every place is read before it is
-// written. A kernel of two sources stores each vector as soon as it is
-// computed: its destination is usually also a source (the XOR in place),
-// and each line's store then follows its own load instead of a pass of
-// stores queueing behind a pass of loads. Other kernels load a whole pass
-// first. The alignment of each image, known once per row, picks aligned or
-// unaligned accesses; results never depend on it.
 template <class K, bool kAlignedD>
 inline void StoreVector(uint8_t* d, __m128i r) {
   if constexpr (K::kFourth == Fourth::StoreThree) {
@@ -173,13 +167,44 @@ inline void StoreVector(uint8_t* d, __m128i r) {
   }
 }
 
-template <class K, bool kAlignedD, bool kAlignedA, bool kAlignedB>
+// A kernel of two sources in a region too large to stay cached between
+// calls (images of several MiB) asks for the lines of both sources ahead of
+// each pass: the first source's into the first level, the second's (usually
+// also the destination) further ahead and into the second level only.
+// Without them a 16-byte loop cannot keep enough lines in flight to match
+// wider loops there; on images that stay cached the extra requests take
+// load slots the loop needs and slow it down. The distances and the size
+// are measured (in-place XOR, images of 128 KiB to 33 MiB). A prefetch never
+// faults, so asking past an image's end is harmless.
+inline constexpr size_t kFirstAhead = 2048;
+inline constexpr size_t kSecondAhead = 4096;
+inline constexpr size_t kFarRegionBytes = size_t{4} << 20;
+
+template <int kHint>
+inline void Prefetch(const uint8_t* p, size_t ahead) {
+  // Formed as an integer: the address may lie past the image.
+  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + ahead),
+               static_cast<_mm_hint>(kHint));
+}
+
+// The body: passes of K::kPass vectors, each loading and computing the
+// whole pass before storing it, so every place is read before it is
+// written; for the XOR in place this also beats storing each vector as it
+// is computed, whatever the two images' offsets within a line. The
+// alignment of each image, known once per row, picks aligned or unaligned
+// accesses; results never depend on it.
+template <class K, bool kAlignedD, bool kAlignedA, bool kAlignedB, bool kFar>
 inline size_t Body(const K& k, const uint8_t*& a, const uint8_t*& b, uint8_t*& d, size_t n,
                    int& phase) {
   constexpr int kPass = K::kPass;
   constexpr size_t kPassBytes = 16u * kPass;
-  constexpr bool kStoreEach = K::kSources == 2;
   while (n >= kPassBytes) {
+    if constexpr (kFar) {
+      for (size_t line = 0; line < kPassBytes; line += 64) {
+        Prefetch<_MM_HINT_T0>(a + line, kFirstAhead);
+        Prefetch<_MM_HINT_T1>(b + line, kSecondAhead);
+      }
+    }
     __m128i r[kPass];
 #pragma GCC unroll 16
     for (int i = 0; i < kPass; ++i) {
@@ -193,12 +218,9 @@ inline size_t Body(const K& k, const uint8_t*& a, const uint8_t*& b, uint8_t*& d
                             _mm_and_si128(keep, Load16<kAlignedD>(d + 16 * i)));
       }
       phase = NextPhase<K>(phase, kAdvance<K, 16>);
-      if constexpr (kStoreEach) StoreVector<K, kAlignedD>(d + 16 * i, r[i]);
     }
-    if constexpr (!kStoreEach) {
 #pragma GCC unroll 16
-      for (int i = 0; i < kPass; ++i) StoreVector<K, kAlignedD>(d + 16 * i, r[i]);
-    }
+    for (int i = 0; i < kPass; ++i) StoreVector<K, kAlignedD>(d + 16 * i, r[i]);
     a += kPassBytes;
     if constexpr (K::kSources == 2) b += kPassBytes;
     d += kPassBytes;
@@ -213,9 +235,26 @@ inline size_t Body(const K& k, const uint8_t*& a, const uint8_t*& b, uint8_t*& d
 
 inline bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15u) == 0; }
 
-// One row of n bytes (a whole number of units).
+// The body for the alignment of each image, known once per row; results
+// never depend on it.
+template <class K, bool kFar>
+inline size_t AlignedBody(const K& k, const uint8_t*& a, const uint8_t*& b, uint8_t*& d, size_t n,
+                          int& phase) {
+  if (!Aligned16(d)) return Body<K, false, false, false, kFar>(k, a, b, d, n, phase);
+  if (Aligned16(a)) {
+    if (K::kSources == 2 && !Aligned16(b))
+      return Body<K, true, true, false, kFar>(k, a, b, d, n, phase);
+    return Body<K, true, true, true, kFar>(k, a, b, d, n, phase);
+  }
+  if (K::kSources == 2 && Aligned16(b))
+    return Body<K, true, false, true, kFar>(k, a, b, d, n, phase);
+  return Body<K, true, false, false, kFar>(k, a, b, d, n, phase);
+}
+
+// One row of n bytes (a whole number of units); far says whether the
+// region it belongs to is too large to stay cached.
 template <class K>
-inline void Row(const K& k, const uint8_t* a, const uint8_t* b, uint8_t* d, size_t n) {
+inline void Row(const K& k, const uint8_t* a, const uint8_t* b, uint8_t* d, size_t n, bool far) {
   int phase = 0;  // every row starts with channel 0
   const size_t misaligned = reinterpret_cast<uintptr_t>(d) & 15u;
   // A destination that no whole number of units brings to a boundary gets
@@ -226,19 +265,11 @@ inline void Row(const K& k, const uint8_t* a, const uint8_t* b, uint8_t* d, size
     n -= head;
     for (; head != 0; head -= K::kUnit) Step<K, K::kUnit>(k, a, b, d, phase);
   }
-  if (!Aligned16(d)) {
-    n = Body<K, false, false, false>(k, a, b, d, n, phase);
-  } else if (Aligned16(a)) {
-    if (K::kSources == 2 && !Aligned16(b))
-      n = Body<K, true, true, false>(k, a, b, d, n, phase);
-    else
-      n = Body<K, true, true, true>(k, a, b, d, n, phase);
-  } else {
-    if (K::kSources == 2 && Aligned16(b))
-      n = Body<K, true, false, true>(k, a, b, d, n, phase);
-    else
-      n = Body<K, true, false, false>(k, a, b, d, n, phase);
-  }
+  if constexpr (K::kSources == 2)
+    n = far ? AlignedBody<K, true>(k, a, b, d, n, phase)
+            : AlignedBody<K, false>(k, a, b, d, n, phase);
+  else
+    n = AlignedBody<K, false>(k, a, b, d, n, phase);
   // Fewer than 16 bytes left, a whole number of units: halving steps.
   if constexpr (K::kUnit <= 8)
     if (n >= 8) {
@@ -277,12 +308,13 @@ inline void Rows(const K& k, const void* src1, int32_t step1, const void* src2, 
   const auto gapless = [rowBytes](int32_t step) {
     return step > 0 && static_cast<size_t>(step) == rowBytes;
   };
+  const bool far = rowBytes * static_cast<size_t>(height) >= kFarRegionBytes;
   if (gapless(step1) && (K::kSources == 1 || gapless(step2)) && gapless(dstStep)) {
-    Row(k, a, b, d, rowBytes * static_cast<size_t>(height));
+    Row(k, a, b, d, rowBytes * static_cast<size_t>(height), far);
     return;
   }
   for (int32_t y = 0; y < height; ++y) {
-    Row(k, a, b, d, rowBytes);
+    Row(k, a, b, d, rowBytes, far);
     a += static_cast<ptrdiff_t>(step1);
     if constexpr (K::kSources == 2) b += static_cast<ptrdiff_t>(step2);
     d += static_cast<ptrdiff_t>(dstStep);

@@ -290,6 +290,44 @@ TEST(XorPrimitive, BuildsGiveIdenticalBytes) {
   }
 }
 
+// Regions of several MiB take the walk that fetches both images ahead;
+// either side of the size where it starts, with and without row gaps, the
+// bytes are the plain XOR and nothing beside the rows changes.
+TEST(XorPrimitive, LargeRegionsMatchReference) {
+  const std::array<decltype(&tz_base::XorInPlace_U8), tz::kBuildCount> entry =
+      TZ_EACH_BUILD_OF(XorInPlace_U8);
+  const struct {
+    int32_t width, height, srcStep, dstStep, dstOffset;
+  } cases[] = {
+      {2048, 2047, 2048, 2048, 0},  // one run, just under 4 MiB
+      {2048, 2048, 2048, 2048, 0},  // one run of exactly 4 MiB
+      {4099, 1100, 4099, 4099, 5},  // one run, odd width, unaligned destination
+      {3001, 1500, 3016, 3008, 3},  // rows with gaps in both images
+  };
+  std::mt19937 rng(23);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    const size_t srcSpan = static_cast<size_t>(c.srcStep) * (c.height - 1) + c.width;
+    const size_t dstSpan = static_cast<size_t>(c.dstStep) * (c.height - 1) + c.width;
+    std::vector<uint8_t> src(srcSpan), init(dstSpan);
+    for (auto& v : src) v = static_cast<uint8_t>(rng());
+    for (auto& v : init) v = static_cast<uint8_t>(rng());
+    std::vector<uint8_t> want = init;
+    for (int32_t y = 0; y < c.height; ++y)
+      for (int32_t x = 0; x < c.width; ++x)
+        want[static_cast<size_t>(y) * c.dstStep + x] ^= src[static_cast<size_t>(y) * c.srcStep + x];
+    for (int b : tztest::SupportedBuilds()) {
+      SCOPED_TRACE(tztest::BuildName(b));
+      tztest::Guarded dst(dstSpan + c.dstOffset);
+      uint8_t* d = dst.data() + c.dstOffset;
+      std::copy(init.begin(), init.end(), d);
+      ASSERT_EQ(entry[b](src.data(), c.srcStep, d, c.dstStep, {c.width, c.height}), StatusOk);
+      EXPECT_TRUE(std::equal(want.begin(), want.end(), d));
+      EXPECT_TRUE(dst.Intact());
+    }
+  }
+}
+
 TEST(XorPrimitive, ImageWithItselfClears) {
   for (int b : tztest::SupportedBuilds()) {
     const std::array<decltype(&tz_base::XorInPlace_U8), tz::kBuildCount> entry =
