@@ -167,18 +167,22 @@ inline void StoreVector(uint8_t* d, __m128i r) {
   }
 }
 
-// A kernel of two sources in a region too large to stay cached between
-// calls (images of several MiB) asks for the lines of both sources ahead of
-// each pass: the first source's into the first level, the second's (usually
-// also the destination) further ahead and into the second level only.
-// Without them a 16-byte loop cannot keep enough lines in flight to match
-// wider loops there; on images that stay cached the extra requests take
-// load slots the loop needs and slow it down. The distances and the size
-// are measured (in-place XOR, images of 128 KiB to 33 MiB). A prefetch never
-// faults, so asking past an image's end is harmless.
+// A kernel of two sources in a region of several MiB asks for the lines of
+// both sources ahead of each pass: the first source's into the first level,
+// the second's (usually also the destination) further ahead and into the
+// second level only. Two such images are about the size of the last-level
+// cache and come back from it only in part between calls; without the
+// requests a 16-byte loop cannot keep enough lines in flight to match wider
+// loops there. Smaller images stay cached, larger ones stream from memory at
+// a pace the hardware's own prefetching keeps up with, and in both the
+// extra requests only take load slots from the loop. The distances and the
+// bounds are measured (in-place XOR, images of 128 KiB to 33 MiB, 32 MiB of
+// last-level cache). A prefetch never faults, so asking past an image's end
+// is harmless.
 inline constexpr size_t kFirstAhead = 2048;
 inline constexpr size_t kSecondAhead = 4096;
 inline constexpr size_t kFarRegionBytes = size_t{4} << 20;
+inline constexpr size_t kFarRegionLimitBytes = size_t{16} << 20;
 
 template <int kHint>
 inline void Prefetch(const uint8_t* p, size_t ahead) {
@@ -252,7 +256,7 @@ inline size_t AlignedBody(const K& k, const uint8_t*& a, const uint8_t*& b, uint
 }
 
 // One row of n bytes (a whole number of units); far says whether the
-// region it belongs to is too large to stay cached.
+// region it belongs to asks for its lines ahead.
 template <class K>
 inline void Row(const K& k, const uint8_t* a, const uint8_t* b, uint8_t* d, size_t n, bool far) {
   int phase = 0;  // every row starts with channel 0
@@ -308,9 +312,10 @@ inline void Rows(const K& k, const void* src1, int32_t step1, const void* src2, 
   const auto gapless = [rowBytes](int32_t step) {
     return step > 0 && static_cast<size_t>(step) == rowBytes;
   };
-  const bool far = rowBytes * static_cast<size_t>(height) >= kFarRegionBytes;
+  const size_t regionBytes = rowBytes * static_cast<size_t>(height);
+  const bool far = regionBytes >= kFarRegionBytes && regionBytes <= kFarRegionLimitBytes;
   if (gapless(step1) && (K::kSources == 1 || gapless(step2)) && gapless(dstStep)) {
-    Row(k, a, b, d, rowBytes * static_cast<size_t>(height), far);
+    Row(k, a, b, d, regionBytes, far);
     return;
   }
   for (int32_t y = 0; y < height; ++y) {
