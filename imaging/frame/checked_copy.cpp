@@ -438,6 +438,22 @@ uint32_t StreamingCacheSize() {
 
 namespace {
 
+// The last 8, 4 and 0-3 bytes of a tail below 16: the single bytes from the
+// last to the first.
+void LastPieces(const u8* s, u8* d, size_t n) {
+  if (n & 8) {
+    Piece<8>(s, d);
+    s += 8;
+    d += 8;
+  }
+  if (n & 4) {
+    Piece<4>(s, d);
+    s += 4;
+    d += 4;
+  }
+  for (size_t k = n & 3; k; --k) d[k - 1] = s[k - 1];
+}
+
 // Fewer than 64 (BuildSse41) or 16 bytes (the others) at the end of a copy.
 void CopyTail(const u8* s, u8* d, size_t n) {
   if constexpr (kBuild == tz::Build::Base) {
@@ -469,17 +485,7 @@ void CopyTail(const u8* s, u8* d, size_t n) {
       s += 16;
       d += 16;
     }
-    if (n & 8) {
-      Piece<8>(s, d);
-      s += 8;
-      d += 8;
-    }
-    if (n & 4) {
-      Piece<4>(s, d);
-      s += 4;
-      d += 4;
-    }
-    for (size_t k = n & 3; k; --k) d[k - 1] = s[k - 1];
+    LastPieces(s, d, n);
   }
 }
 
@@ -557,17 +563,7 @@ void Ssse3Rest(const u8* s, u8* d, size_t n) {
     s += 16;
     d += 16;
   }
-  if (n & 8) {
-    Piece<8>(s, d);
-    s += 8;
-    d += 8;
-  }
-  if (n & 4) {
-    Piece<4>(s, d);
-    s += 4;
-    d += 4;
-  }
-  for (size_t k = n & 3; k; --k) d[k - 1] = s[k - 1];
+  LastPieces(s, d, n);
 }
 
 }  // namespace

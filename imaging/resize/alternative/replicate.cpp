@@ -161,22 +161,22 @@ inline float InteriorF32(const float* q, const float* w) {
          w[5] * q[3];
 }
 
-// One sample type's passes.
-template <class T>
+// One sample type's passes: the pass set, or with Plain the baseline's
+// plain set (its own row passes and the plain six-tap column passes).
+template <class T, bool kPlain>
 struct Passes;
-#define TZ_REPLICATE_PASSES(Tn, T)                                           \
-  template <>                                                                \
-  struct Passes<T> {                                                         \
-    static constexpr auto kRow1 = &ResizeLanczosReplicateRowPass_##Tn##_1ch; \
-    static constexpr auto kRow3 = &ResizeLanczosReplicateRowPass_##Tn##_3ch; \
-    static constexpr auto kRow4 = &ResizeLanczosReplicateRowPass_##Tn##_4ch; \
-    static constexpr auto kCol = &ResizeLanczosColumnPass_##Tn;              \
-    static constexpr auto kCol3of4 = &ResizeLanczosColumnPass_##Tn##_3of4ch; \
+#define TZ_REPLICATE_PASSES(Plain, kPlain, Tn, T)                                     \
+  template <>                                                                         \
+  struct Passes<T, kPlain> {                                                          \
+    static constexpr auto kRow1 = &ResizeLanczosReplicate##Plain##RowPass_##Tn##_1ch; \
+    static constexpr auto kRow3 = &ResizeLanczosReplicate##Plain##RowPass_##Tn##_3ch; \
+    static constexpr auto kRow4 = &ResizeLanczosReplicate##Plain##RowPass_##Tn##_4ch; \
+    static constexpr auto kCol = &ResizeLanczos##Plain##ColumnPass_##Tn;              \
+    static constexpr auto kCol3of4 = &ResizeLanczos##Plain##ColumnPass_##Tn##_3of4ch; \
   };
-TZ_REPLICATE_PASSES(U8, uint8_t)
-TZ_REPLICATE_PASSES(U16, uint16_t)
-TZ_REPLICATE_PASSES(F32, float)
-#undef TZ_REPLICATE_PASSES
+TZ_REPLICATE_PASSES(, false, U8, uint8_t)
+TZ_REPLICATE_PASSES(, false, U16, uint16_t)
+TZ_REPLICATE_PASSES(, false, F32, float)
 
 // The kernel of every layout. channels 1 stands for the one-channel
 // kernels; otherwise the row pass follows channels (3, else four-sample
@@ -262,32 +262,33 @@ TZ_REPLICATE_ROW_PASSES(F32, float)
 
 // ---- the kernels of slots 16-21 ------------------------------------------------------------
 
-#define TZ_REPLICATE_KERNELS(Tn, T)                                                                \
-  void ResizeLanczosReplicate_##Tn##_1ch(                                                          \
+// The two kernels of a sample type over its pass set.
+#define TZ_REPLICATE_KERNELS(Plain, kPlain, Tn, T)                                                 \
+  void ResizeLanczosReplicate##Plain##_##Tn##_1ch(                                                 \
       const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width, int32_t height, \
       const int32_t* rowOfs, const int32_t* colOfs, const float* yW, const float* xW,              \
       float* ring0, float* ring1, float* ring2, float* ring3, float* ring4, float* ring5,          \
       int32_t leftAvail, int32_t topAvail, int32_t rightBound, int32_t bottomBound,                \
       int32_t stepOne) {                                                                           \
     float* const rows[6] = {ring0, ring1, ring2, ring3, ring4, ring5};                             \
-    Replicate<Passes<T>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW,     \
-                            rows, leftAvail, topAvail, rightBound, bottomBound, stepOne, 1, 1);    \
+    Replicate<Passes<T, kPlain>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, \
+                                    xW, rows, leftAvail, topAvail, rightBound, bottomBound,        \
+                                    stepOne, 1, 1);                                                \
   }                                                                                                \
-  void ResizeLanczosReplicate_##Tn##_3or4ch(                                                       \
+  void ResizeLanczosReplicate##Plain##_##Tn##_3or4ch(                                              \
       const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width, int32_t height, \
       const int32_t* rowOfs, const int32_t* colOfs, const float* yW, const float* xW,              \
       float* ring0, float* ring1, float* ring2, float* ring3, float* ring4, float* ring5,          \
       int32_t leftAvail, int32_t topAvail, int32_t rightBound, int32_t bottomBound,                \
       int32_t stepOne, int32_t pixelStride, int32_t channels) {                                    \
     float* const rows[6] = {ring0, ring1, ring2, ring3, ring4, ring5};                             \
-    Replicate<Passes<T>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW,     \
-                            rows, leftAvail, topAvail, rightBound, bottomBound, stepOne,           \
-                            pixelStride, channels == 3 ? 3 : 4);                                   \
+    Replicate<Passes<T, kPlain>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, \
+                                    xW, rows, leftAvail, topAvail, rightBound, bottomBound,        \
+                                    stepOne, pixelStride, channels == 3 ? 3 : 4);                  \
   }
-TZ_REPLICATE_KERNELS(U8, uint8_t)
-TZ_REPLICATE_KERNELS(U16, uint16_t)
-TZ_REPLICATE_KERNELS(F32, float)
-#undef TZ_REPLICATE_KERNELS
+TZ_REPLICATE_KERNELS(, false, U8, uint8_t)
+TZ_REPLICATE_KERNELS(, false, U16, uint16_t)
+TZ_REPLICATE_KERNELS(, false, F32, float)
 
 #if TZ_BUILD_IS(Base)
 // ---- the baseline's plain set (six-tap plain table slots 16-21) ------------------------
@@ -313,65 +314,34 @@ void PlainRow(const T* srcRow, int32_t S, const int32_t* colOfs, const float* xW
                }
              });
 }
-template <class T>
-struct PlainPasses;
-#define TZ_REPLICATE_PLAIN_PASSES(Tn, T)                                          \
-  template <>                                                                     \
-  struct PlainPasses<T> {                                                         \
-    static constexpr auto kRow1 = &ResizeLanczosReplicatePlainRowPass_##Tn##_1ch; \
-    static constexpr auto kRow3 = &ResizeLanczosReplicatePlainRowPass_##Tn##_3ch; \
-    static constexpr auto kRow4 = &ResizeLanczosReplicatePlainRowPass_##Tn##_4ch; \
-    static constexpr auto kCol = &ResizeLanczosPlainColumnPass_##Tn;              \
-    static constexpr auto kCol3of4 = &ResizeLanczosPlainColumnPass_##Tn##_3of4ch; \
-  };
-TZ_REPLICATE_PLAIN_PASSES(U8, uint8_t)
-TZ_REPLICATE_PLAIN_PASSES(U16, uint16_t)
-TZ_REPLICATE_PLAIN_PASSES(F32, float)
-#undef TZ_REPLICATE_PLAIN_PASSES
+TZ_REPLICATE_PASSES(Plain, true, U8, uint8_t)
+TZ_REPLICATE_PASSES(Plain, true, U16, uint16_t)
+TZ_REPLICATE_PASSES(Plain, true, F32, float)
 }  // namespace
 
-#define TZ_REPLICATE_PLAIN(Tn, T)                                                                  \
-  void ResizeLanczosReplicatePlainRowPass_##Tn##_1ch(                                              \
-      const T* src, const int32_t* colOfs, const float* xW, float* dstRow, int32_t width,          \
-      int32_t leftAvail, int32_t rightBound) {                                                     \
-    PlainRow<1>(src, 1, colOfs, xW, dstRow, width, leftAvail, rightBound);                         \
-  }                                                                                                \
-  void ResizeLanczosReplicatePlainRowPass_##Tn##_3ch(                                              \
-      const T* src, int32_t pixelStride, const int32_t* colOfs, const float* xW, float* dstRow,    \
-      int32_t width, int32_t leftAvail, int32_t rightBound) {                                      \
-    PlainRow<3>(src, pixelStride, colOfs, xW, dstRow, width, leftAvail, rightBound);               \
-  }                                                                                                \
-  void ResizeLanczosReplicatePlainRowPass_##Tn##_4ch(                                              \
-      const T* src, const int32_t* colOfs, const float* xW, float* dstRow, int32_t width,          \
-      int32_t leftAvail, int32_t rightBound) {                                                     \
-    PlainRow<4>(src, 4, colOfs, xW, dstRow, width, leftAvail, rightBound);                         \
-  }                                                                                                \
-  void ResizeLanczosReplicatePlain_##Tn##_1ch(                                                     \
-      const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width, int32_t height, \
-      const int32_t* rowOfs, const int32_t* colOfs, const float* yW, const float* xW,              \
-      float* ring0, float* ring1, float* ring2, float* ring3, float* ring4, float* ring5,          \
-      int32_t leftAvail, int32_t topAvail, int32_t rightBound, int32_t bottomBound,                \
-      int32_t stepOne) {                                                                           \
-    float* const rows[6] = {ring0, ring1, ring2, ring3, ring4, ring5};                             \
-    Replicate<PlainPasses<T>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW,    \
-                                 xW, rows, leftAvail, topAvail, rightBound, bottomBound, stepOne,  \
-                                 1, 1);                                                            \
-  }                                                                                                \
-  void ResizeLanczosReplicatePlain_##Tn##_3or4ch(                                                  \
-      const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width, int32_t height, \
-      const int32_t* rowOfs, const int32_t* colOfs, const float* yW, const float* xW,              \
-      float* ring0, float* ring1, float* ring2, float* ring3, float* ring4, float* ring5,          \
-      int32_t leftAvail, int32_t topAvail, int32_t rightBound, int32_t bottomBound,                \
-      int32_t stepOne, int32_t pixelStride, int32_t channels) {                                    \
-    float* const rows[6] = {ring0, ring1, ring2, ring3, ring4, ring5};                             \
-    Replicate<PlainPasses<T>, T>(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW,    \
-                                 xW, rows, leftAvail, topAvail, rightBound, bottomBound, stepOne,  \
-                                 pixelStride, channels == 3 ? 3 : 4);                              \
-  }
+#define TZ_REPLICATE_PLAIN(Tn, T)                                                               \
+  void ResizeLanczosReplicatePlainRowPass_##Tn##_1ch(                                           \
+      const T* src, const int32_t* colOfs, const float* xW, float* dstRow, int32_t width,       \
+      int32_t leftAvail, int32_t rightBound) {                                                  \
+    PlainRow<1>(src, 1, colOfs, xW, dstRow, width, leftAvail, rightBound);                      \
+  }                                                                                             \
+  void ResizeLanczosReplicatePlainRowPass_##Tn##_3ch(                                           \
+      const T* src, int32_t pixelStride, const int32_t* colOfs, const float* xW, float* dstRow, \
+      int32_t width, int32_t leftAvail, int32_t rightBound) {                                   \
+    PlainRow<3>(src, pixelStride, colOfs, xW, dstRow, width, leftAvail, rightBound);            \
+  }                                                                                             \
+  void ResizeLanczosReplicatePlainRowPass_##Tn##_4ch(                                           \
+      const T* src, const int32_t* colOfs, const float* xW, float* dstRow, int32_t width,       \
+      int32_t leftAvail, int32_t rightBound) {                                                  \
+    PlainRow<4>(src, 4, colOfs, xW, dstRow, width, leftAvail, rightBound);                      \
+  }                                                                                             \
+  TZ_REPLICATE_KERNELS(Plain, true, Tn, T)
 TZ_REPLICATE_PLAIN(U8, uint8_t)
 TZ_REPLICATE_PLAIN(U16, uint16_t)
 TZ_REPLICATE_PLAIN(F32, float)
 #undef TZ_REPLICATE_PLAIN
 #endif
+#undef TZ_REPLICATE_KERNELS
+#undef TZ_REPLICATE_PASSES
 
 }  // namespace TZ_BUILD_NS

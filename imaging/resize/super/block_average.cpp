@@ -14,8 +14,6 @@ namespace {
 
 using namespace super;
 
-inline const float* Row(const float* p, int64_t r, int32_t step) { return RowAt(p, r, step); }
-
 // Column k of an n-row block: the rows in order from the top sample (no +0
 // added first, so a block of -0 stays -0). The AVX2 build adds 8 and 16
 // rows as a balanced tree: the first half's sum plus the second half's.
@@ -23,13 +21,13 @@ template <int N>
 inline float ColumnOfBlock(const float* top, int32_t step, int64_t k) {
   if constexpr (kBuild == tz::Build::Avx2) {
     float v[N];
-    for (int r = 0; r < N; ++r) v[r] = Row(top, r, step)[k];
+    for (int r = 0; r < N; ++r) v[r] = RowAt(top, r, step)[k];
     for (int width = 1; width < N; width *= 2)
       for (int r = 0; r < N; r += 2 * width) v[r] = v[r] + v[r + width];
     return v[0];
   } else {
     float s = top[k];
-    for (int r = 1; r < N; ++r) s = s + Row(top, r, step)[k];
+    for (int r = 1; r < N; ++r) s = s + RowAt(top, r, step)[k];
     return s;
   }
 }
@@ -38,8 +36,8 @@ void Average2x2(const float* src, float* dst, int32_t srcStep, int32_t dstStep, 
                 int32_t dstHeight, double, float*, int32_t) {
   const int64_t n = srcCols / 2;
   for (int32_t y = 0; y < dstHeight; ++y) {
-    const float* a = Row(src, 2 * static_cast<int64_t>(y), srcStep);
-    const float* b = Row(a, 1, srcStep);
+    const float* a = RowAt(src, 2 * static_cast<int64_t>(y), srcStep);
+    const float* b = RowAt(a, 1, srcStep);
     float* out = RowAt(dst, y, dstStep);
     for (int64_t j = 0; j < n; ++j)
       out[j] = ((a[2 * j] + b[2 * j]) + (a[2 * j + 1] + b[2 * j + 1])) * 0.25f;
@@ -50,10 +48,10 @@ void Average4x4(const float* src, float* dst, int32_t srcStep, int32_t dstStep, 
                 int32_t dstHeight, double, float*, int32_t) {
   const int64_t n = srcCols / 4;
   for (int32_t y = 0; y < dstHeight; ++y) {
-    const float* a = Row(src, 4 * static_cast<int64_t>(y), srcStep);
-    const float* b = Row(a, 1, srcStep);
-    const float* c = Row(a, 2, srcStep);
-    const float* d = Row(a, 3, srcStep);
+    const float* a = RowAt(src, 4 * static_cast<int64_t>(y), srcStep);
+    const float* b = RowAt(a, 1, srcStep);
+    const float* c = RowAt(a, 2, srcStep);
+    const float* d = RowAt(a, 3, srcStep);
     float* out = RowAt(dst, y, dstStep);
     int64_t j = 0;
     // Outputs in pairs from 8 columns; an odd last one in its own order.
@@ -81,7 +79,7 @@ void Average8x8(const float* src, float* dst, int32_t srcStep, int32_t dstStep, 
                 int32_t dstHeight, double, float*, int32_t) {
   const int64_t n = srcCols / 8;
   for (int32_t y = 0; y < dstHeight; ++y) {
-    const float* top = Row(src, 8 * static_cast<int64_t>(y), srcStep);
+    const float* top = RowAt(src, 8 * static_cast<int64_t>(y), srcStep);
     float* out = RowAt(dst, y, dstStep);
     for (int64_t j = 0; j < n; ++j) {
       float s[8];
@@ -97,7 +95,7 @@ void Average16x16(const float* src, float* dst, int32_t srcStep, int32_t dstStep
                   int32_t dstHeight, double, float*, int32_t) {
   const int64_t n = srcCols / 16;
   for (int32_t y = 0; y < dstHeight; ++y) {
-    const float* top = Row(src, 16 * static_cast<int64_t>(y), srcStep);
+    const float* top = RowAt(src, 16 * static_cast<int64_t>(y), srcStep);
     float* out = RowAt(dst, y, dstStep);
     for (int64_t j = 0; j < n; ++j) {
       float s[16];

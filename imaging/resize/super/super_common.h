@@ -125,33 +125,23 @@ inline __m128 PartialProducts(__m128 s, __m128d c) {
   return _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
 }
 
-template <class T>
-inline void RowSet(float* w, const T* s, int64_t n) {
+// kAdd false starts a sum (from +0), true adds to it.
+template <bool kAdd, class T>
+inline void RowSum(float* w, const T* s, int64_t n) {
   int64_t i = 0;
-  for (; i + 4 <= n; i += 4) F4::Store(w + i, F4::Add(F4::Zero(), arith::Load4(s + i)));
-  for (; i < n; ++i) w[i] = 0.0f + arith::ToF32(s[i]);
+  for (; i + 4 <= n; i += 4)
+    F4::Store(w + i, F4::Add(kAdd ? F4::Load(w + i) : F4::Zero(), arith::Load4(s + i)));
+  for (; i < n; ++i) w[i] = (kAdd ? w[i] : 0.0f) + arith::ToF32(s[i]);
 }
-template <class T>
-inline void RowAdd(float* w, const T* s, int64_t n) {
-  int64_t i = 0;
-  for (; i + 4 <= n; i += 4) F4::Store(w + i, F4::Add(F4::Load(w + i), arith::Load4(s + i)));
-  for (; i < n; ++i) w[i] = w[i] + arith::ToF32(s[i]);
-}
-template <class T>
-inline void RowSetPartial(float* w, const T* s, int64_t n, double c) {
+template <bool kAdd, class T>
+inline void RowSumPartial(float* w, const T* s, int64_t n, double c) {
   int64_t i = 0;
   const __m128d cv = _mm_set1_pd(c);
   for (; i + 4 <= n; i += 4)
-    F4::Store(w + i, F4::Add(PartialProducts(arith::Load4(s + i), cv), F4::Zero()));
-  for (; i < n; ++i) w[i] = static_cast<float>(static_cast<double>(s[i]) * c) + 0.0f;
-}
-template <class T>
-inline void RowAddPartial(float* w, const T* s, int64_t n, double c) {
-  int64_t i = 0;
-  const __m128d cv = _mm_set1_pd(c);
-  for (; i + 4 <= n; i += 4)
-    F4::Store(w + i, F4::Add(PartialProducts(arith::Load4(s + i), cv), F4::Load(w + i)));
-  for (; i < n; ++i) w[i] = static_cast<float>(static_cast<double>(s[i]) * c) + w[i];
+    F4::Store(w + i, F4::Add(PartialProducts(arith::Load4(s + i), cv),
+                             kAdd ? F4::Load(w + i) : F4::Zero()));
+  for (; i < n; ++i)
+    w[i] = static_cast<float>(static_cast<double>(s[i]) * c) + (kAdd ? w[i] : 0.0f);
 }
 
 // Eight samples widened to two vectors of four 32-bit integers: zero

@@ -62,22 +62,22 @@ class FracRow {
     const int64_t n = (c1_ - c0_) * stride_;
     bool any = false;
     if (span_.addFirst) {
-      RowSetPartial(w_, RowOf(span_.start), n, span_.first);
+      RowSumPartial<false>(w_, RowOf(span_.start), n, span_.first);
       any = true;
     }
     for (int64_t k = 0; k < span_.whole; ++k) {
       const T* row = RowOf(span_.wholeBegin + k);
       if (any)
-        RowAdd(w_, row, n);
+        RowSum<true>(w_, row, n);
       else
-        RowSet(w_, row, n);
+        RowSum<false>(w_, row, n);
       any = true;
     }
     if (span_.addLast) {
       if (any)
-        RowAddPartial(w_, RowOf(span_.last), n, span_.rem);
+        RowSumPartial<true>(w_, RowOf(span_.last), n, span_.rem);
       else
-        RowSetPartial(w_, RowOf(span_.last), n, span_.rem);
+        RowSumPartial<false>(w_, RowOf(span_.last), n, span_.rem);
       any = true;
     }
     if (!any)

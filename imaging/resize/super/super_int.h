@@ -11,41 +11,29 @@
 namespace TZ_BUILD_NS {
 namespace super {
 
-// out[i] = 0 + s[i], out[i] += s[i] over a row of n samples, in the column
-// sum's type (f32 from +0.0 for float samples, widened integers otherwise).
-template <class T, class Acc>
-inline void SumSet(Acc* out, const T* s, int64_t n) {
+// out[i] = 0 + s[i] (kAdd false) or out[i] += s[i] (kAdd true) over a row
+// of n samples, in the column sum's type (f32 from +0.0 for float samples,
+// widened integers otherwise; the integer sums are the same in any
+// grouping, eight columns a step).
+template <bool kAdd, class T, class Acc>
+inline void SumRow(Acc* out, const T* s, int64_t n) {
   if constexpr (std::is_same_v<Acc, float>) {
-    RowSet(out, s, n);
+    RowSum<kAdd>(out, s, n);
   } else {
     int64_t i = 0;
     if constexpr (sizeof(Acc) == 4) {
       for (; i + 8 <= n; i += 8) {
         __m128i lo, hi;
         Widen8(s + i, &lo, &hi);
+        if constexpr (kAdd) {
+          lo = I4::Add32(I4::Load(out + i), lo);
+          hi = I4::Add32(I4::Load(out + i + 4), hi);
+        }
         I4::Store(out + i, lo);
         I4::Store(out + i + 4, hi);
       }
     }
-    for (; i < n; ++i) out[i] = static_cast<Acc>(s[i]);
-  }
-}
-template <class T, class Acc>
-inline void SumAdd(Acc* out, const T* s, int64_t n) {
-  if constexpr (std::is_same_v<Acc, float>) {
-    RowAdd(out, s, n);
-  } else {
-    // Eight columns a step; the integer sums are the same in any grouping.
-    int64_t i = 0;
-    if constexpr (sizeof(Acc) == 4) {
-      for (; i + 8 <= n; i += 8) {
-        __m128i lo, hi;
-        Widen8(s + i, &lo, &hi);
-        I4::Store(out + i, I4::Add32(I4::Load(out + i), lo));
-        I4::Store(out + i + 4, I4::Add32(I4::Load(out + i + 4), hi));
-      }
-    }
-    for (; i < n; ++i) out[i] += static_cast<Acc>(s[i]);
+    for (; i < n; ++i) out[i] = (kAdd ? out[i] : Acc{0}) + static_cast<Acc>(s[i]);
   }
 }
 
@@ -97,9 +85,9 @@ void ColumnSum(const T* src, int32_t srcStep, int64_t count, uint64_t rows, Acc*
     }
     if (i == count) return;
   }
-  SumSet(out + i, src + i, count - i);
+  SumRow<false>(out + i, src + i, count - i);
   for (uint64_t r = 1; r < rows; ++r)
-    SumAdd(out + i, RowAt(src, static_cast<int64_t>(r), srcStep) + i, count - i);
+    SumRow<true>(out + i, RowAt(src, static_cast<int64_t>(r), srcStep) + i, count - i);
 }
 
 // Block sums: f32 for float samples, else 64-bit (signed while the column
@@ -173,9 +161,9 @@ class BlockRow {
     for (int64_t k = 0; k < yInt_; ++k) {
       const T* row = RowAt(src_, ClampIndex(first_ + k, top_, rows_), step_) + c0_ * stride_;
       if (k == 0)
-        SumSet(w_, row, n);
+        SumRow<false>(w_, row, n);
       else
-        SumAdd(w_, row, n);
+        SumRow<true>(w_, row, n);
     }
   }
 
