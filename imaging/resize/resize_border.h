@@ -42,6 +42,19 @@ namespace border {
 
 enum class Side { Left, Right };
 
+// The strips of a pass over interleaved pixels (a pass over one-sample
+// pixels walks every strip at stride 1, one sample): the top and bottom
+// strips take three samples at the pixel stride, or four at a stride of 4;
+// the sides every channel at the stride when the two agree, else three of
+// four.
+template <class Pass>
+inline void SetInterleavedStrips(Pass& pass, int32_t pixelStride, int32_t channels) {
+  pass.tbStride = channels == 3 ? pixelStride : 4;
+  pass.tbSamples = channels == 3 ? 3 : 4;
+  pass.lrStride = pixelStride == channels ? pixelStride : 4;
+  pass.lrSamples = pixelStride == channels ? channels : 3;
+}
+
 // Element offsets of the taps -(N/2 - 1) .. N/2 of the centre at element
 // offset j (the centre's index times stride, stride > 0). Outside the
 // interior the zones are tested in a fixed order: before the first sample,

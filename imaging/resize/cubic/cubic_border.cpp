@@ -244,15 +244,7 @@ void Border(const T* src, T* dst, int32_t srcStep, int32_t dstStep, ImageSize sr
                      1,
                      1,
                      1};
-  if (interleaved) {
-    // Three samples at the pixel stride, or four at a stride of 4; the
-    // sides resize every channel at the stride when the two agree, else
-    // three of four.
-    pass.tbStride = channels == 3 ? pixelStride : 4;
-    pass.tbSamples = channels == 3 ? 3 : 4;
-    pass.lrStride = pixelStride == channels ? pixelStride : 4;
-    pass.lrSamples = pixelStride == channels ? channels : 3;
-  }
+  if (interleaved) border::SetInterleavedStrips(pass, pixelStride, channels);
   pass.Run();
 }
 

@@ -396,15 +396,7 @@ void Border(TZ_LANCZOS_BORDER_1CH_ARGS(T), bool interleaved, int32_t pixelStride
       rowOfs, colOfs,  xW,      yW,      top0,          bottom0,        left0, right0,
       top1,   bottom1, left1,   right1,  top2,          bottom2,        left2, right2,
       1,      1,       1,       1};
-  if (interleaved) {
-    // Three samples at the pixel stride, or four at a stride of 4; the
-    // sides resize every channel at the stride when the two agree, else
-    // three of four.
-    pass.tbStride = channels == 3 ? pixelStride : 4;
-    pass.tbSamples = channels == 3 ? 3 : 4;
-    pass.lrStride = pixelStride == channels ? pixelStride : 4;
-    pass.lrSamples = pixelStride == channels ? channels : 3;
-  }
+  if (interleaved) border::SetInterleavedStrips(pass, pixelStride, channels);
   pass.Run();
 }
 
