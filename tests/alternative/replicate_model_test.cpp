@@ -29,6 +29,7 @@
 #include "resize/front/work_size.h"
 #include "tz_fma.h"
 #include "tz_test_builds.h"
+#include "tz_sample_type.h"
 
 namespace {
 
@@ -716,11 +717,6 @@ const decltype(&tz_base::ResizeDriver) kDrivers[kBuilds] = TZ_EACH_BUILD_OF(Resi
 const decltype(&tz_base::ResizeLanczosWeights) kWeights[kBuilds] =
     TZ_EACH_BUILD_OF(ResizeLanczosWeights);
 
-template <class T>
-constexpr SampleType kType = std::is_same_v<T, uint8_t>    ? SampleU8
-                             : std::is_same_v<T, uint16_t> ? SampleU16
-                                                           : SampleF32;
-
 // One axis as the driver maps it: centre floor(c) and fraction c - floor(c)
 // of c = (d + 0.5) * ratio + offset - 0.5 (exact for these ratios).
 void MapAxis(int32_t n, double ratio, double offset, std::vector<int32_t>* centre,
@@ -776,7 +772,7 @@ void CheckAgainstDriver() {
                                          .mode = ResizeMode::Lanczos3,
                                          .buffer = work.data(),
                                          .layout = {L.ps, L.ch, 0},
-                                         .sampleType = kType<T>}));
+                                         .sampleType = tztest::kSampleTypeOf<T>}));
 
         std::vector<int32_t> cx, cy;
         std::vector<float> fx, fy;

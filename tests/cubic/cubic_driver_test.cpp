@@ -13,6 +13,7 @@
 #include "resize/front/resize_driver.h"
 #include "resize/front/work_size.h"
 #include "tz_test_builds.h"
+#include "tz_sample_type.h"
 
 namespace {
 
@@ -61,12 +62,6 @@ Axis MapAxis(int mode, int32_t srcN, int32_t first, int32_t n, double ratio, dou
   }
   return a;
 }
-
-template <class T>
-constexpr SampleType kType = std::is_same_v<T, uint8_t>    ? SampleU8
-                             : std::is_same_v<T, uint16_t> ? SampleU16
-                             : std::is_same_v<T, float>    ? SampleF32
-                                                           : SampleS16;
 
 struct Layout {
   int32_t ps, ch, planar;
@@ -149,7 +144,7 @@ struct DriverRun {
                                      .mode = ResizeMode(mode),
                                      .buffer = work.data(),
                                      .layout = {L.ps, L.ch, L.planar},
-                                     .sampleType = kType<T>}));
+                                     .sampleType = tztest::kSampleTypeOf<T>}));
     EXPECT_TRUE(work.Intact());
   }
 

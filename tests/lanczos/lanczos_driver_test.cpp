@@ -16,6 +16,7 @@
 #include "resize/lanczos/lanczos.h"
 #include "tz_guard_page.h"
 #include "tz_test_builds.h"
+#include "tz_sample_type.h"
 
 namespace {
 
@@ -78,12 +79,6 @@ Axis MapAxis(int32_t srcN, int32_t first, int32_t n, double ratio, double offset
                                 ResizeLanczosSampleTable);
   return a;
 }
-
-template <class T>
-constexpr SampleType kType = std::is_same_v<T, uint8_t>    ? SampleU8
-                             : std::is_same_v<T, uint16_t> ? SampleU16
-                             : std::is_same_v<T, float>    ? SampleF32
-                                                           : SampleS16;
 
 struct Layout {
   int32_t ps, ch, planar;
@@ -187,7 +182,7 @@ struct DriverRun {
                                      .mode = ResizeMode::Lanczos3,
                                      .buffer = work.data(),
                                      .layout = {L.ps, L.ch, L.planar},
-                                     .sampleType = kType<T>}));
+                                     .sampleType = tztest::kSampleTypeOf<T>}));
     EXPECT_TRUE(work.Intact());
   }
 

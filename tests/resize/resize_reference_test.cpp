@@ -16,6 +16,7 @@
 #include "resize_test_support.h"
 #include "tz_guard_page.h"
 #include "tz_test_builds.h"
+#include "tz_sample_type.h"
 
 namespace {
 
@@ -232,11 +233,6 @@ Expected<T> NearestReference(Image<T>& src, int32_t sp, int64_t ix, int64_t iy, 
   return {0, 0, v};
 }
 
-SampleType SampleTypeOf(uint8_t) { return SampleU8; }
-SampleType SampleTypeOf(uint16_t) { return SampleU16; }
-SampleType SampleTypeOf(float) { return SampleF32; }
-SampleType SampleTypeOf(int16_t) { return SampleS16; }
-
 // Runs one case through one build and checks every destination sample:
 // inside the rectangle the reference, outside it (and the fourth sample of
 // three-of-four) the sentinel it was filled with.
@@ -309,7 +305,7 @@ void RunCase(int build, const Case& c, const Layout& layout, uint32_t mode, bool
                          .mode = ResizeMode(p.mode),
                          .buffer = work.data(),
                          .layout = {layout.pixelStride, layout.channels, layout.planar},
-                         .sampleType = SampleTypeOf(T{})});
+                         .sampleType = tztest::kSampleTypeOf<T>});
     ASSERT_EQ(st, StatusOk);
   }
 

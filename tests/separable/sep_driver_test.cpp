@@ -15,6 +15,7 @@
 #include "sep_reference.h"
 #include "tz_guard_page.h"
 #include "tz_test_builds.h"
+#include "tz_sample_type.h"
 
 namespace {
 
@@ -52,13 +53,6 @@ struct Layout {
 };
 constexpr Layout kLayouts[] = {{"1ch", 1, 1, 0},  {"3ch", 3, 3, 0},     {"4ch", 4, 4, 0},
                                {"3of4", 4, 3, 0}, {"planar3", 1, 3, 1}, {"planar4", 4, 4, 1}};
-
-template <typename T>
-constexpr int32_t kSampleType = std::is_same_v<T, uint8_t>    ? 0
-                                : std::is_same_v<T, uint16_t> ? 1
-                                : std::is_same_v<T, float>    ? 2
-                                : std::is_same_v<T, int16_t>  ? 3
-                                                              : 4;
 
 template <typename T>
 T RandomSample(Rng& r) {
@@ -140,7 +134,7 @@ void RunDriver(DriverFn driver, Image<T>& src, Image<T>& dst, const Layout& l, i
                     .mode = static_cast<ResizeMode>(mode),
                     .buffer = buffer.data(),
                     .layout = {l.pixelStride, l.channels, l.planar},
-                    .sampleType = static_cast<SampleType>(kSampleType<T>)});
+                    .sampleType = tztest::kSampleTypeOf<T>});
 }
 
 struct Geometry {

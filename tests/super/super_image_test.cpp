@@ -135,7 +135,7 @@ void CheckRandomImages(int b, uint64_t seed, int planes, bool whole, int iterati
                              .mode = ResizeMode::SuperSample,
                              .buffer = work.data(),
                              .layout = layout,
-                             .sampleType = kSampleType<T>}),
+                             .sampleType = tztest::kSampleTypeOf<T>}),
                 StatusOk);
     }
     for (int32_t k = 0; k < count; ++k) {

@@ -406,7 +406,7 @@ void CompareWithPlanes(int b, Layout L, uint64_t seed) {
                              .mode = ResizeMode::SuperSample,
                              .buffer = work.data(),
                              .layout = layout,
-                             .sampleType = kSampleType<T>}),
+                             .sampleType = tztest::kSampleTypeOf<T>}),
                 StatusOk);
       const T* o = reinterpret_cast<const T*>(d.data());
       return std::vector<T>(o, o + static_cast<size_t>(DW) * DH * S);

@@ -10,6 +10,7 @@
 #include "resize/front/resize_driver.h"
 #include "resize/super/super.h"
 #include "tz_test_builds.h"
+#include "tz_sample_type.h"
 
 namespace supertest {
 
@@ -91,12 +92,6 @@ std::vector<T> RandomSamples(Rng& r, size_t n) {
   }
   return v;
 }
-
-template <class T>
-constexpr SampleType kSampleType = std::is_same_v<T, uint8_t>    ? SampleU8
-                                   : std::is_same_v<T, uint16_t> ? SampleU16
-                                   : std::is_same_v<T, float>    ? SampleF32
-                                                                 : SampleS16;
 
 // Each build's kernels of one sample type.
 template <class T>
