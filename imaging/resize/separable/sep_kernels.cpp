@@ -19,6 +19,7 @@
 
 #include "frame/target.h"
 #include "resize/resize_arith.h"
+#include "resize/resize_vec.h"
 #include "resize/separable/separable.h"
 
 namespace TZ_BUILD_NS {
@@ -242,6 +243,15 @@ auto InOrder(const P& p, int32_t n) {
   return acc;
 }
 
+// a * b + c rounded once, for one value or for lanes of values.
+template <typename V>
+[[gnu::always_inline]] inline V FusedOf(V a, V b, V c) {
+  if constexpr (sizeof(V) == 32)
+    return vec::F32<32>::Fma(a, b, c);
+  else
+    return arith::Fma(a, b, c);
+}
+
 // Integer samples, one channel: the trees of four f32 lanes that collect
 // taps k, k + 4, ... and fold in a fixed pattern; the tree depends on the
 // tap count and, for 5, 9 and 11 taps, on whether the column was computed
@@ -252,7 +262,7 @@ template <typename P>
 [[gnu::always_inline]] inline auto IntTree1ch(const P& p, int32_t n, bool block) {
   using V = decltype(p[0]);
   auto F = [&](int32_t k, V x) __attribute__((always_inline)) {
-    if constexpr (kFused) return arith::Fma(p.s(k), p.wt(k), x);
+    if constexpr (kFused) return FusedOf(p.s(k), p.wt(k), x);
     return p[k] + x;
   };
   switch (n) {
@@ -1016,6 +1026,237 @@ void BaselineDirectRow(const W* inter, T* dstRow, ptrdiff_t n, int32_t width, in
   }
 }
 
+// ---------------------------------------------------------------------------
+// One-channel 8-bit row passes over several source rows at once. A vector
+// lane holds one source row: the samples of kRows rows are interleaved
+// sample by sample into a small buffer in the arithmetic type, and every
+// lane then takes exactly the operations of the one-row sum, so each value
+// is bit for bit the row walk's. A weight is spread once for all the rows,
+// and no value needs a reduction across lanes.
+
+// The vector builds: f32 lanes at the build's float width.
+struct RowLanesF32 {
+  using X = vec::F32<kFloatVectorBytes>;
+  using V = X::V;
+  using E = float;
+  static constexpr int32_t kRows = X::kLanes;
+  static V Load(const E* p) { return X::Load(p); }
+  static V Spread(float w) { return X::Set1(w); }
+  // kRows results of one column, as floats, at out.
+  static void Put(float* out, V v) { X::Store(out, v); }
+};
+
+// The baseline: its sums are double, two rows a register.
+struct RowLanesF64 {
+  using V = __m128d;
+  using E = double;
+  static constexpr int32_t kRows = 2;
+  static V Load(const E* p) { return _mm_loadu_pd(p); }
+  static V Spread(float w) { return _mm_set1_pd(static_cast<double>(w)); }
+  static void Put(float* out, V v) {
+    _mm_storel_pi(reinterpret_cast<__m64*>(out), _mm_cvtpd_ps(v));
+  }
+};
+
+// A column's taps in the interleaved buffer: tap k of every row at b + k * kRows.
+template <class Lanes>
+struct LaneTaps {
+  using V = typename Lanes::V;
+  const typename Lanes::E* b;
+  const float* w;
+  V s(int32_t k) const { return Lanes::Load(b + static_cast<ptrdiff_t>(k) * Lanes::kRows); }
+  V wt(int32_t k) const { return Lanes::Spread(w[k]); }
+  V operator[](int32_t k) const { return s(k) * wt(k); }
+};
+
+// The even and odd partial sums, from zero, then the odd last tap.
+template <class P>
+[[gnu::always_inline]] inline auto EvenOddSum(const P& p, int32_t n) {
+  using V = decltype(p[0]);
+  V e = V{}, o = V{};
+  for (int32_t j = 0; j < n / 2; ++j) {
+    e = e + p[2 * j];
+    o = o + p[2 * j + 1];
+  }
+  V t = e + o;
+  if (n & 1) t = t + p[n - 1];
+  return t;
+}
+
+// buf[j * kRows + i] = sample lo + j of row i, for j < n.
+template <class Lanes>
+void Interleave(const uint8_t* const* rows, int32_t lo, int32_t n, typename Lanes::E* buf) {
+  constexpr int32_t R = Lanes::kRows;
+  int32_t j = 0;
+  if constexpr (std::is_same_v<typename Lanes::E, double>) {
+    const __m128i z = _mm_setzero_si128();
+    for (; j + 8 <= n; j += 8) {
+      const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[0] + lo + j));
+      const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[1] + lo + j));
+      const __m128i ab = _mm_unpacklo_epi8(a, b);
+      const __m128i w[2] = {_mm_unpacklo_epi8(ab, z), _mm_unpackhi_epi8(ab, z)};
+      for (int32_t h = 0; h < 2; ++h) {
+        const __m128i d[2] = {_mm_unpacklo_epi16(w[h], z), _mm_unpackhi_epi16(w[h], z)};
+        for (int32_t q = 0; q < 2; ++q) {
+          double* o = buf + static_cast<ptrdiff_t>(j + 4 * h + 2 * q) * 2;
+          _mm_storeu_pd(o, _mm_cvtepi32_pd(d[q]));
+          _mm_storeu_pd(o + 2, _mm_cvtepi32_pd(_mm_shuffle_epi32(d[q], _MM_SHUFFLE(3, 2, 3, 2))));
+        }
+      }
+    }
+  } else {
+    using X = typename Lanes::X;
+    for (; j + R <= n; j += R) {
+      typename X::V v[R];
+      #pragma GCC unroll 8
+      for (int32_t i = 0; i < R; ++i) {
+        const uint8_t* p = rows[i] + lo + j;
+        if constexpr (R == 4) {
+          v[i] = arith::Load4(p);
+        } else if constexpr (kHasAvx2) {
+          v[i] = _mm256_cvtepi32_ps(
+              _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+        } else {
+          v[i] = X::Join(arith::Load4(p), arith::Load4(p + 4));
+        }
+      }
+      X::Transpose(v);
+      #pragma GCC unroll 8
+      for (int32_t q = 0; q < R; ++q) X::Store(buf + static_cast<ptrdiff_t>(j + q) * R, v[q]);
+    }
+  }
+  for (; j < n; ++j)
+    for (int32_t i = 0; i < R; ++i)
+      buf[static_cast<ptrdiff_t>(j) * R + i] = static_cast<typename Lanes::E>(rows[i][lo + j]);
+}
+
+// The reverse for the results: column c of row i is vals[c * kRows + i];
+// rows from `valid` on are not written.
+template <class Lanes>
+void Deinterleave(const float* vals, int32_t cols, float* const* out, int32_t valid) {
+  constexpr int32_t R = Lanes::kRows;
+  int32_t c = 0;
+  if constexpr (R == 2) {
+    for (; c + 4 <= cols; c += 4) {
+      const __m128 a = _mm_loadu_ps(vals + 2 * c), b = _mm_loadu_ps(vals + 2 * c + 4);
+      _mm_storeu_ps(out[0] + c, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+      if (valid > 1) _mm_storeu_ps(out[1] + c, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+  } else {
+    using X = typename Lanes::X;
+    for (; c + R <= cols; c += R) {
+      typename X::V v[R];
+      #pragma GCC unroll 8
+      for (int32_t q = 0; q < R; ++q) v[q] = X::Load(vals + static_cast<ptrdiff_t>(c + q) * R);
+      X::Transpose(v);
+      #pragma GCC unroll 8
+      for (int32_t i = 0; i < valid; ++i) X::Store(out[i] + c, v[i]);
+    }
+  }
+  for (; c < cols; ++c)
+    for (int32_t i = 0; i < valid; ++i) out[i][c] = vals[static_cast<ptrdiff_t>(c) * R + i];
+}
+
+// The interleaving buffer's size and the most columns one piece computes.
+inline constexpr int32_t kLaneBufBytes = 32768;
+inline constexpr int32_t kLanePieceCols = 256;
+
+template <class Lanes>
+constexpr int32_t LaneSpan() {
+  return kLaneBufBytes / static_cast<int32_t>(sizeof(typename Lanes::E)) / Lanes::kRows;
+}
+
+// Columns [c0, c1) of every source row, each column's taps the consecutive
+// samples from its first index. kTree: the vector builds' trees, the
+// columns before blockEnd counted as computed in a block; otherwise the
+// even and odd sums. kN: the tap count when fixed at compile time, else 0.
+template <class Lanes, bool kTree, int32_t kN>
+void LaneColumns(const uint8_t* src, int32_t srcStep, int32_t srcHeight, float* inter,
+                 int32_t pitch, int32_t c0, int32_t c1, int32_t taps, int32_t blockEnd,
+                 const int32_t* xIndex, const float* xWeight) {
+  constexpr int32_t R = Lanes::kRows;
+  const int32_t n = kN > 0 ? kN : taps;
+  alignas(32) typename Lanes::E buf[kLaneBufBytes / sizeof(typename Lanes::E)];
+  alignas(32) float vals[kLanePieceCols * R];
+  const int32_t span = LaneSpan<Lanes>();
+  // Rows outer, so that every source row and every row of `inter` is walked
+  // from left to right.
+  for (int32_t g = 0; g < srcHeight; g += R) {
+    const uint8_t* rows[R];
+    float* out[R];
+    const int32_t valid = srcHeight - g < R ? srcHeight - g : R;
+    for (int32_t i = 0; i < R; ++i) {
+      const int32_t r = g + (i < valid ? i : valid - 1);
+      rows[i] = src + static_cast<ptrdiff_t>(r) * srcStep;
+      out[i] = inter + static_cast<ptrdiff_t>(r) * pitch;
+    }
+    for (int32_t cs = c0; cs < c1;) {
+      // One piece: as many columns as the buffer holds the samples of.
+      int32_t lo = xIndex[static_cast<ptrdiff_t>(cs) * n], hi = lo + n - 1;
+      int32_t ce = cs + 1;
+      for (; ce < c1 && ce - cs < kLanePieceCols; ++ce) {
+        const int32_t f = xIndex[static_cast<ptrdiff_t>(ce) * n];
+        const int32_t nlo = f < lo ? f : lo, nhi = f + n - 1 > hi ? f + n - 1 : hi;
+        if (nhi - nlo + 1 > span) break;
+        lo = nlo;
+        hi = nhi;
+      }
+      Interleave<Lanes>(rows, lo, hi - lo + 1, buf);
+      for (int32_t c = cs; c < ce; ++c) {
+        const ptrdiff_t e = static_cast<ptrdiff_t>(c) * n;
+        const LaneTaps<Lanes> p{buf + static_cast<ptrdiff_t>(xIndex[e] - lo) * R, xWeight + e};
+        float* v = vals + static_cast<ptrdiff_t>(c - cs) * R;
+        if constexpr (kTree)
+          Lanes::Put(v, IntTree1ch(p, n, c < blockEnd));
+        else
+          Lanes::Put(v, EvenOddSum(p, n));
+      }
+      float* at[R];
+      for (int32_t i = 0; i < R; ++i) at[i] = out[i] + cs;
+      Deinterleave<Lanes>(vals, ce - cs, at, valid);
+      cs = ce;
+    }
+  }
+}
+
+// The same with the common tap counts fixed, so that their sums unroll.
+template <class Lanes, bool kTree>
+void LaneColumnsOf(const uint8_t* src, int32_t srcStep, int32_t srcHeight, float* inter,
+                   int32_t pitch, int32_t c0, int32_t c1, int32_t taps, int32_t blockEnd,
+                   const int32_t* xIndex, const float* xWeight) {
+#define TZ_SEP_LANE_CASE(k)                                                                   \
+  case k:                                                                                     \
+    return LaneColumns<Lanes, kTree, k>(src, srcStep, srcHeight, inter, pitch, c0, c1, taps, \
+                                        blockEnd, xIndex, xWeight);
+  switch (taps) {
+    TZ_SEP_LANE_CASE(2)
+    TZ_SEP_LANE_CASE(3)
+    TZ_SEP_LANE_CASE(5)
+    TZ_SEP_LANE_CASE(7)
+    TZ_SEP_LANE_CASE(9)
+    TZ_SEP_LANE_CASE(11)
+    TZ_SEP_LANE_CASE(13)
+    TZ_SEP_LANE_CASE(15)
+    TZ_SEP_LANE_CASE(17)
+    TZ_SEP_LANE_CASE(19)
+    TZ_SEP_LANE_CASE(21)
+    TZ_SEP_LANE_CASE(23)
+    TZ_SEP_LANE_CASE(25)
+    default:
+      return LaneColumns<Lanes, kTree, 0>(src, srcStep, srcHeight, inter, pitch, c0, c1, taps,
+                                          blockEnd, xIndex, xWeight);
+  }
+#undef TZ_SEP_LANE_CASE
+}
+
+// Whether column x's taps are the consecutive samples from its first index.
+inline bool ConsecutiveTaps(const int32_t* xIndex, int32_t x, int32_t taps) {
+  const int32_t* idx = xIndex + static_cast<ptrdiff_t>(x) * taps;
+  for (int32_t k = 1; k < taps; ++k)
+    if (idx[k] != idx[0] + k) return false;
+  return true;
+}
+
 template <typename T, int L>
 void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t width, int32_t height,
             int32_t srcHeight, int32_t pixelStride, int32_t tapsX, int32_t tapsY,
@@ -1034,9 +1275,42 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
     }
   };
   const bool splitCols = !kBaseline && leftCols + rightCols < width;
+  // 8-bit one-channel images: columns [laneFrom, laneTo) of every row go
+  // through the passes over several rows at once; the rows below take the
+  // others.
+  int32_t laneFrom = 0, laneTo = 0;
+  if constexpr (std::is_same_v<T, uint8_t> && L == 1) {
+    if (tapsX >= 1 && width >= 1 && srcHeight >= 1) {
+      if constexpr (kBaseline) {
+        // The first run of columns whose table entries are consecutive
+        // samples: there the table walk reads exactly the interleaved taps.
+        if (tapsX <= LaneSpan<RowLanesF64>()) {
+          while (laneFrom < width && !ConsecutiveTaps(xIndex, laneFrom, tapsX)) ++laneFrom;
+          laneTo = laneFrom;
+          while (laneTo < width && ConsecutiveTaps(xIndex, laneTo, tapsX)) ++laneTo;
+          if (laneTo > laneFrom)
+            LaneColumnsOf<RowLanesF64, false>(src, srcStep, srcHeight, inter, width, laneFrom,
+                                              laneTo, tapsX, laneFrom, xIndex, xWeight);
+        }
+      } else if (splitCols && tapsX <= LaneSpan<RowLanesF32>()) {
+        laneFrom = leftCols;
+        laneTo = width - rightCols;
+        const int32_t block = IntBlock1ch(tapsX);
+        const int32_t blockEnd =
+            block > 1 ? laneFrom + (laneTo - laneFrom) / block * block : laneFrom;
+        LaneColumnsOf<RowLanesF32, true>(src, srcStep, srcHeight, inter, width, laneFrom, laneTo,
+                                         tapsX, blockEnd, xIndex, xWeight);
+      }
+    }
+  }
   for (int32_t r = 0; r < srcHeight; ++r) {
     const T* row = src + static_cast<ptrdiff_t>(r) * srcStep;
     W* irow = inter + static_cast<ptrdiff_t>(r) * P;
+    if (laneTo > laneFrom) {
+      edgeColumns(row, irow, 0, laneFrom);
+      edgeColumns(row, irow, laneTo, width);
+      continue;
+    }
     if (!splitCols) {
       if constexpr (kBaseline && L == 1 && kIntegerSample<T>) {
         // The interior's taps are consecutive samples: the same sums
