@@ -529,3 +529,83 @@ TEST_P(SepRowPass, OneChannelIntegerTreesBitForBit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whole 8-bit one-channel images, wide enough that the horizontal pass
+// takes its columns in several pieces and with row counts that leave a
+// partial group: every value of `inter` is the row walk's, bit for bit.
+// The baseline's and every edge column's value is the even and odd double
+// sum over the table; a vector build's interior column is its tree over
+// the consecutive samples from the column's first index.
+TEST_P(SepKernels, EightBitOneChannelImagesFilterEveryRowAsOneRowAlone) {
+  struct Case {
+    int32_t srcW, w, taps, srcH;
+  };
+  const Case cases[] = {{2900, 700, 19, 21}, {2900, 640, 25, 11}, {800, 1700, 3, 13},
+                        {1200, 1190, 5, 3},  {500, 130, 9, 9},    {3000, 790, 13, 1},
+                        {700, 333, 8, 7},    {4100, 300, 45, 5},  {60, 61, 1, 6}};
+  Rng rng{2024};
+  for (const Case& k : cases) {
+    SCOPED_TRACE("srcW " + std::to_string(k.srcW) + " w " + std::to_string(k.w) + " taps " +
+                 std::to_string(k.taps) + " srcH " + std::to_string(k.srcH));
+    const auto xt = MakeTables<float>(rng, k.taps, k.w, k.srcW, 1);
+    const auto yt = MakeTables<float>(rng, 1, 2, k.srcH, 1);
+    const int32_t srcStep = k.srcW + 9;
+    std::vector<uint8_t> src(static_cast<size_t>(srcStep) * k.srcH);
+    for (auto& v : src) v = static_cast<uint8_t>(rng.Next() >> 24);
+    std::vector<float> inter(static_cast<size_t>(k.srcH) * k.w + 8, -99.0f);
+    std::vector<float> rowAcc(static_cast<size_t>(k.w), 0.0f);
+    std::vector<uint8_t> dst(static_cast<size_t>(k.w) * 2);
+    Members<uint8_t>::one[build()](src.data(), dst.data(), srcStep, k.w, k.w, 2, k.srcH, k.taps, 1,
+                                   xt.index.data(), yt.index.data(), xt.weight.data(),
+                                   yt.weight.data(), inter.data(), rowAcc.data(), xt.left, xt.right,
+                                   yt.left, yt.right);
+    const bool split = !baseline() && xt.left + xt.right < k.w;
+    const int32_t cols = k.w - xt.left - xt.right;
+    const int32_t block = k.taps == 3 || k.taps == 5                    ? 4
+                          : k.taps >= 7 && k.taps <= 13 && (k.taps & 1) ? 2
+                                                                        : 1;
+    int failures = 0;
+    for (int32_t r = 0; r < k.srcH && failures < 5; ++r)
+      for (int32_t x = 0; x < k.w && failures < 5; ++x) {
+        const uint8_t* row = src.data() + static_cast<size_t>(r) * srcStep;
+        const size_t b = static_cast<size_t>(x) * k.taps;
+        float want;
+        if (split && x >= xt.left && x < k.w - xt.right && (k.taps & 1) && k.taps >= 3) {
+          std::vector<float> s(static_cast<size_t>(k.taps)), wc(static_cast<size_t>(k.taps));
+          for (int32_t t = 0; t < k.taps; ++t) {
+            s[t] = static_cast<float>(row[xt.index[b] + t]);
+            wc[t] = xt.weight[b + t];
+          }
+          const int32_t c = x - xt.left;
+          want = TreeModel(s, wc, k.taps, block > 1 && c < cols / block * block,
+                           build() == tztest::kAvx2);
+        } else if (split && x >= xt.left && x < k.w - xt.right) {
+          float acc = static_cast<float>(row[xt.index[b]]) * xt.weight[b];
+          for (int32_t t = 1; t < k.taps; ++t)
+            acc = acc + static_cast<float>(row[xt.index[b] + t]) * xt.weight[b + t];
+          want = acc;
+        } else {
+          double e = 0.0, o = 0.0;
+          auto p = [&](int32_t t) {
+            return static_cast<double>(row[xt.index[b + t]]) *
+                   static_cast<double>(xt.weight[b + t]);
+          };
+          for (int32_t j = 0; j < k.taps / 2; ++j) e = e + p(2 * j), o = o + p(2 * j + 1);
+          double t = e + o;
+          if (k.taps & 1) t = t + p(k.taps - 1);
+          want = static_cast<float>(t);
+        }
+        const float got = inter[static_cast<size_t>(r) * k.w + x];
+        if (got != want) {
+          ++failures;
+          ADD_FAILURE() << "row " << r << " column " << x << ": " << got << " vs " << want;
+        }
+      }
+    for (size_t i = static_cast<size_t>(k.srcH) * k.w; i < inter.size(); ++i)
+      EXPECT_EQ(inter[i], -99.0f) << "past inter";
+  }
+}
+
+}  // namespace

@@ -697,43 +697,49 @@ void RowPassPixels(const T* srcRow, W* interRow, int32_t taps, int32_t cols, con
 // and 2, then each pair's second tap; B fuses taps 3 and 4 as well.
 enum class Fold { Plain, A, B };
 
-// kVecs consecutive vectors of four values (kLanes of the last one read,
-// for a row's remainder), summed over the taps with one fold. Each weight is
-// spread once for all of them.
-template <Fold kFold, int32_t kVecs, int32_t kLanes = 4>
-void ColumnSum(const float* first, ptrdiff_t n, int32_t taps, const float* w, __m128* out) {
+// kVecs consecutive vectors of values (kLanes of the last one read, for a
+// row's remainder), summed over the taps with one fold; every value takes
+// the same operations at either width kW. Each weight is spread once for
+// all of them.
+template <Fold kFold, int32_t kVecs, int32_t kLanes = 4, int kW = 16>
+void ColumnSum(const float* first, ptrdiff_t n, int32_t taps, const float* w,
+               typename vec::F32<kW>::V* out) {
+  using X = vec::F32<kW>;
+  using V = typename X::V;
   auto ld = [&](int32_t t, int32_t v) {
-    const float* q = first + static_cast<ptrdiff_t>(t) * n + 4 * v;
-    if constexpr (kLanes == 4) return _mm_loadu_ps(q);
-    if constexpr (kLanes == 3) return arith::Load3(q);
-    return _mm_set_ss(q[0]);
+    const float* q = first + static_cast<ptrdiff_t>(t) * n + X::kLanes * v;
+    if constexpr (kLanes == 4)
+      return X::Load(q);
+    else if constexpr (kLanes == 3)
+      return arith::Load3(q);
+    else
+      return _mm_set_ss(q[0]);
   };
-  auto prod = [&](int32_t t, int32_t v, __m128 wt) { return _mm_mul_ps(ld(t, v), wt); };
-  auto fma = [&](int32_t t, int32_t v, __m128 wt, __m128 x) {
-    if constexpr (kFused) return arith::Fma(wt, ld(t, v), x);
-    return _mm_add_ps(prod(t, v, wt), x);
+  auto prod = [&](int32_t t, int32_t v, V wt) { return X::Mul(ld(t, v), wt); };
+  auto fma = [&](int32_t t, int32_t v, V wt, V x) {
+    if constexpr (kFused) return X::Fma(wt, ld(t, v), x);
+    return X::Add(prod(t, v, wt), x);
   };
   if (kFold == Fold::Plain || !kFused || taps < 3 || !(taps & 1)) {
-    const __m128 w0 = _mm_set1_ps(w[0]);
+    const V w0 = X::Set1(w[0]);
     for (int32_t v = 0; v < kVecs; ++v) out[v] = prod(0, v, w0);
     for (int32_t t = 1; t < taps; ++t) {
-      const __m128 wt = _mm_set1_ps(w[t]);
-      for (int32_t v = 0; v < kVecs; ++v) out[v] = _mm_add_ps(out[v], prod(t, v, wt));
+      const V wt = X::Set1(w[t]);
+      for (int32_t v = 0; v < kVecs; ++v) out[v] = X::Add(out[v], prod(t, v, wt));
     }
     return;
   }
-  const __m128 w0 = _mm_set1_ps(w[0]), w1 = _mm_set1_ps(w[1]), w2 = _mm_set1_ps(w[2]);
+  const V w0 = X::Set1(w[0]), w1 = X::Set1(w[1]), w2 = X::Set1(w[2]);
   for (int32_t v = 0; v < kVecs; ++v) out[v] = fma(2, v, w2, fma(0, v, w0, prod(1, v, w1)));
   int32_t t = 3;
   if (kFold == Fold::B && taps > 3) {
-    const __m128 w3 = _mm_set1_ps(w[3]), w4 = _mm_set1_ps(w[4]);
+    const V w3 = X::Set1(w[3]), w4 = X::Set1(w[4]);
     for (int32_t v = 0; v < kVecs; ++v) out[v] = fma(4, v, w4, fma(3, v, w3, out[v]));
     t = 5;
   }
   for (; t + 1 < taps; t += 2) {
-    const __m128 wa = _mm_set1_ps(w[t]), wb = _mm_set1_ps(w[t + 1]);
-    for (int32_t v = 0; v < kVecs; ++v)
-      out[v] = fma(t + 1, v, wb, _mm_add_ps(out[v], prod(t, v, wa)));
+    const V wa = X::Set1(w[t]), wb = X::Set1(w[t + 1]);
+    for (int32_t v = 0; v < kVecs; ++v) out[v] = fma(t + 1, v, wb, X::Add(out[v], prod(t, v, wa)));
   }
 }
 
@@ -760,6 +766,17 @@ void ColumnPassInt(const float* inter, T* dstRow, int32_t taps, int32_t width,
     // Vector steps of four samples (four at a time here), the remainder
     // one sample at a time, unfused.
     int32_t i = 0;
+    if constexpr (kFloatVectorBytes == 32) {
+      // The same sixteen values a step in two registers of eight.
+      for (; i + 16 <= width; i += 16) {
+        __m256 u[2];
+        ColumnSum<Fold::B, 2, 4, 32>(row0 + i, n, taps, w, u);
+        for (int32_t k = 0; k < 2; ++k) {
+          StoreLanes(dstRow + i + 8 * k, _mm256_castps256_ps128(u[k]), 4);
+          StoreLanes(dstRow + i + 8 * k + 4, _mm256_extractf128_ps(u[k], 1), 4);
+        }
+      }
+    }
     for (; i + 16 <= width; i += 16) {
       ColumnSum<Fold::B, 4>(row0 + i, n, taps, w, v);
       for (int32_t k = 0; k < 4; ++k) StoreLanes(dstRow + i + 4 * k, v[k], 4);
@@ -1046,15 +1063,29 @@ struct RowLanesF32 {
   static void Put(float* out, V v) { X::Store(out, v); }
 };
 
-// The baseline: its sums are double, two rows a register.
+// The baseline: its sums are double, four rows in two registers.
+struct RowsF64 {
+  __m128d lo, hi;
+};
+inline RowsF64 operator+(RowsF64 a, RowsF64 b) {
+  return {_mm_add_pd(a.lo, b.lo), _mm_add_pd(a.hi, b.hi)};
+}
+inline RowsF64 operator*(RowsF64 a, RowsF64 b) {
+  return {_mm_mul_pd(a.lo, b.lo), _mm_mul_pd(a.hi, b.hi)};
+}
 struct RowLanesF64 {
-  using V = __m128d;
+  using V = RowsF64;
   using E = double;
-  static constexpr int32_t kRows = 2;
-  static V Load(const E* p) { return _mm_loadu_pd(p); }
-  static V Spread(float w) { return _mm_set1_pd(static_cast<double>(w)); }
+  using X = vec::F32<16>;  // the results' float lanes
+  static constexpr int32_t kRows = 4;
+  // Every tap of the buffer starts on a 32-byte boundary.
+  static V Load(const E* p) { return {_mm_load_pd(p), _mm_load_pd(p + 2)}; }
+  static V Spread(float w) {
+    const __m128d d = _mm_set1_pd(static_cast<double>(w));
+    return {d, d};
+  }
   static void Put(float* out, V v) {
-    _mm_storel_pi(reinterpret_cast<__m64*>(out), _mm_cvtpd_ps(v));
+    _mm_storeu_ps(out, _mm_movelh_ps(_mm_cvtpd_ps(v.lo), _mm_cvtpd_ps(v.hi)));
   }
 };
 
@@ -1089,18 +1120,23 @@ void Interleave(const uint8_t* const* rows, int32_t lo, int32_t n, typename Lane
   constexpr int32_t R = Lanes::kRows;
   int32_t j = 0;
   if constexpr (std::is_same_v<typename Lanes::E, double>) {
+    // Bytes of the four rows interleaved, then each column's four widened.
     const __m128i z = _mm_setzero_si128();
+    auto ld = [&](int32_t i) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[i] + lo + j));
+    };
     for (; j + 8 <= n; j += 8) {
-      const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[0] + lo + j));
-      const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[1] + lo + j));
-      const __m128i ab = _mm_unpacklo_epi8(a, b);
-      const __m128i w[2] = {_mm_unpacklo_epi8(ab, z), _mm_unpackhi_epi8(ab, z)};
+      const __m128i a = _mm_unpacklo_epi8(ld(0), ld(1)), b = _mm_unpacklo_epi8(ld(2), ld(3));
+      const __m128i q[2] = {_mm_unpacklo_epi16(a, b), _mm_unpackhi_epi16(a, b)};
       for (int32_t h = 0; h < 2; ++h) {
-        const __m128i d[2] = {_mm_unpacklo_epi16(w[h], z), _mm_unpackhi_epi16(w[h], z)};
-        for (int32_t q = 0; q < 2; ++q) {
-          double* o = buf + static_cast<ptrdiff_t>(j + 4 * h + 2 * q) * 2;
-          _mm_storeu_pd(o, _mm_cvtepi32_pd(d[q]));
-          _mm_storeu_pd(o + 2, _mm_cvtepi32_pd(_mm_shuffle_epi32(d[q], _MM_SHUFFLE(3, 2, 3, 2))));
+        const __m128i w[2] = {_mm_unpacklo_epi8(q[h], z), _mm_unpackhi_epi8(q[h], z)};
+        for (int32_t m = 0; m < 2; ++m) {
+          const __m128i d[2] = {_mm_unpacklo_epi16(w[m], z), _mm_unpackhi_epi16(w[m], z)};
+          for (int32_t u = 0; u < 2; ++u) {
+            double* o = buf + static_cast<ptrdiff_t>(j + 4 * h + 2 * m + u) * 4;
+            _mm_store_pd(o, _mm_cvtepi32_pd(d[u]));
+            _mm_store_pd(o + 2, _mm_cvtepi32_pd(_mm_shuffle_epi32(d[u], _MM_SHUFFLE(3, 2, 3, 2))));
+          }
         }
       }
     }
@@ -1108,7 +1144,7 @@ void Interleave(const uint8_t* const* rows, int32_t lo, int32_t n, typename Lane
     using X = typename Lanes::X;
     for (; j + R <= n; j += R) {
       typename X::V v[R];
-      #pragma GCC unroll 8
+#pragma GCC unroll 8
       for (int32_t i = 0; i < R; ++i) {
         const uint8_t* p = rows[i] + lo + j;
         if constexpr (R == 4) {
@@ -1121,7 +1157,7 @@ void Interleave(const uint8_t* const* rows, int32_t lo, int32_t n, typename Lane
         }
       }
       X::Transpose(v);
-      #pragma GCC unroll 8
+#pragma GCC unroll 8
       for (int32_t q = 0; q < R; ++q) X::Store(buf + static_cast<ptrdiff_t>(j + q) * R, v[q]);
     }
   }
@@ -1135,23 +1171,15 @@ void Interleave(const uint8_t* const* rows, int32_t lo, int32_t n, typename Lane
 template <class Lanes>
 void Deinterleave(const float* vals, int32_t cols, float* const* out, int32_t valid) {
   constexpr int32_t R = Lanes::kRows;
+  using X = typename Lanes::X;
   int32_t c = 0;
-  if constexpr (R == 2) {
-    for (; c + 4 <= cols; c += 4) {
-      const __m128 a = _mm_loadu_ps(vals + 2 * c), b = _mm_loadu_ps(vals + 2 * c + 4);
-      _mm_storeu_ps(out[0] + c, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-      if (valid > 1) _mm_storeu_ps(out[1] + c, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
-    }
-  } else {
-    using X = typename Lanes::X;
-    for (; c + R <= cols; c += R) {
-      typename X::V v[R];
-      #pragma GCC unroll 8
-      for (int32_t q = 0; q < R; ++q) v[q] = X::Load(vals + static_cast<ptrdiff_t>(c + q) * R);
-      X::Transpose(v);
-      #pragma GCC unroll 8
-      for (int32_t i = 0; i < valid; ++i) X::Store(out[i] + c, v[i]);
-    }
+  for (; c + R <= cols; c += R) {
+    typename X::V v[R];
+#pragma GCC unroll 8
+    for (int32_t q = 0; q < R; ++q) v[q] = X::Load(vals + static_cast<ptrdiff_t>(c + q) * R);
+    X::Transpose(v);
+#pragma GCC unroll 8
+    for (int32_t i = 0; i < valid; ++i) X::Store(out[i] + c, v[i]);
   }
   for (; c < cols; ++c)
     for (int32_t i = 0; i < valid; ++i) out[i][c] = vals[static_cast<ptrdiff_t>(c) * R + i];
@@ -1224,8 +1252,8 @@ template <class Lanes, bool kTree>
 void LaneColumnsOf(const uint8_t* src, int32_t srcStep, int32_t srcHeight, float* inter,
                    int32_t pitch, int32_t c0, int32_t c1, int32_t taps, int32_t blockEnd,
                    const int32_t* xIndex, const float* xWeight) {
-#define TZ_SEP_LANE_CASE(k)                                                                   \
-  case k:                                                                                     \
+#define TZ_SEP_LANE_CASE(k)                                                                  \
+  case k:                                                                                    \
     return LaneColumns<Lanes, kTree, k>(src, srcStep, srcHeight, inter, pitch, c0, c1, taps, \
                                         blockEnd, xIndex, xWeight);
   switch (taps) {
