@@ -539,17 +539,27 @@ namespace {
 // sum over the table; a vector build's interior column is its tree over
 // the consecutive samples from the column's first index.
 TEST_P(SepKernels, EightBitOneChannelImagesFilterEveryRowAsOneRowAlone) {
+  // pad: every third column's last two taps are the table's fill (index
+  // 0, weight 0), as where a column has fewer taps than the table.
   struct Case {
     int32_t srcW, w, taps, srcH;
+    bool pad;
   };
-  const Case cases[] = {{2900, 700, 19, 21}, {2900, 640, 25, 11}, {800, 1700, 3, 13},
-                        {1200, 1190, 5, 3},  {500, 130, 9, 9},    {3000, 790, 13, 1},
-                        {700, 333, 8, 7},    {4100, 300, 45, 5},  {60, 61, 1, 6}};
+  const Case cases[] = {
+      {2900, 700, 19, 21, false}, {2900, 640, 25, 11, true}, {800, 1700, 3, 13, false},
+      {1200, 1190, 5, 3, true},   {500, 130, 9, 9, false},   {3000, 790, 13, 1, false},
+      {700, 333, 8, 7, true},     {4100, 300, 45, 5, false}, {60, 61, 1, 6, false}};
   Rng rng{2024};
   for (const Case& k : cases) {
     SCOPED_TRACE("srcW " + std::to_string(k.srcW) + " w " + std::to_string(k.w) + " taps " +
                  std::to_string(k.taps) + " srcH " + std::to_string(k.srcH));
-    const auto xt = MakeTables<float>(rng, k.taps, k.w, k.srcW, 1);
+    auto xt = MakeTables<float>(rng, k.taps, k.w, k.srcW, 1);
+    if (k.pad)
+      for (int32_t x = 0; x < k.w; x += 3)
+        for (int32_t t = k.taps - 2; t < k.taps; ++t) {
+          xt.index[static_cast<size_t>(x) * k.taps + t] = 0;
+          xt.weight[static_cast<size_t>(x) * k.taps + t] = 0.0f;
+        }
     const auto yt = MakeTables<float>(rng, 1, 2, k.srcH, 1);
     const int32_t srcStep = k.srcW + 9;
     std::vector<uint8_t> src(static_cast<size_t>(srcStep) * k.srcH);

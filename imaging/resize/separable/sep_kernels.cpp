@@ -1063,29 +1063,34 @@ struct RowLanesF32 {
   static void Put(float* out, V v) { X::Store(out, v); }
 };
 
-// The baseline: its sums are double, four rows in two registers.
+// The baseline: its sums are double, eight rows in four registers (enough
+// independent additions to cover each sum's chain of them).
 struct RowsF64 {
-  __m128d lo, hi;
+  __m128d v[4];
 };
 inline RowsF64 operator+(RowsF64 a, RowsF64 b) {
-  return {_mm_add_pd(a.lo, b.lo), _mm_add_pd(a.hi, b.hi)};
+  return {{_mm_add_pd(a.v[0], b.v[0]), _mm_add_pd(a.v[1], b.v[1]), _mm_add_pd(a.v[2], b.v[2]),
+           _mm_add_pd(a.v[3], b.v[3])}};
 }
 inline RowsF64 operator*(RowsF64 a, RowsF64 b) {
-  return {_mm_mul_pd(a.lo, b.lo), _mm_mul_pd(a.hi, b.hi)};
+  return {{_mm_mul_pd(a.v[0], b.v[0]), _mm_mul_pd(a.v[1], b.v[1]), _mm_mul_pd(a.v[2], b.v[2]),
+           _mm_mul_pd(a.v[3], b.v[3])}};
 }
 struct RowLanesF64 {
   using V = RowsF64;
   using E = double;
-  using X = vec::F32<16>;  // the results' float lanes
-  static constexpr int32_t kRows = 4;
+  static constexpr int32_t kRows = 8;
   // Every tap of the buffer starts on a 32-byte boundary.
-  static V Load(const E* p) { return {_mm_load_pd(p), _mm_load_pd(p + 2)}; }
+  static V Load(const E* p) {
+    return {{_mm_load_pd(p), _mm_load_pd(p + 2), _mm_load_pd(p + 4), _mm_load_pd(p + 6)}};
+  }
   static V Spread(float w) {
     const __m128d d = _mm_set1_pd(static_cast<double>(w));
-    return {d, d};
+    return {{d, d, d, d}};
   }
   static void Put(float* out, V v) {
-    _mm_storeu_ps(out, _mm_movelh_ps(_mm_cvtpd_ps(v.lo), _mm_cvtpd_ps(v.hi)));
+    _mm_storeu_ps(out, _mm_movelh_ps(_mm_cvtpd_ps(v.v[0]), _mm_cvtpd_ps(v.v[1])));
+    _mm_storeu_ps(out + 4, _mm_movelh_ps(_mm_cvtpd_ps(v.v[2]), _mm_cvtpd_ps(v.v[3])));
   }
 };
 
@@ -1120,26 +1125,29 @@ void Interleave(const uint8_t* const* rows, int32_t lo, int32_t n, typename Lane
   constexpr int32_t R = Lanes::kRows;
   int32_t j = 0;
   if constexpr (std::is_same_v<typename Lanes::E, double>) {
-    // Bytes of the four rows interleaved, then each column's four widened.
+    // Bytes of four rows interleaved, then each column's four widened; the
+    // second four rows the same, beside them.
     const __m128i z = _mm_setzero_si128();
-    auto ld = [&](int32_t i) {
-      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[i] + lo + j));
-    };
-    for (; j + 8 <= n; j += 8) {
-      const __m128i a = _mm_unpacklo_epi8(ld(0), ld(1)), b = _mm_unpacklo_epi8(ld(2), ld(3));
-      const __m128i q[2] = {_mm_unpacklo_epi16(a, b), _mm_unpackhi_epi16(a, b)};
-      for (int32_t h = 0; h < 2; ++h) {
-        const __m128i w[2] = {_mm_unpacklo_epi8(q[h], z), _mm_unpackhi_epi8(q[h], z)};
-        for (int32_t m = 0; m < 2; ++m) {
-          const __m128i d[2] = {_mm_unpacklo_epi16(w[m], z), _mm_unpackhi_epi16(w[m], z)};
-          for (int32_t u = 0; u < 2; ++u) {
-            double* o = buf + static_cast<ptrdiff_t>(j + 4 * h + 2 * m + u) * 4;
-            _mm_store_pd(o, _mm_cvtepi32_pd(d[u]));
-            _mm_store_pd(o + 2, _mm_cvtepi32_pd(_mm_shuffle_epi32(d[u], _MM_SHUFFLE(3, 2, 3, 2))));
+    for (; j + 8 <= n; j += 8)
+      for (int32_t f = 0; f < 2; ++f) {
+        auto ld = [&](int32_t i) {
+          return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[4 * f + i] + lo + j));
+        };
+        const __m128i a = _mm_unpacklo_epi8(ld(0), ld(1)), b = _mm_unpacklo_epi8(ld(2), ld(3));
+        const __m128i q[2] = {_mm_unpacklo_epi16(a, b), _mm_unpackhi_epi16(a, b)};
+        for (int32_t h = 0; h < 2; ++h) {
+          const __m128i w[2] = {_mm_unpacklo_epi8(q[h], z), _mm_unpackhi_epi8(q[h], z)};
+          for (int32_t m = 0; m < 2; ++m) {
+            const __m128i d[2] = {_mm_unpacklo_epi16(w[m], z), _mm_unpackhi_epi16(w[m], z)};
+            for (int32_t u = 0; u < 2; ++u) {
+              double* o = buf + static_cast<ptrdiff_t>(j + 4 * h + 2 * m + u) * R + 4 * f;
+              _mm_store_pd(o, _mm_cvtepi32_pd(d[u]));
+              _mm_store_pd(o + 2,
+                           _mm_cvtepi32_pd(_mm_shuffle_epi32(d[u], _MM_SHUFFLE(3, 2, 3, 2))));
+            }
           }
         }
       }
-    }
   } else {
     using X = typename Lanes::X;
     for (; j + R <= n; j += R) {
@@ -1171,16 +1179,23 @@ void Interleave(const uint8_t* const* rows, int32_t lo, int32_t n, typename Lane
 template <class Lanes>
 void Deinterleave(const float* vals, int32_t cols, float* const* out, int32_t valid) {
   constexpr int32_t R = Lanes::kRows;
-  using X = typename Lanes::X;
+  // Blocks of kRows columns in registers of kRows lanes where the build
+  // has them, else (eight rows in 4-lane registers) two 4 x 4 blocks.
+  constexpr bool kWhole = R == 4 || kFloatVectorBytes == 32;
+  using X = vec::F32<R == 4 ? 16 : (kWhole ? 32 : 16)>;
+  constexpr int32_t B = X::kLanes;
   int32_t c = 0;
-  for (; c + R <= cols; c += R) {
-    typename X::V v[R];
+  for (; c + B <= cols; c += B)
+    for (int32_t f = 0; f < R / B; ++f) {
+      typename X::V v[B];
 #pragma GCC unroll 8
-    for (int32_t q = 0; q < R; ++q) v[q] = X::Load(vals + static_cast<ptrdiff_t>(c + q) * R);
-    X::Transpose(v);
+      for (int32_t q = 0; q < B; ++q)
+        v[q] = X::Load(vals + static_cast<ptrdiff_t>(c + q) * R + B * f);
+      X::Transpose(v);
 #pragma GCC unroll 8
-    for (int32_t i = 0; i < valid; ++i) X::Store(out[i] + c, v[i]);
-  }
+      for (int32_t i = 0; i < B; ++i)
+        if (B * f + i < valid) X::Store(out[B * f + i] + c, v[i]);
+    }
   for (; c < cols; ++c)
     for (int32_t i = 0; i < valid; ++i) out[i][c] = vals[static_cast<ptrdiff_t>(c) * R + i];
 }
@@ -1277,11 +1292,17 @@ void LaneColumnsOf(const uint8_t* src, int32_t srcStep, int32_t srcHeight, float
 #undef TZ_SEP_LANE_CASE
 }
 
-// Whether column x's taps are the consecutive samples from its first index.
-inline bool ConsecutiveTaps(const int32_t* xIndex, int32_t x, int32_t taps) {
+// Whether reading column x's taps as the consecutive samples from its first
+// index gives the table walk's products: every entry names that sample, or
+// has weight zero and the sample read lies within the table's reach (an
+// 8-bit sample times a zero weight is that zero, whichever sample it is).
+inline bool ConsecutiveTaps(const int32_t* xIndex, const float* xWeight, int32_t x, int32_t taps,
+                            int32_t maxIndex) {
   const int32_t* idx = xIndex + static_cast<ptrdiff_t>(x) * taps;
+  const float* w = xWeight + static_cast<ptrdiff_t>(x) * taps;
+  if (idx[0] > maxIndex - (taps - 1)) return false;
   for (int32_t k = 1; k < taps; ++k)
-    if (idx[k] != idx[0] + k) return false;
+    if (idx[k] != idx[0] + k && w[k] != 0.0f) return false;
   return true;
 }
 
@@ -1313,9 +1334,16 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
         // The first run of columns whose table entries are consecutive
         // samples: there the table walk reads exactly the interleaved taps.
         if (tapsX <= LaneSpan<RowLanesF64>()) {
-          while (laneFrom < width && !ConsecutiveTaps(xIndex, laneFrom, tapsX)) ++laneFrom;
+          const ptrdiff_t entries = static_cast<ptrdiff_t>(width) * tapsX;
+          int32_t maxIndex = 0;
+          for (ptrdiff_t e = 0; e < entries; ++e)
+            if (xIndex[e] > maxIndex) maxIndex = xIndex[e];
+          auto consecutive = [&](int32_t x) {
+            return ConsecutiveTaps(xIndex, xWeight, x, tapsX, maxIndex);
+          };
+          while (laneFrom < width && !consecutive(laneFrom)) ++laneFrom;
           laneTo = laneFrom;
-          while (laneTo < width && ConsecutiveTaps(xIndex, laneTo, tapsX)) ++laneTo;
+          while (laneTo < width && consecutive(laneTo)) ++laneTo;
           if (laneTo > laneFrom)
             LaneColumnsOf<RowLanesF64, false>(src, srcStep, srcHeight, inter, width, laneFrom,
                                               laneTo, tapsX, laneFrom, xIndex, xWeight);
