@@ -619,3 +619,81 @@ TEST_P(SepKernels, EightBitOneChannelImagesFilterEveryRowAsOneRowAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tall one-channel images, whose destination rows each read a short window
+// of rows: every destination sample is what the rows filtered one by one
+// and then combined give. The baseline against its plain model; a vector
+// build against its own members: each source row filtered alone by the
+// kernel, interior rows through its column pass, edge rows through the
+// per-tap double sums rounded once per tap, stored to nearest even.
+TEST_P(SepKernels, TallImagesMatchTheirRowsFilteredOneByOne) {
+  struct Case {
+    int32_t tx, ty, w, h, srcW, srcH;
+  };
+  const Case cases[] = {{3, 3, 37, 150, 20, 75},   {9, 9, 40, 60, 150, 230},
+                        {25, 25, 21, 40, 90, 300}, {5, 7, 30, 200, 40, 200},
+                        {4, 6, 19, 90, 30, 140},   {1, 1, 17, 64, 17, 200}};
+  using ColumnFn = void (*)(const float*, uint8_t*, int32_t, int32_t, const int32_t*, const float*);
+  const ColumnFn column = Members<uint8_t>::column1[build()];
+  uint32_t seed = 500;
+  for (const Case& k : cases) {
+    SCOPED_TRACE("taps " + std::to_string(k.tx) + "/" + std::to_string(k.ty) + " " +
+                 std::to_string(k.w) + "x" + std::to_string(k.h) + " from " +
+                 std::to_string(k.srcW) + "x" + std::to_string(k.srcH));
+    std::vector<double> ref;
+    if (baseline()) {
+      std::vector<uint8_t> model;
+      const auto got = RunKernel<uint8_t>(0, kKernelLayouts[0], k.tx, k.ty, k.w, k.h, k.srcW,
+                                          k.srcH, seed++, &ref, &model);
+      EXPECT_EQ(got, model);
+      continue;
+    }
+    const auto got = RunKernel<uint8_t>(build(), kKernelLayouts[0], k.tx, k.ty, k.w, k.h, k.srcW,
+                                        k.srcH, seed, &ref);
+    // RunKernel's inputs again, from the same seed.
+    Rng rng{seed++};
+    const auto xt = MakeTables<float>(rng, k.tx, k.w, k.srcW, 1);
+    const auto yt = MakeTables<float>(rng, k.ty, k.h, k.srcH, 1);
+    const int32_t srcStep = k.srcW + 5;
+    std::vector<uint8_t> src(static_cast<size_t>(srcStep) * k.srcH);
+    for (auto& v : src) v = Sample<uint8_t>(rng);
+    std::vector<float> inter(static_cast<size_t>(k.srcH) * k.w);
+    for (int32_t r = 0; r < k.srcH; ++r) {
+      const int32_t zero = 0;
+      const float one = 1.0f;
+      std::vector<float> rowAcc(static_cast<size_t>(k.w), 0.0f);
+      std::vector<uint8_t> out(static_cast<size_t>(k.w));
+      Members<uint8_t>::one[build()](
+          src.data() + static_cast<size_t>(r) * srcStep, out.data(), srcStep, k.w, k.w, 1, 1, k.tx,
+          1, xt.index.data(), &zero, xt.weight.data(), &one,
+          inter.data() + static_cast<size_t>(r) * k.w, rowAcc.data(), xt.left, xt.right, 0, 0);
+    }
+    std::vector<uint8_t> want;
+    const bool split = yt.left + yt.right < k.h;
+    for (int32_t y = 0; y < k.h; ++y) {
+      const int32_t* idx = yt.index.data() + static_cast<size_t>(y) * k.ty;
+      const float* wt = yt.weight.data() + static_cast<size_t>(y) * k.ty;
+      std::vector<uint8_t> row(static_cast<size_t>(k.w));
+      if (split && y >= yt.left && y < k.h - yt.right) {
+        column(inter.data(), row.data(), k.ty, k.w, idx, wt);
+      } else {
+        for (int32_t x = 0; x < k.w; ++x) {
+          float a = 0.0f;
+          for (int32_t t = 0; t < k.ty; ++t)
+            a = static_cast<float>(
+                static_cast<double>(a) +
+                static_cast<double>(inter[static_cast<size_t>(idx[t]) * k.w + x]) *
+                    static_cast<double>(wt[t]));
+          const double q = std::nearbyint(static_cast<double>(a));
+          row[x] = static_cast<uint8_t>(q < 0 ? 0 : q > 255 ? 255 : q);
+        }
+      }
+      want.insert(want.end(), row.begin(), row.end());
+    }
+    EXPECT_EQ(got, want);
+  }
+}
+
+}  // namespace

@@ -1015,6 +1015,21 @@ void BaselineDirectRow(const W* inter, T* dstRow, ptrdiff_t n, int32_t width, in
         rows[t] = inter + static_cast<ptrdiff_t>(idx[t]) * width;
         spread[t] = _mm_set1_ps(wt[t]);
       }
+    if (held) {
+      // Sixteen values a step: four chains of additions side by side.
+      for (; i + 16 <= n; i += 16) {
+        __m128 acc[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+        for (int32_t t = 0; t < taps; ++t)
+          for (int32_t q = 0; q < 4; ++q)
+            acc[q] = _mm_add_ps(acc[q], _mm_mul_ps(_mm_loadu_ps(rows[t] + i + 4 * q), spread[t]));
+        for (int32_t q = 0; q < 4; ++q) {
+          if constexpr (kIntegerSample<T>)
+            arith::StoreSat4(dstRow + i + 4 * q, ConvertLanes<T>(acc[q]));
+          else
+            _mm_storeu_ps(dstRow + i + 4 * q, acc[q]);
+        }
+      }
+    }
     for (; i + 4 <= n; i += 4) {
       __m128 acc = _mm_setzero_ps();
       if (held) {
@@ -1306,6 +1321,53 @@ inline bool ConsecutiveTaps(const int32_t* xIndex, const float* xWeight, int32_t
   return true;
 }
 
+// The row window of a one-channel destination row: the rows of every tap of
+// non-zero weight, and for an interior row of the vector builds the
+// consecutive rows its column pass reads. Row y's window is [*first,
+// returned]; one without such rows is [prevFirst, prevFirst].
+inline constexpr int32_t kRingGroup = 16;
+inline constexpr int32_t kRingTaps = 512;
+
+template <typename W>
+int32_t RowWindow(int32_t y, int32_t height, int32_t taps, bool splitRows, int32_t topRows,
+                  int32_t bottomRows, const int32_t* yIndex, const W* yWeight, int32_t prevFirst,
+                  int32_t* first) {
+  const int32_t* idx = yIndex + static_cast<ptrdiff_t>(y) * taps;
+  const W* w = yWeight + static_cast<ptrdiff_t>(y) * taps;
+  if (splitRows && y >= topRows && y < height - bottomRows) {
+    *first = idx[0];
+    return idx[0] + (taps - 1);
+  }
+  int32_t a = INT32_MAX, b = -1;
+  for (int32_t t = 0; t < taps; ++t) {
+    if (w[t] == W(0)) continue;
+    if (idx[t] < a) a = idx[t];
+    if (idx[t] > b) b = idx[t];
+  }
+  if (b < 0) a = b = prevFirst;
+  *first = a;
+  return b;
+}
+
+// The widest window when every window lies in the source and none moves up
+// from the one before, and the groups saved are worth it; else 0.
+template <typename W>
+int32_t RingWidth(int32_t height, int32_t srcHeight, int32_t taps, bool splitRows, int32_t topRows,
+                  int32_t bottomRows, const int32_t* yIndex, const W* yWeight) {
+  if (height < 1 || taps < 1 || taps > kRingTaps) return 0;
+  int32_t widest = 0, lastA = 0, lastB = 0;
+  for (int32_t y = 0; y < height; ++y) {
+    int32_t a = 0;
+    const int32_t b =
+        RowWindow(y, height, taps, splitRows, topRows, bottomRows, yIndex, yWeight, lastA, &a);
+    if (a < 0 || b >= srcHeight || a > b || a < lastA || b < lastB) return 0;
+    if (b - a + 1 > widest) widest = b - a + 1;
+    lastA = a;
+    lastB = b;
+  }
+  return widest + 2 * kRingGroup < srcHeight / 2 ? widest : 0;
+}
+
 template <typename T, int L>
 void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t width, int32_t height,
             int32_t srcHeight, int32_t pixelStride, int32_t tapsX, int32_t tapsY,
@@ -1325,9 +1387,9 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
   };
   const bool splitCols = !kBaseline && leftCols + rightCols < width;
   // 8-bit one-channel images: columns [laneFrom, laneTo) of every row go
-  // through the passes over several rows at once; the rows below take the
-  // others.
-  int32_t laneFrom = 0, laneTo = 0;
+  // through the passes over several rows at once; the per-row walk below
+  // takes the others.
+  int32_t laneFrom = 0, laneTo = 0, blockEnd = 0;
   if constexpr (std::is_same_v<T, uint8_t> && L == 1) {
     if (tapsX >= 1 && width >= 1 && srcHeight >= 1) {
       if constexpr (kBaseline) {
@@ -1344,80 +1406,132 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
           while (laneFrom < width && !consecutive(laneFrom)) ++laneFrom;
           laneTo = laneFrom;
           while (laneTo < width && consecutive(laneTo)) ++laneTo;
-          if (laneTo > laneFrom)
-            LaneColumnsOf<RowLanesF64, false>(src, srcStep, srcHeight, inter, width, laneFrom,
-                                              laneTo, tapsX, laneFrom, xIndex, xWeight);
+          blockEnd = laneFrom;
         }
       } else if (splitCols && tapsX <= LaneSpan<RowLanesF32>()) {
         laneFrom = leftCols;
         laneTo = width - rightCols;
         const int32_t block = IntBlock1ch(tapsX);
-        const int32_t blockEnd =
-            block > 1 ? laneFrom + (laneTo - laneFrom) / block * block : laneFrom;
-        LaneColumnsOf<RowLanesF32, true>(src, srcStep, srcHeight, inter, width, laneFrom, laneTo,
-                                         tapsX, blockEnd, xIndex, xWeight);
+        blockEnd = block > 1 ? laneFrom + (laneTo - laneFrom) / block * block : laneFrom;
       }
     }
   }
-  for (int32_t r = 0; r < srcHeight; ++r) {
-    const T* row = src + static_cast<ptrdiff_t>(r) * srcStep;
-    W* irow = inter + static_cast<ptrdiff_t>(r) * P;
-    if (laneTo > laneFrom) {
-      edgeColumns(row, irow, 0, laneFrom);
-      edgeColumns(row, irow, laneTo, width);
-      continue;
-    }
-    if (!splitCols) {
-      if constexpr (kBaseline && L == 1 && kIntegerSample<T>) {
-        // The interior's taps are consecutive samples: the same sums
-        // without a table look-up per tap, two source rows at a time.
-        if (leftCols + rightCols < width) {
-          const bool two = r + 1 < srcHeight;
-          const T* next = row + srcStep;
-          W* inext = irow + P;
-          edgeColumns(row, irow, 0, leftCols);
-          if (two) edgeColumns(next, inext, 0, leftCols);
-          for (int32_t x = leftCols; x < width - rightCols; ++x) {
-            const ptrdiff_t e = static_cast<ptrdiff_t>(x) * tapsX;
-            if (two)
-              ContiguousSum1chTwoRows(row + xIndex[e], next + xIndex[e], xWeight + e, tapsX,
-                                      irow + x, inext + x);
-            else
-              irow[x] = static_cast<float>(ContiguousSum1ch(row + xIndex[e], xWeight + e, tapsX));
-          }
-          edgeColumns(row, irow, width - rightCols, width);
-          if (two) {
-            edgeColumns(next, inext, width - rightCols, width);
-            ++r;
-          }
-          continue;
+  // Source rows [r0, r1) filtered into the rows of `at` from its start.
+  auto filterRows = [&](int32_t r0, int32_t r1, W* at) {
+    if constexpr (std::is_same_v<T, uint8_t> && L == 1) {
+      if (laneTo > laneFrom) {
+        using Lanes = std::conditional_t<kBaseline, RowLanesF64, RowLanesF32>;
+        LaneColumnsOf<Lanes, !kBaseline>(src + static_cast<ptrdiff_t>(r0) * srcStep, srcStep,
+                                         r1 - r0, at, width, laneFrom, laneTo, tapsX, blockEnd,
+                                         xIndex, xWeight);
+        for (int32_t r = r0; r < r1; ++r) {
+          const T* row = src + static_cast<ptrdiff_t>(r) * srcStep;
+          W* irow = at + static_cast<ptrdiff_t>(r - r0) * P;
+          edgeColumns(row, irow, 0, laneFrom);
+          edgeColumns(row, irow, laneTo, width);
         }
+        return;
       }
-      edgeColumns(row, irow, 0, width);
-      continue;
     }
-    edgeColumns(row, irow, 0, leftCols);
-    const ptrdiff_t e = static_cast<ptrdiff_t>(leftCols) * tapsX;
-    Pass<T, L>::Row(row, irow + static_cast<ptrdiff_t>(leftCols) * S, tapsX,
-                    width - leftCols - rightCols, xIndex + e, xWeight + e, S);
-    edgeColumns(row, irow, width - rightCols, width);
-  }
+    for (int32_t r = r0; r < r1; ++r) {
+      const T* row = src + static_cast<ptrdiff_t>(r) * srcStep;
+      W* irow = at + static_cast<ptrdiff_t>(r - r0) * P;
+      if (!splitCols) {
+        if constexpr (kBaseline && L == 1 && kIntegerSample<T>) {
+          // The interior's taps are consecutive samples: the same sums
+          // without a table look-up per tap, two source rows at a time.
+          if (leftCols + rightCols < width) {
+            const bool two = r + 1 < r1;
+            const T* next = row + srcStep;
+            W* inext = irow + P;
+            edgeColumns(row, irow, 0, leftCols);
+            if (two) edgeColumns(next, inext, 0, leftCols);
+            for (int32_t x = leftCols; x < width - rightCols; ++x) {
+              const ptrdiff_t e = static_cast<ptrdiff_t>(x) * tapsX;
+              if (two)
+                ContiguousSum1chTwoRows(row + xIndex[e], next + xIndex[e], xWeight + e, tapsX,
+                                        irow + x, inext + x);
+              else
+                irow[x] = static_cast<float>(ContiguousSum1ch(row + xIndex[e], xWeight + e, tapsX));
+            }
+            edgeColumns(row, irow, width - rightCols, width);
+            if (two) {
+              edgeColumns(next, inext, width - rightCols, width);
+              ++r;
+            }
+            continue;
+          }
+        }
+        edgeColumns(row, irow, 0, width);
+        continue;
+      }
+      edgeColumns(row, irow, 0, leftCols);
+      const ptrdiff_t e = static_cast<ptrdiff_t>(leftCols) * tapsX;
+      Pass<T, L>::Row(row, irow + static_cast<ptrdiff_t>(leftCols) * S, tapsX,
+                      width - leftCols - rightCols, xIndex + e, xWeight + e, S);
+      edgeColumns(row, irow, width - rightCols, width);
+    }
+  };
 
   const bool splitRows = !kBaseline && topRows + bottomRows < height;
-  for (int32_t y = 0; y < height; ++y) {
+  // Destination row y from the rows of `rows` that idx names.
+  auto emitRow = [&](int32_t y, const W* rows, const int32_t* idx) {
     T* dstRow = dst + static_cast<ptrdiff_t>(y) * dstStep;
-    const ptrdiff_t e = static_cast<ptrdiff_t>(y) * tapsY;
+    const W* wt = yWeight + static_cast<ptrdiff_t>(y) * tapsY;
     if (splitRows && y >= topRows && y < height - bottomRows) {
-      Pass<T, L>::Column(inter, dstRow, tapsY, width, yIndex + e, yWeight + e, S);
-      continue;
+      Pass<T, L>::Column(rows, dstRow, tapsY, width, idx, wt, S);
+      return;
     }
     if (kBaseline && C == S) {
-      BaselineDirectRow(inter, dstRow, P, width, tapsY, yIndex + e, yWeight + e);
-      continue;
+      BaselineDirectRow(rows, dstRow, P, width, tapsY, idx, wt);
+      return;
     }
-    AccumulateRow(rowAcc, inter, width, S, C, tapsY, yIndex + e, yWeight + e);
+    AccumulateRow(rowAcc, rows, width, S, C, tapsY, idx, wt);
     StoreRow(rowAcc, dstRow, width, S, C);
+  };
+
+  if constexpr (kIntegerSample<T> && L == 1) {
+    const int32_t maxW =
+        RingWidth(height, srcHeight, tapsY, splitRows, topRows, bottomRows, yIndex, yWeight);
+    if (maxW > 0) {
+      // Each destination row's rows lie in a window that only moves down:
+      // the source rows are filtered in groups as the windows reach them,
+      // into the first rows of `inter`, so that the rows the column passes
+      // read are still in cache. Rows no window reaches any more are
+      // dropped by moving the live ones back to the start when the next
+      // group would not fit. A zero-weight tap outside the window reads the
+      // window's first row instead: either way it adds a zero, whose sign
+      // no integer store can see.
+      const int32_t capacity = maxW + 2 * kRingGroup;
+      int32_t idx2[kRingTaps];
+      int32_t base = 0, made = 0, a = 0;
+      for (int32_t y = 0; y < height; ++y) {
+        const int32_t b =
+            RowWindow(y, height, tapsY, splitRows, topRows, bottomRows, yIndex, yWeight, a, &a);
+        while (made <= b) {
+          const int32_t next = made + kRingGroup < srcHeight ? made + kRingGroup : srcHeight;
+          if (next - base > capacity) {
+            const int32_t keep = a < made ? a : made;
+            std::memmove(inter, inter + static_cast<ptrdiff_t>(keep - base) * P,
+                         static_cast<size_t>(made - keep) * static_cast<size_t>(P) * sizeof(W));
+            base = keep;
+          }
+          filterRows(made, next, inter + static_cast<ptrdiff_t>(made - base) * P);
+          made = next;
+        }
+        const int32_t* idx = yIndex + static_cast<ptrdiff_t>(y) * tapsY;
+        for (int32_t t = 0; t < tapsY; ++t) {
+          const int32_t r = idx[t] >= base && idx[t] < made ? idx[t] : a;
+          idx2[t] = r - base;
+        }
+        emitRow(y, inter, idx2);
+      }
+      return;
+    }
   }
+  filterRows(0, srcHeight, inter);
+  for (int32_t y = 0; y < height; ++y)
+    emitRow(y, inter, yIndex + static_cast<ptrdiff_t>(y) * tapsY);
 }
 
 }  // namespace
