@@ -391,6 +391,8 @@ struct BorderPass {
 template <class T, const Orders& kOrders>
 void Border(TZ_LANCZOS_BORDER_1CH_ARGS(T), bool interleaved, int32_t pixelStride,
             int32_t channels) {
+  // No strip to write: not even the tables are read.
+  if (width < 1 || height < 1) return;
   BorderPass<T, kOrders> pass{
       src,    dst,     srcStep, dstStep, srcSize.width, srcSize.height, width, height,
       rowOfs, colOfs,  xW,      yW,      top0,          bottom0,        left0, right0,
