@@ -73,10 +73,11 @@ class PadRow {
   static constexpr size_t kGuard = 24;
   PadRow(size_t places, size_t misalign, Rng& rng)
       : storage_(places + 2 * kGuard + misalign + 16), places_(places) {
-    for (auto& v : storage_) v = rng.Next();
     const uintptr_t base = reinterpret_cast<uintptr_t>(storage_.data());
     const size_t skip = ((64 - base % 64) % 64) / sizeof(uint32_t);
     row_ = storage_.data() + skip + kGuard + misalign;
+    // Filled from the row on, so one seed gives one row wherever it lies.
+    for (uint32_t* p = row_ - kGuard; p < row_ + places_ + kGuard; ++p) *p = rng.Next();
   }
   uint32_t* row() { return row_; }
   // Everything from kGuard places before the row to kGuard places after.
