@@ -324,8 +324,9 @@ void RunKernel(int b, const KernelCase& k) {
   Fenced<R> ringA(ringLen), ringB(ringLen);
   std::vector<R> modelA(ringA.data(), ringA.data() + ringLen), modelB(modelA);
 
-  // The model: the ring refill as stated, row by row.
-  {
+  // The model: the ring refill as stated, row by row; an empty region
+  // reads and writes nothing.
+  if (k.height > 0) {
     auto row = [&](int64_t ofs, R* into) {
       RowModel<T>(b, kind, src + ofs, w, ps, colOfs.data(), xW.data(), into);
     };
@@ -575,31 +576,6 @@ TEST(LinearAltInterior, RefillsTheRingInTheStatedOrder) {
 
 // The negative-step case reads backwards from its source pointer.
 // (Source rows are laid out so that offset 50 is the last row.)
-
-TEST(LinearAltInterior, EmptyHeightFiltersTheFirstRowOnly) {
-  for (int b = 0; b < kBuilds; ++b) {
-    if (!BuildSupported(b)) continue;
-    for (int32_t h : {0, -3}) {
-      Fenced<uint16_t> src(4, false);
-      for (int i = 0; i < 4; ++i) src[i] = static_cast<uint16_t>(1000 + i);
-      Fenced<int32_t> rowOfs(1), colOfs(2);
-      rowOfs[0] = 2;
-      colOfs[0] = 0;
-      colOfs[1] = 0;
-      Fenced<uint16_t> xW(4), yW(1);
-      xW[0] = 16384, xW[1] = 0, xW[2] = 0, xW[3] = 16384;
-      Fenced<uint16_t> dst(2), ringA(2), ringB(2);
-      const uint16_t before = dst[0];
-      Alt<uint16_t>::One(b)(src.data(), dst.data(), 2, 2, 2, h, rowOfs.data(), colOfs.data(),
-                            yW.data(), xW.data(), ringA.data(), ringB.data(), 0, 0);
-      EXPECT_EQ(ringB[0], 1002);
-      EXPECT_EQ(ringB[1], 1003);
-      EXPECT_EQ(ringA[0], 0xA5A5);
-      EXPECT_EQ(dst[0], before);
-      EXPECT_TRUE(dst.Intact() && ringA.Intact() && ringB.Intact());
-    }
-  }
-}
 
 TEST(LinearAltPasses, StatedRoundings) {
   for (int b = 0; b < kBuilds; ++b) {

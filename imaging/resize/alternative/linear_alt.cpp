@@ -132,11 +132,11 @@ struct PassesF32 {
 };
 
 // The ring refill of the whole set: the row rowOfs[0] is filtered into
-// ringRowB before height is looked at; a destination row whose source row
-// moved past the last one (in the direction of srcStep; a zero step counts
-// as negative) exchanges the ring rows and filters r + srcStep into the new
-// lower row, and after a jump of more than one row r into the new upper row
-// too. ring::Run keeps exactly this order.
+// ringRowB first (nothing at all for an empty region); a destination row
+// whose source row moved past the last one (in the direction of srcStep; a
+// zero step counts as negative) exchanges the ring rows and filters
+// r + srcStep into the new lower row, and after a jump of more than one row
+// r into the new upper row too. ring::Run keeps exactly this order.
 template <class P, class RowFn, class ColFn>
 void Interior(const void* src, void* dst, int32_t srcStep, int32_t dstStep, int32_t width,
               int32_t height, const int32_t* rowOfs, const void* yWV, void* ringA, void* ringB,
