@@ -477,6 +477,52 @@ TEST(LinearAltPasses, U16MatchTheModelAtEveryWidth) { RunPasses<uint16_t>(); }
 TEST(LinearAltPasses, S16MatchTheModelAtEveryWidth) { RunPasses<int16_t>(); }
 TEST(LinearAltPasses, F32MatchTheModelAtEveryWidth) { RunPasses<float>(); }
 
+// The 8-bit and 16-bit signed three-sample row passes take tap pixels four
+// samples apart only at pixelStride 4: any other stride steps three, so a
+// pass that stepped by the stride itself reads other samples (the source
+// holds distinct values around every tap, and the columns end on a step
+// of 4, 2 and 1 pixels alike).
+template <class T>
+void StrideStepsThree(int b) {
+  using A = Alt<T>;
+  constexpr int32_t kWidth = 7;
+  constexpr int32_t kMargin = 16;  // readable samples on either side of the taps
+  Rng rng{91};
+  Fenced<T> src(size_t(2 * kMargin + 3 * kWidth + 3), false);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = Sample<T>(rng);
+  Fenced<int32_t> colOfs(kWidth);
+  for (int32_t x = 0; x < kWidth; ++x) colOfs[x] = kMargin + 3 * x;
+  Fenced<typename A::XW> xW(2 * kWidth);
+  for (int32_t x = 0; x < kWidth; ++x) {
+    const int32_t w = 1 + rng.Below(16383);  // both taps weigh
+    xW[2 * size_t(x)] = static_cast<typename A::XW>(16384 - w);
+    xW[2 * size_t(x) + 1] = static_cast<typename A::XW>(w);
+  }
+  std::vector<typename A::R> want(3 * kWidth);
+  for (int32_t x = 0; x < kWidth; ++x)
+    for (int k = 0; k < 3; ++k)
+      want[size_t(3 * x + k)] = RowValue(src[size_t(colOfs[x] + k)],
+                                         src[size_t(colOfs[x] + 3 + k)], xW.data() + 2 * x);
+  // The strides that keep a stride-stepping pass inside the source first.
+  for (int32_t ps : {3, 2, 5, 1, 0, -1, 8, std::numeric_limits<int32_t>::min(),
+                     std::numeric_limits<int32_t>::max()}) {
+    Fenced<typename A::R> ring(3 * kWidth);
+    A::Row(b, 3, src.data(), kWidth, ps, colOfs.data(), xW.data(), ring.data());
+    EXPECT_TRUE(SameBits(ring.data(), want.data(), want.size()))
+        << tztest::BuildName(b) << " pixelStride " << ps;
+    EXPECT_TRUE(ring.Intact());
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+TEST(LinearAltPasses, ThreeSampleRowsStepThreeUnlessTheStrideIsFour) {
+  for (int b = 0; b < kBuilds; ++b) {
+    if (!BuildSupported(b)) continue;
+    StrideStepsThree<uint8_t>(b);
+    StrideStepsThree<int16_t>(b);
+  }
+}
+
 // Weights outside the Q14 range push the 8-bit ring values and outputs out
 // of range: every element saturates alike, the last single one of an odd
 // count too.
