@@ -134,8 +134,9 @@ void SixTapSlots(const Table& t, const std::string& name, void* p) {
     EveryEmptySize(at + std::to_string(13 + k),
                    [&](Size s, Layout l) { CallLagrange(t.lagrange1[k], p, s, l); });
     for (int32_t stepOne : {0, 1}) {
-      EveryEmptySize(at + std::to_string(16 + k) + " stepOne " + std::to_string(stepOne),
-                     [&](Size s, Layout l) { CallReplicate(t.replicate3or4[k], p, s, l, stepOne); });
+      EveryEmptySize(
+          at + std::to_string(16 + k) + " stepOne " + std::to_string(stepOne),
+          [&](Size s, Layout l) { CallReplicate(t.replicate3or4[k], p, s, l, stepOne); });
       EveryEmptySize(at + std::to_string(19 + k) + " stepOne " + std::to_string(stepOne),
                      [&](Size s, Layout l) { CallReplicate(t.replicate1[k], p, s, l, stepOne); });
     }

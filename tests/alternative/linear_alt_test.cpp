@@ -501,8 +501,8 @@ void StrideStepsThree(int b) {
   std::vector<typename A::R> want(3 * kWidth);
   for (int32_t x = 0; x < kWidth; ++x)
     for (int k = 0; k < 3; ++k)
-      want[size_t(3 * x + k)] = RowValue(src[size_t(colOfs[x] + k)],
-                                         src[size_t(colOfs[x] + 3 + k)], xW.data() + 2 * x);
+      want[size_t(3 * x + k)] =
+          RowValue(src[size_t(colOfs[x] + k)], src[size_t(colOfs[x] + 3 + k)], xW.data() + 2 * x);
   // The strides that keep a stride-stepping pass inside the source first.
   for (int32_t ps : {3, 2, 5, 1, 0, -1, 8, std::numeric_limits<int32_t>::min(),
                      std::numeric_limits<int32_t>::max()}) {
