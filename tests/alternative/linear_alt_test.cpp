@@ -444,8 +444,14 @@ void RunPasses() {
       for (int32_t shift : {0, 1})  // a destination on and off a 16-byte boundary
         for (int32_t n = 0; n <= 40; ++n) {
           const size_t ringLen = threeOfFour ? 3 * size_t(n) : size_t(n);
-          Fenced<R> upper(ringLen + 1), lower(ringLen + 1);  // one readable past the end
-          for (size_t i = 0; i < ringLen + 1; ++i) {
+          // The three-of-four passes need no alignment and read nothing
+          // past 3 x n ring values (the signed 16-bit one may read one
+          // more): their rows end at the guard page. The contiguous ones
+          // read aligned rows, one readable value past the end.
+          const bool exact = threeOfFour && !std::is_same_v<T, int16_t>;
+          const size_t ringRead = exact ? ringLen : ringLen + 1;
+          Fenced<R> upper(ringRead, !exact), lower(ringRead, !exact);
+          for (size_t i = 0; i < ringRead; ++i) {
             // Ring values as a row pass with Q14 weights leaves them.
             if constexpr (std::is_same_v<T, uint8_t>) {
               upper[i] = static_cast<int16_t>(rng.Below(255 * 64 + 1));
