@@ -1018,10 +1018,15 @@ void BaselineDirectRow(const W* inter, T* dstRow, ptrdiff_t n, int32_t width, in
     if (held) {
       // Sixteen values a step: four chains of additions side by side.
       for (; i + 16 <= n; i += 16) {
-        __m128 acc[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
-        for (int32_t t = 0; t < taps; ++t)
-          for (int32_t q = 0; q < 4; ++q)
-            acc[q] = _mm_add_ps(acc[q], _mm_mul_ps(_mm_loadu_ps(rows[t] + i + 4 * q), spread[t]));
+        __m128 a0 = _mm_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+        for (int32_t t = 0; t < taps; ++t) {
+          const float* q = rows[t] + i;
+          a0 = _mm_add_ps(a0, _mm_mul_ps(_mm_loadu_ps(q), spread[t]));
+          a1 = _mm_add_ps(a1, _mm_mul_ps(_mm_loadu_ps(q + 4), spread[t]));
+          a2 = _mm_add_ps(a2, _mm_mul_ps(_mm_loadu_ps(q + 8), spread[t]));
+          a3 = _mm_add_ps(a3, _mm_mul_ps(_mm_loadu_ps(q + 12), spread[t]));
+        }
+        const __m128 acc[4] = {a0, a1, a2, a3};
         for (int32_t q = 0; q < 4; ++q) {
           if constexpr (kIntegerSample<T>)
             arith::StoreSat4(dstRow + i + 4 * q, ConvertLanes<T>(acc[q]));
@@ -1325,7 +1330,7 @@ inline bool ConsecutiveTaps(const int32_t* xIndex, const float* xWeight, int32_t
 // non-zero weight, and for an interior row of the vector builds the
 // consecutive rows its column pass reads. Row y's window is [*first,
 // returned]; one without such rows is [prevFirst, prevFirst].
-inline constexpr int32_t kRingGroup = 16;
+inline constexpr int32_t kRingGroup = 8;
 inline constexpr int32_t kRingTaps = 512;
 
 template <typename W>
