@@ -14,9 +14,28 @@ namespace {
 
 using namespace super;
 
+// The first kChannels samples of each of n pixels `stride` samples apart,
+// started (kAdd false) or added to the work row's pixels at the same places,
+// plainly or weighted by share (the product in f64, rounded once). No sample
+// past a pixel's channels is read: a three-of-four source may end right after
+// its last pixel's third sample.
+template <bool kAdd, int kChannels, class T>
+inline void PixelRowSum(float* w, const T* s, int64_t n, int64_t stride) {
+  for (int64_t p = 0; p < n; ++p, w += stride, s += stride)
+    for (int c = 0; c < kChannels; ++c) w[c] = (kAdd ? w[c] : 0.0f) + arith::ToF32(s[c]);
+}
+template <bool kAdd, int kChannels, class T>
+inline void PixelRowSumPartial(float* w, const T* s, int64_t n, int64_t stride, double share) {
+  for (int64_t p = 0; p < n; ++p, w += stride, s += stride)
+    for (int c = 0; c < kChannels; ++c)
+      w[c] = static_cast<float>(static_cast<double>(s[c]) * share) + (kAdd ? w[c] : 0.0f);
+}
+
 // The f32 row of one destination row: the vertical sums of the real columns
 // [c0, c1), loaded again in pieces when the row is longer than the buffer.
-template <class T>
+// Pixels whose stride is their channel count are summed as one run of
+// samples; wider ones channel by channel, their other samples unread.
+template <class T, int kChannels>
 class FracRow {
  public:
   // capacity in places; a pixel takes stride of them.
@@ -56,32 +75,46 @@ class FracRow {
   const T* RowOf(int64_t slot) const {
     return RowAt(src_, ClampIndex(slot, top_, rows_), step_) + c0_ * stride_;
   }
+  template <bool kAdd>
+  void Whole(const T* row, int64_t pixels) {
+    if (stride_ == kChannels)
+      RowSum<kAdd>(w_, row, pixels * kChannels);
+    else
+      PixelRowSum<kAdd, kChannels>(w_, row, pixels, stride_);
+  }
+  template <bool kAdd>
+  void Partial(const T* row, int64_t pixels, double share) {
+    if (stride_ == kChannels)
+      RowSumPartial<kAdd>(w_, row, pixels * kChannels, share);
+    else
+      PixelRowSumPartial<kAdd, kChannels>(w_, row, pixels, stride_, share);
+  }
   void Load(int64_t c) {
     c0_ = c;
     c1_ = c + cap_ < cols_ ? c + cap_ : cols_;
-    const int64_t n = (c1_ - c0_) * stride_;
+    const int64_t pixels = c1_ - c0_;
     bool any = false;
     if (span_.addFirst) {
-      RowSumPartial<false>(w_, RowOf(span_.start), n, span_.first);
+      Partial<false>(RowOf(span_.start), pixels, span_.first);
       any = true;
     }
     for (int64_t k = 0; k < span_.whole; ++k) {
       const T* row = RowOf(span_.wholeBegin + k);
       if (any)
-        RowSum<true>(w_, row, n);
+        Whole<true>(row, pixels);
       else
-        RowSum<false>(w_, row, n);
+        Whole<false>(row, pixels);
       any = true;
     }
     if (span_.addLast) {
       if (any)
-        RowSumPartial<true>(w_, RowOf(span_.last), n, span_.rem);
+        Partial<true>(RowOf(span_.last), pixels, span_.rem);
       else
-        RowSumPartial<false>(w_, RowOf(span_.last), n, span_.rem);
+        Partial<false>(RowOf(span_.last), pixels, span_.rem);
       any = true;
     }
     if (!any)
-      for (int64_t i = 0; i < n; ++i) w_[i] = 0.0f;
+      for (int64_t i = 0; i < pixels * stride_; ++i) w_[i] = 0.0f;
   }
 
   const T* src_;
@@ -148,7 +181,7 @@ class ColumnSpans {
 
 // The fractional scheme for pixels of stride samples whose first kChannels
 // are averaged (one channel: a plane; a fourth sample of a three-channel
-// pixel is summed in the row but never enters a result nor is written).
+// pixel is neither read nor written).
 // Whole runs of one channel take the build's grouping by their position in
 // the padded row as it would lie in the work row; runs of three- and
 // four-channel pixels the build's pixel grouping.
@@ -158,6 +191,8 @@ void SuperFrac(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t s
                int32_t leftRepl, int32_t rightRepl, double xFirstCover, double yFirstCover,
                double xRatio, double yRatio, double norm, int32_t stride, void* work,
                int32_t workPlaces) {
+  // An empty rectangle or source reads nothing, not even the first row.
+  if (dstWidth < 1 || dstHeight < 1 || srcCols < 1) return;
   if (stride < kChannels || workPlaces < stride) return;
   auto* w = static_cast<float*>(work);
   const int64_t left = leftRepl, cols = srcCols;
@@ -171,7 +206,8 @@ void SuperFrac(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t s
   const int64_t rowPlaces = (cols * stride + 1) / 2 * 2;  // the shares on 8 bytes
   const bool tabled = rowPlaces + 3 * static_cast<int64_t>(dstWidth) <= workPlaces;
   ColumnSpans spans(xRatio, xFirstCover, dstWidth, w + rowPlaces, tabled);
-  FracRow<T> row(src, srcStep, cols, topRepl, realRows, w, tabled ? rowPlaces : workPlaces, stride);
+  FracRow<T, kChannels> row(src, srcStep, cols, topRepl, realRows, w,
+                            tabled ? rowPlaces : workPlaces, stride);
   auto value = [&](int64_t p, int c) { return row.Pixel(ClampIndex(p, left, cols))[c]; };
   // Whole positions [first, first + n) of channel c added to sum; run, when
   // not null, the loaded values of a one-channel run.
