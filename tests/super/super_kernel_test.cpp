@@ -573,6 +573,41 @@ TEST_P(SuperKernel, RatioCodesAndTable) {
   }
 }
 
+// Each build's block-average table holds its own members, but BuildSse41's
+// rectangular entries, which are the baseline's.
+TEST(SuperBlockAverageTable, EntriesAndTheirOwners) {
+  using Fn = ResizeSuperBlockAverageFn;
+  const Fn* tables[] = {
+      tz_base::ResizeSuperBlockAverageTable, tz_ssse3::ResizeSuperBlockAverageTable,
+      tz_sse41::ResizeSuperBlockAverageTable, tz_avx::ResizeSuperBlockAverageTable,
+      tz_avx2::ResizeSuperBlockAverageTable};
+  struct Entry {
+    int index;
+    bool square;
+    std::vector<Fn> members;
+  };
+  // The entry of block X x Y: 4 * code(X) + code(Y).
+  auto code = [](int r) { return r == 2 ? 0 : r == 4 ? 1 : r == 8 ? 2 : 3; };
+#define TZ_TABLE_ENTRY(X, Y, square) \
+  Entry { 4 * code(X) + code(Y), square, TZ_EACH_BUILD_OF(TZ_SUPER_BLOCK_AVERAGE(X, Y)) }
+#define TZ_SQUARE_ENTRY(X, Y) TZ_TABLE_ENTRY(X, Y, true),
+#define TZ_RECT_ENTRY(X, Y) TZ_TABLE_ENTRY(X, Y, false),
+  const std::vector<Entry> entries = {TZ_SUPER_SQUARE_BLOCKS(TZ_SQUARE_ENTRY)
+                                          TZ_SUPER_RECT_BLOCKS(TZ_RECT_ENTRY)};
+#undef TZ_RECT_ENTRY
+#undef TZ_SQUARE_ENTRY
+#undef TZ_TABLE_ENTRY
+  ASSERT_EQ(entries.size(), 16u);
+  for (const Entry& e : entries)
+    for (int b = 0; b < tz::kBuildCount; ++b) {
+      EXPECT_EQ(tables[b][e.index], e.members[static_cast<size_t>(b)])
+          << "entry " << e.index << " build " << b;
+      const bool shared = b == tztest::kSse41 && !e.square;
+      EXPECT_EQ(tables[b][e.index] == tables[tztest::kBase][e.index], b == tztest::kBase || shared)
+          << "entry " << e.index << " build " << b;
+    }
+}
+
 // Each one-plane column sum against plain sums in its type: integers
 // widened (zero-extended for the unsigned types), floats from +0 in row
 // order; rows walked upward with a negative step; nothing written past
