@@ -5,6 +5,7 @@
 // columns of its span and is scaled by norm.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "resize/super/super.h"
 #include "resize/super/super_common.h"
@@ -14,27 +15,55 @@ namespace {
 
 using namespace super;
 
-// The first kChannels samples of each of n pixels `stride` samples apart,
+// Samples 0 to 2 of a pixel as f32 lanes 0 to 2 (lane 3 +0), in two loads.
+inline __m128 LoadPixel3(const uint8_t* p) {
+  uint16_t low;
+  std::memcpy(&low, p, 2);
+  const __m128i z = _mm_setzero_si128();
+  const __m128i v =
+      _mm_cvtsi32_si128(static_cast<int32_t>(low) | (static_cast<int32_t>(p[2]) << 16));
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(v, z), z));
+}
+inline __m128i LoadSamples3(const uint16_t* p) {
+  int32_t low;
+  std::memcpy(&low, p, 4);
+  return _mm_insert_epi16(_mm_cvtsi32_si128(low), p[2], 2);
+}
+inline __m128 LoadPixel3(const uint16_t* p) {
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(LoadSamples3(p), _mm_setzero_si128()));
+}
+inline __m128 LoadPixel3(const int16_t* p) {
+  const __m128i v = LoadSamples3(reinterpret_cast<const uint16_t*>(p));
+  return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));
+}
+inline __m128 LoadPixel3(const float* p) {
+  return _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))),
+                       _mm_load_ss(p + 2));
+}
+
+// The first three samples of each of n pixels `stride` samples apart,
 // started (kAdd false) or added to the work row's pixels at the same places,
-// plainly or weighted by share (the product in f64, rounded once). No sample
-// past a pixel's channels is read: a three-of-four source may end right after
-// its last pixel's third sample.
-template <bool kAdd, int kChannels, class T>
+// plainly or weighted by share (the product in f64, rounded once): each value
+// as RowSum and RowSumPartial form it. No sample past a pixel's third is
+// read: a three-of-four source may end right after its last pixel's third.
+// The fourth lane of a work pixel is scratch (it only ever adds +0).
+template <bool kAdd, class T>
 inline void PixelRowSum(float* w, const T* s, int64_t n, int64_t stride) {
   for (int64_t p = 0; p < n; ++p, w += stride, s += stride)
-    for (int c = 0; c < kChannels; ++c) w[c] = (kAdd ? w[c] : 0.0f) + arith::ToF32(s[c]);
+    F4::Store(w, F4::Add(kAdd ? F4::Load(w) : F4::Zero(), LoadPixel3(s)));
 }
-template <bool kAdd, int kChannels, class T>
+template <bool kAdd, class T>
 inline void PixelRowSumPartial(float* w, const T* s, int64_t n, int64_t stride, double share) {
+  const __m128d c = _mm_set1_pd(share);
   for (int64_t p = 0; p < n; ++p, w += stride, s += stride)
-    for (int c = 0; c < kChannels; ++c)
-      w[c] = static_cast<float>(static_cast<double>(s[c]) * share) + (kAdd ? w[c] : 0.0f);
+    F4::Store(w, F4::Add(PartialProducts(LoadPixel3(s), c), kAdd ? F4::Load(w) : F4::Zero()));
 }
 
 // The f32 row of one destination row: the vertical sums of the real columns
 // [c0, c1), loaded again in pieces when the row is longer than the buffer.
 // Pixels whose stride is their channel count are summed as one run of
-// samples; wider ones channel by channel, their other samples unread.
+// samples; three-channel pixels of a wider stride pixel by pixel, their
+// other samples unread.
 template <class T, int kChannels>
 class FracRow {
  public:
@@ -75,19 +104,21 @@ class FracRow {
   const T* RowOf(int64_t slot) const {
     return RowAt(src_, ClampIndex(slot, top_, rows_), step_) + c0_ * stride_;
   }
+  // Only three-channel pixels are ever wider than their channels.
+  bool Packed() const { return kChannels != 3 || stride_ == 3; }
   template <bool kAdd>
   void Whole(const T* row, int64_t pixels) {
-    if (stride_ == kChannels)
-      RowSum<kAdd>(w_, row, pixels * kChannels);
+    if (Packed())
+      RowSum<kAdd>(w_, row, pixels * stride_);
     else
-      PixelRowSum<kAdd, kChannels>(w_, row, pixels, stride_);
+      PixelRowSum<kAdd>(w_, row, pixels, stride_);
   }
   template <bool kAdd>
   void Partial(const T* row, int64_t pixels, double share) {
-    if (stride_ == kChannels)
-      RowSumPartial<kAdd>(w_, row, pixels * kChannels, share);
+    if (Packed())
+      RowSumPartial<kAdd>(w_, row, pixels * stride_, share);
     else
-      PixelRowSumPartial<kAdd, kChannels>(w_, row, pixels, stride_, share);
+      PixelRowSumPartial<kAdd>(w_, row, pixels, stride_, share);
   }
   void Load(int64_t c) {
     c0_ = c;
