@@ -103,6 +103,26 @@ std::vector<Member> KernelsOf(int b) {
                      z.height, 0.25, static_cast<float*>(p), 4096);
                  }});
   }
+  // The row edge pads take the row's length only; both sides are real.
+  const std::vector<decltype(&tz_base::ResizeSuperEdgePad_F32_1ch)> pad1 =
+      TZ_EACH_BUILD_OF(ResizeSuperEdgePad_F32_1ch);
+  const std::vector<decltype(&tz_base::ResizeSuperEdgePad_F32_4ch)> pad4 =
+      TZ_EACH_BUILD_OF(ResizeSuperEdgePad_F32_4ch);
+  const std::vector<decltype(&tz_base::ResizeSuperEdgePad_S32_4ch)> padS =
+      TZ_EACH_BUILD_OF(ResizeSuperEdgePad_S32_4ch);
+  const std::vector<decltype(&tz_base::ResizeSuperEdgePad_F32_3ch)> pad3 =
+      TZ_EACH_BUILD_OF(ResizeSuperEdgePad_F32_3ch);
+  auto length = [](Sizes z) { return z.cols < 1 ? z.cols : z.width < 1 ? z.width : z.height; };
+  m.push_back({"ResizeSuperEdgePad_F32_1ch",
+               [=](Sizes z, void* p) { pad1[b](static_cast<float*>(p), length(z), 2, 3); }});
+  m.push_back({"ResizeSuperEdgePad_F32_4ch",
+               [=](Sizes z, void* p) { pad4[b](static_cast<float*>(p), length(z), 2, 3); }});
+  m.push_back({"ResizeSuperEdgePad_S32_4ch",
+               [=](Sizes z, void* p) { padS[b](static_cast<int32_t*>(p), length(z), 2, 3); }});
+  for (int32_t stride : {3, 4})
+    m.push_back(
+        {"ResizeSuperEdgePad_F32_3ch, stride " + std::to_string(stride),
+         [=](Sizes z, void* p) { pad3[b](static_cast<float*>(p), length(z), 2, 3, stride); }});
   return m;
 }
 
