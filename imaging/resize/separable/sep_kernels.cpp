@@ -868,6 +868,13 @@ struct Pass {
   using W = WeightOf<T>;
   static void Row(const T* srcRow, W* interRow, int32_t taps, int32_t cols, const int32_t* xIndex,
                   const W* xWeight, int32_t S) {
+    if (cols < 1) return;
+    if (taps < 1) {
+      // No products: every value the pass writes is +0.0, and nothing is read.
+      const ptrdiff_t n = static_cast<ptrdiff_t>(cols) * (L == 1 ? 1 : S);
+      for (ptrdiff_t i = 0; i < n; ++i) interRow[i] = W(0);
+      return;
+    }
     if constexpr (L == 1)
       RowPass1ch<T, W>(srcRow, interRow, taps, cols, xIndex, xWeight);
     else
@@ -876,6 +883,14 @@ struct Pass {
   static void Column(const W* inter, T* dstRow, int32_t taps, int32_t width,
                      const int32_t* yIndexRow, const W* yWeightRow, int32_t S) {
     const int32_t C = L == 3 ? 3 : L;
+    if (width < 1) return;
+    if (taps < 1) {
+      // No rows to combine: every written sample is 0 (+0.0), and neither
+      // `inter` nor the tables are read.
+      for (int32_t x = 0; x < width; ++x)
+        for (int32_t c = 0; c < C; ++c) dstRow[static_cast<ptrdiff_t>(x) * S + c] = T(0);
+      return;
+    }
     if constexpr (kIntegerSample<T>)
       ColumnPassInt<T>(inter, dstRow, taps, width, yIndexRow, yWeightRow, S, C);
     else
@@ -995,6 +1010,37 @@ void ContiguousSum1chTwoRows(const T* pa, const T* pb, const float* wt, int32_t 
   }
   *outA = static_cast<float>(ta);
   *outB = static_cast<float>(tb);
+}
+
+// The longest run of columns [*from, *to) whose sums the baseline may take
+// as ContiguousSum1ch does. A column qualifies when each entry k names the
+// sample k places after its first, or carries weight 0 and that sample lies
+// no further than the largest index of the table (so inside the row): the
+// products then match the table walk's, a zero weight adding a zero either
+// way, and the sums are the walk's bit for bit. Empty without taps.
+inline void ConsecutiveRun(const int32_t* xIndex, const float* xWeight, int32_t width, int32_t taps,
+                           int32_t* from, int32_t* to) {
+  *from = *to = 0;
+  if (taps < 1) return;
+  const ptrdiff_t entries = static_cast<ptrdiff_t>(width) * taps;
+  int64_t last = xIndex[0];
+  for (ptrdiff_t e = 1; e < entries; ++e)
+    if (xIndex[e] > last) last = xIndex[e];
+  int32_t start = 0;
+  for (int32_t x = 0; x < width; ++x) {
+    const int32_t* idx = xIndex + static_cast<ptrdiff_t>(x) * taps;
+    const float* wt = xWeight + static_cast<ptrdiff_t>(x) * taps;
+    bool fits = true;
+    for (int32_t k = 1; k < taps && fits; ++k) {
+      const int64_t want = static_cast<int64_t>(idx[0]) + k;
+      fits = idx[k] == want || (wt[k] == 0.0f && want <= last);
+    }
+    if (!fits) {
+      start = x + 1;
+      continue;
+    }
+    if (x + 1 - start > *to - *from) *from = start, *to = x + 1;
+  }
 }
 
 // A baseline destination row of contiguous values straight from its tap
@@ -1312,20 +1358,6 @@ void LaneColumnsOf(const uint8_t* src, int32_t srcStep, int32_t srcHeight, float
 #undef TZ_SEP_LANE_CASE
 }
 
-// Whether reading column x's taps as the consecutive samples from its first
-// index gives the table walk's products: every entry names that sample, or
-// has weight zero and the sample read lies within the table's reach (an
-// 8-bit sample times a zero weight is that zero, whichever sample it is).
-inline bool ConsecutiveTaps(const int32_t* xIndex, const float* xWeight, int32_t x, int32_t taps,
-                            int32_t maxIndex) {
-  const int32_t* idx = xIndex + static_cast<ptrdiff_t>(x) * taps;
-  const float* w = xWeight + static_cast<ptrdiff_t>(x) * taps;
-  if (idx[0] > maxIndex - (taps - 1)) return false;
-  for (int32_t k = 1; k < taps; ++k)
-    if (idx[k] != idx[0] + k && w[k] != 0.0f) return false;
-  return true;
-}
-
 // The row window of a one-channel destination row: the rows of every tap of
 // non-zero weight, and for an interior row of the vector builds the
 // consecutive rows its column pass reads. Row y's window is [*first,
@@ -1380,6 +1412,12 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
             const WeightOf<T>* yWeight, WeightOf<T>* inter, WeightOf<T>* rowAcc, int32_t leftCols,
             int32_t rightCols, int32_t topRows, int32_t bottomRows) {
   using W = WeightOf<T>;
+  // No destination, or no source row to build one from: nothing is read or
+  // written. A tap count below 1 sums no products, so its values are +0.0
+  // and no entry of its table is read.
+  if (width < 1 || height < 1 || srcHeight < 1) return;
+  if (tapsX < 1) tapsX = 0;
+  if (tapsY < 1) tapsY = 0;
   const int32_t S = L == 1 ? 1 : L == 4 ? 4 : pixelStride == 3 ? 3 : 4;
   const int32_t C = L == 3 ? 3 : L;
   const ptrdiff_t P = static_cast<ptrdiff_t>(width) * S;
@@ -1390,28 +1428,23 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
                           S);
     }
   };
-  const bool splitCols = !kBaseline && leftCols + rightCols < width;
+  const bool splitCols = !kBaseline && tapsX > 0 && leftCols + rightCols < width;
+  // The baseline reads no edge count: the columns whose taps it may read as
+  // consecutive samples are found in the table itself.
+  int32_t runFrom = 0, runTo = 0;
+  if constexpr (kBaseline && L == 1 && kIntegerSample<T>)
+    ConsecutiveRun(xIndex, xWeight, width, tapsX, &runFrom, &runTo);
   // 8-bit one-channel images: columns [laneFrom, laneTo) of every row go
   // through the passes over several rows at once; the per-row walk below
   // takes the others.
   int32_t laneFrom = 0, laneTo = 0, blockEnd = 0;
   if constexpr (std::is_same_v<T, uint8_t> && L == 1) {
-    if (tapsX >= 1 && width >= 1 && srcHeight >= 1) {
+    if (tapsX >= 1) {
       if constexpr (kBaseline) {
-        // The first run of columns whose table entries are consecutive
-        // samples: there the table walk reads exactly the interleaved taps.
+        // There the table walk reads exactly the interleaved taps.
         if (tapsX <= LaneSpan<RowLanesF64>()) {
-          const ptrdiff_t entries = static_cast<ptrdiff_t>(width) * tapsX;
-          int32_t maxIndex = 0;
-          for (ptrdiff_t e = 0; e < entries; ++e)
-            if (xIndex[e] > maxIndex) maxIndex = xIndex[e];
-          auto consecutive = [&](int32_t x) {
-            return ConsecutiveTaps(xIndex, xWeight, x, tapsX, maxIndex);
-          };
-          while (laneFrom < width && !consecutive(laneFrom)) ++laneFrom;
-          laneTo = laneFrom;
-          while (laneTo < width && consecutive(laneTo)) ++laneTo;
-          blockEnd = laneFrom;
+          laneFrom = blockEnd = runFrom;
+          laneTo = runTo;
         }
       } else if (splitCols && tapsX <= LaneSpan<RowLanesF32>()) {
         laneFrom = leftCols;
@@ -1445,13 +1478,13 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
         if constexpr (kBaseline && L == 1 && kIntegerSample<T>) {
           // The interior's taps are consecutive samples: the same sums
           // without a table look-up per tap, two source rows at a time.
-          if (leftCols + rightCols < width) {
+          if (runFrom < runTo) {
             const bool two = r + 1 < r1;
             const T* next = row + srcStep;
             W* inext = irow + P;
-            edgeColumns(row, irow, 0, leftCols);
-            if (two) edgeColumns(next, inext, 0, leftCols);
-            for (int32_t x = leftCols; x < width - rightCols; ++x) {
+            edgeColumns(row, irow, 0, runFrom);
+            if (two) edgeColumns(next, inext, 0, runFrom);
+            for (int32_t x = runFrom; x < runTo; ++x) {
               const ptrdiff_t e = static_cast<ptrdiff_t>(x) * tapsX;
               if (two)
                 ContiguousSum1chTwoRows(row + xIndex[e], next + xIndex[e], xWeight + e, tapsX,
@@ -1459,9 +1492,9 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
               else
                 irow[x] = static_cast<float>(ContiguousSum1ch(row + xIndex[e], xWeight + e, tapsX));
             }
-            edgeColumns(row, irow, width - rightCols, width);
+            edgeColumns(row, irow, runTo, width);
             if (two) {
-              edgeColumns(next, inext, width - rightCols, width);
+              edgeColumns(next, inext, runTo, width);
               ++r;
             }
             continue;
@@ -1478,7 +1511,7 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
     }
   };
 
-  const bool splitRows = !kBaseline && topRows + bottomRows < height;
+  const bool splitRows = !kBaseline && tapsY > 0 && topRows + bottomRows < height;
   // Destination row y from the rows of `rows` that idx names.
   auto emitRow = [&](int32_t y, const W* rows, const int32_t* idx) {
     T* dstRow = dst + static_cast<ptrdiff_t>(y) * dstStep;
