@@ -1195,16 +1195,20 @@ void Interleave(const uint8_t* const* rows, int32_t lo, int32_t n, typename Lane
     // second four rows the same, beside them.
     const __m128i z = _mm_setzero_si128();
     for (; j + 8 <= n; j += 8)
+#pragma GCC unroll 2
       for (int32_t f = 0; f < 2; ++f) {
         auto ld = [&](int32_t i) {
           return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[4 * f + i] + lo + j));
         };
         const __m128i a = _mm_unpacklo_epi8(ld(0), ld(1)), b = _mm_unpacklo_epi8(ld(2), ld(3));
         const __m128i q[2] = {_mm_unpacklo_epi16(a, b), _mm_unpackhi_epi16(a, b)};
+#pragma GCC unroll 2
         for (int32_t h = 0; h < 2; ++h) {
           const __m128i w[2] = {_mm_unpacklo_epi8(q[h], z), _mm_unpackhi_epi8(q[h], z)};
+#pragma GCC unroll 2
           for (int32_t m = 0; m < 2; ++m) {
             const __m128i d[2] = {_mm_unpacklo_epi16(w[m], z), _mm_unpackhi_epi16(w[m], z)};
+#pragma GCC unroll 2
             for (int32_t u = 0; u < 2; ++u) {
               double* o = buf + static_cast<ptrdiff_t>(j + 4 * h + 2 * m + u) * R + 4 * f;
               _mm_store_pd(o, _mm_cvtepi32_pd(d[u]));
