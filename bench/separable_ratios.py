@@ -18,6 +18,7 @@ counted as a fault.
 
 Usage: separable_ratios.py <tz_bench> [rounds] [extra benchmark flags]"""
 import json
+import os
 import statistics
 import subprocess
 import sys
@@ -65,8 +66,14 @@ def ours_ms(binary, tag, args, extra, problems, skipped):
     if run.returncode != 0:
         problems.append(f"{tag} {args}: tz_bench exited with status {run.returncode}")
         return {}
+    try:
+        records = json.loads(run.stdout)["benchmarks"]
+    except (ValueError, KeyError) as e:
+        problems.append(f"{tag} {args}: no benchmark report from {binary}: {e}")
+        return {}
     times = {}
-    for r in json.loads(run.stdout)["benchmarks"]:
+    failed = set()
+    for r in records:
         if r.get("run_type") == "aggregate":
             continue
         name = r.get("run_name", r["name"]).split("/")[0]
@@ -74,13 +81,14 @@ def ours_ms(binary, tag, args, extra, problems, skipped):
             message = r.get("error_message", "error")
             if message.startswith(STATUS_ERROR):
                 problems.append(f"{name} {args}: {message}")
+                failed.add(name)
             else:
                 skipped.setdefault(name, message)
             continue
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[r["time_unit"]]
         times[name] = r["real_time"] * scale
     for name in names:
-        if name not in times and name not in skipped:
+        if name not in times and name not in skipped and name not in failed:
             problems.append(f"{name} {args} did not run")
     return times
 
@@ -101,6 +109,11 @@ def main():
     try:
         from PIL import Image
     except ImportError as e:
+        # The distribution's package installs Pillow for the system
+        # interpreter; another python3 first on PATH does not see it.
+        system = "/usr/bin/python3"
+        if os.path.exists(system) and os.path.realpath(sys.executable) != os.path.realpath(system):
+            os.execv(system, [system, *sys.argv])
         print(f"Pillow, the peer, is missing: {e}", file=sys.stderr)
         sys.exit(1)
     images = {}
