@@ -256,8 +256,10 @@ template <typename V>
 // taps k, k + 4, ... and fold in a fixed pattern; the tree depends on the
 // tap count and, for 5, 9 and 11 taps, on whether the column was computed
 // in a block. F(k, x) fuses tap k's product into x in the AVX2 build.
-// Written once over a column's taps (P = Taps); the remainder columns of
-// every count and the counts below 7 use it.
+// Written once over a column's taps: P = Taps for one value, LaneTaps for
+// a column of several source rows, one a lane. The one-row lane form below
+// (IntLanes1ch) gives the same values but for the sign of a zero sum, which
+// no integer store can see.
 template <typename P>
 [[gnu::always_inline]] inline auto IntTree1ch(const P& p, int32_t n, bool block) {
   using V = decltype(p[0]);
