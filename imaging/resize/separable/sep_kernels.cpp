@@ -1534,16 +1534,15 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
     StoreRow(rowAcc, dstRow, width, S, C);
   };
 
-  if constexpr (kIntegerSample<T> && L == 1) {
+  if constexpr (std::is_same_v<T, uint8_t> && L == 1) {
     const int32_t maxW =
         RingWidth(height, srcHeight, tapsY, splitRows, topRows, bottomRows, yIndex, yWeight);
     if (maxW > 0) {
-      // Each destination row's rows lie in a window that only moves down:
-      // the source rows are filtered in groups as the windows reach them,
-      // into the first rows of `inter`, so that the rows the column passes
-      // read are still in cache. Rows no window reaches any more are
-      // dropped by moving the live ones back to the start when the next
-      // group would not fit. A zero-weight tap outside the window reads the
+      // 8-bit one-channel images whose destination rows each read a window
+      // of rows that only moves down: the source rows are filtered in groups as the windows reach
+      // them, into the first rows of `inter`, so that the rows the column passes read are still in
+      // cache. Rows no window reaches any more are dropped by moving the live ones back to the
+      // start when the next group would not fit. A zero-weight tap outside the window reads the
       // window's first row instead: either way it adds a zero, whose sign
       // no integer store can see.
       const int32_t capacity = maxW + 2 * kRingGroup;
