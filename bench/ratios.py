@@ -33,10 +33,14 @@ COMPARISONS = [
       ("memcpy", "BM_MemcpyFillCopyBytes", "/4", "limit")]),
     ("Erode_U8 3x3 cross", "BM_Erode_U8_Cross3",
      [("cv::erode", "BM_OpenCV_Erode_Cross3", SAME, "peer")]),
+    # The limit: a copy moving the bytes the resize reads and writes (the
+    # exact halving is the memory-bound one).
     ("Resize_U8 linear", "BM_Resize_U8_Linear",
-     [("cv::resize", "BM_OpenCV_Resize_Linear", SAME, "peer")]),
+     [("cv::resize", "BM_OpenCV_Resize_Linear", SAME, "peer"),
+      ("memcpy", "BM_MemcpyResizeBytes", SAME, "limit")]),
     ("Resize_U8 linear, AVX2", "BM_Resize_U8_Linear_Avx2",
-     [("cv::resize", "BM_OpenCV_Resize_Linear", SAME, "peer")]),
+     [("cv::resize", "BM_OpenCV_Resize_Linear", SAME, "peer"),
+      ("memcpy", "BM_MemcpyResizeBytes", SAME, "limit")]),
     ("Resize_U8 nearest", "BM_Resize_U8_Nearest",
      [("cv::resize", "BM_OpenCV_Resize_Nearest", SAME, "peer")]),
     ("Resize_U8 nearest, AVX2", "BM_Resize_U8_Nearest_Avx2",

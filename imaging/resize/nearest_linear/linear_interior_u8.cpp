@@ -401,13 +401,16 @@ inline void QuarterBlock(uint8_t* dst, const uint8_t* pu, const uint8_t* pl) {
   X::Store(dst, X::PackUs16Ordered(QuarterSums<W>(pu, pl), QuarterSums<W>(pu + W, pl + W)));
 }
 
-// pu and pl: the first tap of the upper and lower source rows.
+// pu and pl: the first tap of the upper and lower source rows. The loop
+// asks for the next destination row's pair of source rows (two rows on)
+// while it reads this one: the two streams alone leave the loads waiting.
 void HalvingQuarter(const uint8_t* pu, const uint8_t* pl, uint32_t width, uint8_t* dst) {
   const uint8_t* const end = dst + width;
+  const ptrdiff_t ahead = 2 * (pl - pu);
   // One prefetch of each row per 64-byte line.
   for (; end - dst >= 32; dst += 32, pu += 64, pl += 64) {
-    vec::Prefetch(pu + kPrefetchAhead);
-    vec::Prefetch(pl + kPrefetchAhead);
+    vec::Prefetch(pu + ahead);
+    vec::Prefetch(pl + ahead);
     // 32 averages: one 32-byte block, or two 16-byte ones.
     QuarterBlock<kIntVectorBytes>(dst, pu, pl);
     if constexpr (kIntVectorBytes == 16) QuarterBlock<16>(dst + 16, pu + 32, pl + 32);
