@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/target.h"
 #include "resize/front/resize_driver.h"
 
 namespace TZ_BUILD_NS {
@@ -29,6 +30,22 @@ inline double MapCoordinate(double d, double ratio, double addend) {
     const double scaled = (d + 0.5) * ratio;
     return scaled + addend;
   }
+}
+
+// floor(c). Builds before SSE4.1 have no rounding instruction, and the
+// library call costs more than the rest of a table entry: below 2^52 in
+// magnitude a truncation to int64 is exact, and one step down mends a
+// negative fraction. Zero (either sign), larger magnitudes, infinities and
+// NaN take the library's floor itself.
+inline double FloorOf(double c) {
+  if constexpr (!kHasSse41) {
+    constexpr double kWhole = 4503599627370496.0;  // 2^52: every double above is whole
+    if (c > -kWhole && c < kWhole && c != 0.0) {
+      const double t = static_cast<double>(static_cast<int64_t>(c));
+      return t > c ? t - 1.0 : t;
+    }
+  }
+  return __builtin_floor(c);
 }
 
 // Which entries of a nearest table the vector loops of this build fill: they
@@ -86,7 +103,7 @@ void InterpolatingAxis(int32_t first, int32_t count, double ratio, double offset
   for (int32_t j = 0; j < count; ++j) {
     const double d = static_cast<double>(static_cast<int64_t>(first) + j);
     const double c = MapCoordinate(d, ratio, addend);
-    const double i = __builtin_floor(c);
+    const double i = FloorOf(c);
     // In [0, 1] for every finite c; a coordinate that overflowed to infinity
     // (the entry lets through ratios near the double range) lies in a
     // border strip, where a zero weight is as good as any.
@@ -140,7 +157,7 @@ AxisReach InterpolatingReach(int32_t first, int32_t count, double ratio, double 
   const double addend = offset - 0.5;
   const auto index = [&](int32_t j) -> int64_t {
     const double d = static_cast<double>(static_cast<int64_t>(first) + j);
-    return TruncToInt32(__builtin_floor(MapCoordinate(d, ratio, addend)));
+    return TruncToInt32(FloorOf(MapCoordinate(d, ratio, addend)));
   };
   return {index(0), index(count - 1)};
 }

@@ -56,8 +56,15 @@ inline __m128i Load4(const uint8_t* p) {
 template <bool kWide>
 inline __m128i GatherPairs4(const uint8_t* srcRow, const int32_t* c) {
   if constexpr (kWide) {
-    const __m128i p01 = _mm_unpacklo_epi16(Load4(srcRow + c[0]), Load4(srcRow + c[1]));
-    const __m128i p23 = _mm_unpacklo_epi16(Load4(srcRow + c[2]), Load4(srcRow + c[3]));
+    // Two column offsets per load: the loads, not the arithmetic, bound
+    // this loop.
+    int64_t c01, c23;
+    std::memcpy(&c01, c, 8);
+    std::memcpy(&c23, c + 2, 8);
+    const auto lo = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
+    const auto hi = [](int64_t v) { return static_cast<int32_t>(v >> 32); };
+    const __m128i p01 = _mm_unpacklo_epi16(Load4(srcRow + lo(c01)), Load4(srcRow + hi(c01)));
+    const __m128i p23 = _mm_unpacklo_epi16(Load4(srcRow + lo(c23)), Load4(srcRow + hi(c23)));
     return _mm_unpacklo_epi32(p01, p23);
   }
   __m128i g = _mm_cvtsi32_si128(TapPair(srcRow + c[0]));
@@ -391,6 +398,17 @@ inline typename vec::I<W>::V ColBlendInRange(typename vec::I<W>::V u, typename v
   const auto q = X::MulHi16(X::Add16(d, d), w2);
   return X::Srai16(X::Add16(X::Add16(u, q), X::Set1I16(32)), 6);
 }
+// The same with the weight's factor 4 taken whole, w4 = 4w for w below
+// 8192: floor(d x 4w / 65536) is the same quotient. A weight above 8192
+// takes the rows the other way round with 16384 - w: u + floor(d x w /
+// 16384) = l + floor((u - l) x (16384 - w) / 16384) exactly.
+template <int W>
+inline typename vec::I<W>::V ColBlendInRange4(typename vec::I<W>::V a, typename vec::I<W>::V b,
+                                              typename vec::I<W>::V w4) {
+  using X = vec::I<W>;
+  const auto q = X::MulHi16(X::Sub16(b, a), w4);
+  return X::Srai16(X::Add16(X::Add16(a, q), X::Set1I16(32)), 6);
+}
 
 void RowPassHalving(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs, int16_t* out) {
   const uint8_t* p = srcRow + colOfs[0];
@@ -500,8 +518,23 @@ void ColumnPassInRange(uint8_t* dst, uint32_t count, uint32_t wy, const int16_t*
     wy = 0;
   }
   const int16_t w2 = static_cast<int16_t>(2 * wy);
-  // W bytes of destination from W / 2 ring values of each row, twice.
-  uint32_t i = vec::Ladder<kIntVectorBytes, 16>(uint32_t{0}, count, [&](auto wd, uint32_t j) {
+  uint32_t i = 0;
+  if (wy != 8192) {
+    const bool swap = wy > 8192;
+    const int16_t* const a = swap ? lower : upper;
+    const int16_t* const b = swap ? upper : lower;
+    const int16_t w4 = static_cast<int16_t>(4 * (swap ? 16384 - wy : wy));
+    // W bytes of destination from W / 2 ring values of each row, twice.
+    i = vec::Ladder<kIntVectorBytes, 16>(uint32_t{0}, count, [&](auto wd, uint32_t j) {
+      constexpr int W = decltype(wd)::value;
+      using X = vec::I<W>;
+      const auto w = X::Set1I16(w4);
+      const auto r0 = ColBlendInRange4<W>(X::Load(a + j), X::Load(b + j), w);
+      const auto r1 = ColBlendInRange4<W>(X::Load(a + j + W / 2), X::Load(b + j + W / 2), w);
+      X::Store(dst + j, X::PackUs16Ordered(r0, r1));
+    });
+  }
+  i = vec::Ladder<kIntVectorBytes, 16>(i, count, [&](auto wd, uint32_t j) {
     constexpr int W = decltype(wd)::value;
     using X = vec::I<W>;
     const auto w = X::Set1I16(w2);
