@@ -49,24 +49,10 @@ inline __m128i Load4(const uint8_t* p) {
 }
 
 // Both taps of four columns, as byte pairs in the low half of a register.
-// kWide: every column's first tap has three more bytes of the row after it,
-// so each pair comes in as a 4-byte vector load and three unpacks put them
-// together; otherwise each pair goes through an integer register and an
-// insert, and each insert waits for the one before it.
-template <bool kWide>
+// Two such chains per block of eight run side by side: each insert waits
+// for the one before it. (Four-byte vector loads put together by unpacks
+// measure slower: the unpacks share their ports with the blend's.)
 inline __m128i GatherPairs4(const uint8_t* srcRow, const int32_t* c) {
-  if constexpr (kWide) {
-    // Two column offsets per load: the loads, not the arithmetic, bound
-    // this loop.
-    int64_t c01, c23;
-    std::memcpy(&c01, c, 8);
-    std::memcpy(&c23, c + 2, 8);
-    const auto lo = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
-    const auto hi = [](int64_t v) { return static_cast<int32_t>(v >> 32); };
-    const __m128i p01 = _mm_unpacklo_epi16(Load4(srcRow + lo(c01)), Load4(srcRow + hi(c01)));
-    const __m128i p23 = _mm_unpacklo_epi16(Load4(srcRow + lo(c23)), Load4(srcRow + hi(c23)));
-    return _mm_unpacklo_epi32(p01, p23);
-  }
   __m128i g = _mm_cvtsi32_si128(TapPair(srcRow + c[0]));
   g = _mm_insert_epi16(g, TapPair(srcRow + c[1]), 1);
   g = _mm_insert_epi16(g, TapPair(srcRow + c[2]), 2);
@@ -110,9 +96,8 @@ inline int32_t WeightPair(uint32_t wy) {
 // gives, c[1] = c[0]) loads four pairs and repeats each; kRun 3 (a table that advances 14 bytes or less per eight
 // columns on average) shuffles them out of one 16-byte load when the eight
 // columns lie within it and that load stays inside the taps of the row
-// (tapLimit: the last byte any column reads); everything else gathers,
-// kWide as GatherPairs4 takes it.
-template <int kRun, bool kWide>
+// (tapLimit: the last byte any column reads); everything else gathers.
+template <int kRun>
 inline __m128i Pairs8(const uint8_t* srcRow, const int32_t* c,
                       [[maybe_unused]] ptrdiff_t tapLimit) {
   const uint8_t* p = srcRow + c[0];
@@ -141,7 +126,7 @@ inline __m128i Pairs8(const uint8_t* srcRow, const int32_t* c,
         }
       }
     }
-    return _mm_unpacklo_epi64(GatherPairs4<kWide>(srcRow, c), GatherPairs4<kWide>(srcRow, c + 4));
+    return _mm_unpacklo_epi64(GatherPairs4(srcRow, c), GatherPairs4(srcRow, c + 4));
   }
 }
 
@@ -158,15 +143,15 @@ inline __m128i RowBlend8(__m128i pairs, const int16_t* w) {
   return _mm_packs_epi32(s0, s1);
 }
 
-template <int kRun, bool kWide>
+template <int kRun>
 inline __m128i RowBlock8(const uint8_t* srcRow, const int32_t* c, const int16_t* w,
                          ptrdiff_t tapLimit) {
-  if constexpr (!kHasPshufb && !kWide && (kRun == 0 || kRun == 3)) {
+  if constexpr (!kHasPshufb && (kRun == 0 || kRun == 3)) {
     // Without a byte shuffle the two gather chains feed the blend directly.
-    return _mm_packs_epi32(RowBlend4(GatherPairs4<false>(srcRow, c), w),
-                           RowBlend4(GatherPairs4<false>(srcRow, c + 4), w + 8));
+    return _mm_packs_epi32(RowBlend4(GatherPairs4(srcRow, c), w),
+                           RowBlend4(GatherPairs4(srcRow, c + 4), w + 8));
   }
-  return RowBlend8(Pairs8<kRun, kWide>(srcRow, c, tapLimit), w);
+  return RowBlend8(Pairs8<kRun>(srcRow, c, tapLimit), w);
 }
 
 // The 32-byte row blocks (sixteen columns per step). They are templates over
@@ -174,13 +159,13 @@ inline __m128i RowBlock8(const uint8_t* srcRow, const int32_t* c, const int16_t*
 // them.
 
 // Eight ring values (as int32) of eight columns, the taps gathered.
-template <bool kWide, int W>
+template <int W>
 inline typename vec::I<W>::V RowBlend8Gathered(const uint8_t* srcRow, const int32_t* c,
                                                const int16_t* w) {
   static_assert(W == 32);
   using X = vec::I<W>;
   const auto p = X::WidenU8(
-      _mm_unpacklo_epi64(GatherPairs4<kWide>(srcRow, c), GatherPairs4<kWide>(srcRow, c + 4)));
+      _mm_unpacklo_epi64(GatherPairs4(srcRow, c), GatherPairs4(srcRow, c + 4)));
   const auto s = X::Madd16(p, X::Load(w));
   return X::Srai32(X::Add32(s, X::Set1I32(kRowRound)), 8);
 }
@@ -189,7 +174,7 @@ inline typename vec::I<W>::V RowBlend8Gathered(const uint8_t* srcRow, const int3
 // it and it stays inside the taps of the row (tapLimit). Both lanes hold the
 // 16 bytes, and each column's shuffle control (tap, zero, tap + 1, zero)
 // makes its two taps the zero-extended words the multiply-add takes.
-template <bool kWide, int W>
+template <int W>
 inline typename vec::I<W>::V RowBlend8Shuffled(const uint8_t* srcRow, const int32_t* c,
                                                const int16_t* w, ptrdiff_t tapLimit) {
   static_assert(W == 32);
@@ -208,22 +193,22 @@ inline typename vec::I<W>::V RowBlend8Shuffled(const uint8_t* srcRow, const int3
       return X::Srai32(X::Add32(s, X::Set1I32(kRowRound)), 8);
     }
   }
-  return RowBlend8Gathered<kWide, W>(srcRow, c, w);
+  return RowBlend8Gathered<W>(srcRow, c, w);
 }
 
-template <int kRun, bool kWide, int W>
+template <int kRun, int W>
 inline typename vec::I<W>::V RowBlend16(const uint8_t* srcRow, const int32_t* c, const int16_t* w,
                                         ptrdiff_t tapLimit) {
   static_assert(W == 32);
   using X = vec::I<W>;
   if constexpr (kRun == 3) {
-    const auto lo = RowBlend8Shuffled<kWide, W>(srcRow, c, w, tapLimit);
-    const auto hi = RowBlend8Shuffled<kWide, W>(srcRow, c + 8, w + 16, tapLimit);
+    const auto lo = RowBlend8Shuffled<W>(srcRow, c, w, tapLimit);
+    const auto hi = RowBlend8Shuffled<W>(srcRow, c + 8, w + 16, tapLimit);
     return X::PacksI32Ordered(lo, hi);
   }
   const auto round = X::Set1I32(kRowRound);
-  const auto p0 = X::WidenU8(Pairs8<kRun, kWide>(srcRow, c, tapLimit));
-  const auto p1 = X::WidenU8(Pairs8<kRun, kWide>(srcRow, c + 8, tapLimit));
+  const auto p0 = X::WidenU8(Pairs8<kRun>(srcRow, c, tapLimit));
+  const auto p1 = X::WidenU8(Pairs8<kRun>(srcRow, c + 8, tapLimit));
   auto s0 = X::Madd16(p0, X::Load(w));
   auto s1 = X::Madd16(p1, X::Load(w + 16));
   s0 = X::Srai32(X::Add32(s0, round), 8);
@@ -272,27 +257,9 @@ struct InterleavedU8 {
   }
 };
 
-// The row pass's blocks up to column `end`, from column `x`; returns where
-// it stopped.
-template <int kRun, bool kWide>
-uint32_t RowBlocks(const uint8_t* srcRow, uint32_t x, uint32_t end, const int32_t* colOfs,
-                   const int16_t* xW, int16_t* out, ptrdiff_t tapLimit) {
-  // Sixteen columns per 32-byte step, eight per 16-byte step.
-  return vec::Ladder<kIntVectorBytes, 8>(x, end, [&](auto wd, uint32_t i) {
-    constexpr int W = decltype(wd)::value;
-    if constexpr (W == 32)
-      vec::I<W>::Store(out + i,
-                       RowBlend16<kRun, kWide, W>(srcRow, colOfs + i, xW + 2 * i, tapLimit));
-    else
-      vec::I<W>::Store(out + i, RowBlock8<kRun, kWide>(srcRow, colOfs + i, xW + 2 * i, tapLimit));
-  });
-}
-
-// wideEnd: the columns before it may read four bytes from their first tap
-// (see WideEnd); only the gathering runs use it.
 template <int kRun>
 void RowPassU8(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs, const int16_t* xW,
-               int16_t* out, ptrdiff_t tapLimit, uint32_t wideEnd) {
+               int16_t* out, ptrdiff_t tapLimit) {
   uint32_t x = 0;
   if constexpr (kRun == 4) {
     // A table one byte ahead at its second column starts the doubling
@@ -303,12 +270,16 @@ void RowPassU8(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs, con
       x = 1;
     }
   }
-  if constexpr (kRun == 0 || kRun == 3)
-    x = RowBlocks<kRun, true>(srcRow, x, wideEnd < width ? wideEnd : width, colOfs, xW, out,
-                              tapLimit);
-  x = RowBlocks<kRun, false>(srcRow, x, width, colOfs, xW, out, tapLimit);
+  // Sixteen columns per 32-byte step, eight per 16-byte step.
+  x = vec::Ladder<kIntVectorBytes, 8>(x, width, [&](auto wd, uint32_t i) {
+    constexpr int W = decltype(wd)::value;
+    if constexpr (W == 32)
+      vec::I<W>::Store(out + i, RowBlend16<kRun, W>(srcRow, colOfs + i, xW + 2 * i, tapLimit));
+    else
+      vec::I<W>::Store(out + i, RowBlock8<kRun>(srcRow, colOfs + i, xW + 2 * i, tapLimit));
+  });
   if (x + 4 <= width) {
-    const __m128i a = RowBlend4(GatherPairs4<false>(srcRow, colOfs + x), xW + 2 * x);
+    const __m128i a = RowBlend4(GatherPairs4(srcRow, colOfs + x), xW + 2 * x);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packs_epi32(a, a));
     x += 4;
   }
@@ -323,15 +294,6 @@ inline ptrdiff_t TapLimit(const int32_t* colOfs, uint32_t width) {
   int32_t m = width ? colOfs[0] : 0;
   for (uint32_t x = 1; x < width; ++x) m = colOfs[x] > m ? colOfs[x] : m;
   return ptrdiff_t{m} + 1;
-}
-
-// The first column whose first tap has fewer than three bytes of the row's
-// taps after it (width when there is none): a four-byte load at any column
-// before it stays within the row.
-inline uint32_t WideEnd(const int32_t* colOfs, uint32_t width, ptrdiff_t tapLimit) {
-  for (uint32_t x = 0; x < width; ++x)
-    if (ptrdiff_t{colOfs[x]} + 3 > tapLimit) return x;
-  return width;
 }
 
 // 1 or 2 when every column lies exactly that many bytes after the one
@@ -556,7 +518,6 @@ void ColumnPassInRange(uint8_t* dst, uint32_t count, uint32_t wy, const int16_t*
 struct OneChannelU8 {
   int run;
   ptrdiff_t tapLimit;
-  uint32_t wideEnd;
   bool inRange;  // every ring value 0 .. 255 x 64
   bool halves;   // an exact halving: taps 2x and 2x + 1, weights 8192
   void Row(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs, const int16_t* xW,
@@ -564,15 +525,15 @@ struct OneChannelU8 {
     if (halves)
       RowPassHalving(srcRow, width, colOfs, out);
     else if (run == 2)
-      RowPassU8<2>(srcRow, width, colOfs, xW, out, tapLimit, wideEnd);
+      RowPassU8<2>(srcRow, width, colOfs, xW, out, tapLimit);
     else if (run == 1)
-      RowPassU8<1>(srcRow, width, colOfs, xW, out, tapLimit, wideEnd);
+      RowPassU8<1>(srcRow, width, colOfs, xW, out, tapLimit);
     else if (run == 4)
-      RowPassU8<4>(srcRow, width, colOfs, xW, out, tapLimit, wideEnd);
+      RowPassU8<4>(srcRow, width, colOfs, xW, out, tapLimit);
     else if (run == 3)
-      RowPassU8<3>(srcRow, width, colOfs, xW, out, tapLimit, wideEnd);
+      RowPassU8<3>(srcRow, width, colOfs, xW, out, tapLimit);
     else
-      RowPassU8<0>(srcRow, width, colOfs, xW, out, tapLimit, wideEnd);
+      RowPassU8<0>(srcRow, width, colOfs, xW, out, tapLimit);
   }
   bool Pair(const uint8_t* lowerRow, int16_t* lower, const uint8_t* upperRow, int16_t* upper,
             uint32_t width, const int32_t* colOfs, const int16_t* xW, uint8_t* dst, uint32_t wy,
@@ -636,8 +597,7 @@ void InteriorU8(const void* srcV, void* dstV, int32_t srcStep, int32_t dstStep, 
 
 void ResizeLinearRowPass_U8_1ch(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs,
                                 const int16_t* xW, int16_t* out) {
-  const ptrdiff_t tapLimit = TapLimit(colOfs, width);
-  RowPassU8<0>(srcRow, width, colOfs, xW, out, tapLimit, WideEnd(colOfs, width, tapLimit));
+  RowPassU8<0>(srcRow, width, colOfs, xW, out, TapLimit(colOfs, width));
 }
 
 void ResizeLinearColumnPass_U8(uint8_t* dst, uint32_t count, uint32_t wy, const int16_t* upper,
@@ -694,8 +654,7 @@ void ResizeLinearInterior_U8_1ch(const void* src, void* dst, int32_t srcStep, in
   const bool inRange = WeightsInRange(xQ, w);
   const ptrdiff_t tapLimit = TapLimit(colOfs, w);
   InteriorU8(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, ring0, ring1,
-             OneChannelU8{run, tapLimit, WideEnd(colOfs, w, tapLimit), inRange,
-                          run == 2 && WeightsHalve(xQ, w)});
+             OneChannelU8{run, tapLimit, inRange, run == 2 && WeightsHalve(xQ, w)});
 }
 
 void ResizeLinearInterior_U8_3or4ch(const void* src, void* dst, int32_t srcStep, int32_t dstStep,
