@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -394,15 +395,17 @@ TEST(LinearInterior, U8ExactHalvingMatchesModelInEveryBuild) {
 }
 TEST(LinearInterior, U8DoublingAndGatheredTablesReadOnlyTheirTaps) {
   // Columns one source pixel on every second column (an exact doubling,
-  // either phase), or 1.5, 1.75 and 2.5 pixels on per column (the shuffled
-  // and the gathered blocks); the taps of the last column the last bytes
-  // before an inaccessible page, reached through the last tap row.
+  // either phase), 25 / 48 and 3 / 5 pixels on per column (mostly doubling
+  // blocks, and the others between them), or 1.5, 1.75 and 2.5 pixels on
+  // (the shuffled and the gathered blocks); the taps of the last column the
+  // last bytes before an inaccessible page, reached through the last tap
+  // row.
   struct Walk {
     int num, den;
   };
   uint32_t seed = 800;
-  for (const Walk wk : {Walk{1, 2}, Walk{3, 2}, Walk{7, 4}, Walk{5, 2}})
-    for (int phase = 0; phase < wk.den; ++phase)
+  for (const Walk wk : {Walk{1, 2}, Walk{25, 48}, Walk{3, 5}, Walk{3, 2}, Walk{7, 4}, Walk{5, 2}})
+    for (int phase : std::set<int>{0, 1, wk.den / 2, wk.den - 1})
       for (int stepSign : {1, -1})
         for (int w = 1; w <= 70; ++w) {
           const int h = 3;
