@@ -50,13 +50,19 @@ inline __m128i Load4(const uint8_t* p) {
 
 // Both taps of four columns, as byte pairs in the low half of a register.
 // Two such chains per block of eight run side by side: each insert waits
-// for the one before it. (Four-byte vector loads put together by unpacks
+// for the one before it. The loads bound the gather, so the column offsets
+// come two to a load. (Four-byte vector loads put together by unpacks
 // measure slower: the unpacks share their ports with the blend's.)
 inline __m128i GatherPairs4(const uint8_t* srcRow, const int32_t* c) {
-  __m128i g = _mm_cvtsi32_si128(TapPair(srcRow + c[0]));
-  g = _mm_insert_epi16(g, TapPair(srcRow + c[1]), 1);
-  g = _mm_insert_epi16(g, TapPair(srcRow + c[2]), 2);
-  return _mm_insert_epi16(g, TapPair(srcRow + c[3]), 3);
+  int64_t c01, c23;
+  std::memcpy(&c01, c, 8);
+  std::memcpy(&c23, c + 2, 8);
+  const auto lo = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
+  const auto hi = [](int64_t v) { return static_cast<int32_t>(v >> 32); };
+  __m128i g = _mm_cvtsi32_si128(TapPair(srcRow + lo(c01)));
+  g = _mm_insert_epi16(g, TapPair(srcRow + hi(c01)), 1);
+  g = _mm_insert_epi16(g, TapPair(srcRow + lo(c23)), 2);
+  return _mm_insert_epi16(g, TapPair(srcRow + hi(c23)), 3);
 }
 
 // Four ring values (as int32) from four gathered pairs and their weights.
