@@ -95,11 +95,14 @@ void NearestAxis(int32_t first, int32_t count, double ratio, double offset, int3
 // The interpolating modes' coordinates of one axis: the first tap, the
 // fraction or weight (by the store callback) and the cumulative counts of
 // the levels the mode uses (lo[K]: c < K, hi[K]: c >= size - 1 - K).
-template <class Store>
-void InterpolatingAxis(int32_t first, int32_t count, double ratio, double offset, int32_t size,
-                       int32_t multiplier, int32_t levels, int32_t* table, int32_t* lo, int32_t* hi,
-                       Store store) {
+template <int kLevels, class Store>
+void InterpolatingAxisAt(int32_t first, int32_t count, double ratio, double offset, int32_t size,
+                         int32_t multiplier, int32_t* table, int32_t* lo, int32_t* hi,
+                         Store store) {
   const double addend = offset - 0.5;
+  // The counts run in registers: through lo and hi every table store would
+  // reload them.
+  int32_t below[kLevels] = {}, above[kLevels] = {};
   for (int32_t j = 0; j < count; ++j) {
     const double d = static_cast<double>(static_cast<int64_t>(first) + j);
     const double c = MapCoordinate(d, ratio, addend);
@@ -108,15 +111,30 @@ void InterpolatingAxis(int32_t first, int32_t count, double ratio, double offset
     // (the entry lets through ratios near the double range) lies in a
     // border strip, where a zero weight is as good as any.
     double f = c - i;
-    if (!(f >= 0.0)) f = 0.0;
-    if (f > 1.0) f = 1.0;
+    f = f >= 0.0 ? f : 0.0;
+    f = f > 1.0 ? 1.0 : f;
     table[j] = Wrap32(static_cast<int64_t>(TruncToInt32(i)) * multiplier);
     store(j, f);
-    for (int32_t k = 0; k < levels; ++k) {
-      if (c < static_cast<double>(k)) ++lo[k];
-      if (c >= static_cast<double>(size - 1 - k)) ++hi[k];
+    for (int32_t k = 0; k < kLevels; ++k) {
+      below[k] += c < static_cast<double>(k);
+      above[k] += c >= static_cast<double>(size - 1 - k);
     }
   }
+  for (int32_t k = 0; k < kLevels; ++k) {
+    lo[k] += below[k];
+    hi[k] += above[k];
+  }
+}
+template <class Store>
+void InterpolatingAxis(int32_t first, int32_t count, double ratio, double offset, int32_t size,
+                       int32_t multiplier, int32_t levels, int32_t* table, int32_t* lo, int32_t* hi,
+                       Store store) {
+  if (levels == 1)
+    InterpolatingAxisAt<1>(first, count, ratio, offset, size, multiplier, table, lo, hi, store);
+  else if (levels == 2)
+    InterpolatingAxisAt<2>(first, count, ratio, offset, size, multiplier, table, lo, hi, store);
+  else
+    InterpolatingAxisAt<3>(first, count, ratio, offset, size, multiplier, table, lo, hi, store);
 }
 
 // Q14 weight of a fraction; the 1e-7 gives a fraction that rounding left a
