@@ -20,6 +20,12 @@
 //   scalar tail starts. A 16-byte step takes kPer16 elements, a 32-byte step
 //   twice as many; `width` is a std::integral_constant the step reads with
 //   `decltype(width)::value`.
+// - `vec::Halving<kStep, kLast>(i, n, step)` is the ladder of a pass whose
+//   block sizes are element counts within one register width: two calls
+//   step(count, i) of kStep elements a turn while 2 x kStep remain, then
+//   at most one call each of kStep, kStep / 2, ..., kLast elements; `count`
+//   is a std::integral_constant like `width` above, and the return is where
+//   a scalar tail (if kLast > 1) starts.
 // - The 32-byte members are instantiated only where a build uses them (the
 //   class templates are partial specialisations for that reason), so no
 //   build ever holds an instruction above its level; an operation a build
@@ -330,6 +336,34 @@ inline Idx Ladder(Idx i, Idx n, Step step) {
     for (; n - i >= 2 * kPer16; i += 2 * kPer16) step(Width<32>{}, i);
   for (; n - i >= kPer16; i += kPer16) step(Width<16>{}, i);
   return i;
+}
+
+// The single calls of Halving, kStep elements down to kLast: fewer than
+// 2 x kStep remain on entry, so each count fits at most once.
+template <int kStep, int kLast, class Idx, class Step>
+inline Idx HalvingTail(Idx i, Idx n, Step& step) {
+  if (n - i >= kStep) {
+    step(Width<kStep>{}, i);
+    i += kStep;
+  }
+  if constexpr (kStep / 2 >= kLast)
+    return HalvingTail<kStep / 2, kLast>(i, n, step);
+  else
+    return i;
+}
+
+// Two kStep blocks a turn while 2 x kStep elements remain, then one block
+// each of kStep, kStep / 2, ..., kLast where it fits. Returns the first
+// element no block took (n itself when kLast is 1).
+template <int kStep, int kLast = 1, class Idx, class Step>
+inline Idx Halving(Idx i, Idx n, Step step) {
+  static_assert(kLast >= 1 && kStep >= kLast && kStep % kLast == 0 &&
+                ((kStep / kLast) & (kStep / kLast - 1)) == 0);
+  for (; n - i >= 2 * kStep; i += 2 * kStep) {
+    step(Width<kStep>{}, i);
+    step(Width<kStep>{}, i + kStep);
+  }
+  return HalvingTail<kStep, kLast>(i, n, step);
 }
 
 }  // namespace vec

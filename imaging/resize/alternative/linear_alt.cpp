@@ -119,30 +119,17 @@ struct Q14 {
     for (int k = 0; k < kN; ++k) std::memcpy(&pair[k], src + c[k], 4);
     return Sums4(X::SetI32(pair[0], pair[1], pair[2], pair[3]), LoadBytes<4 * kN>(xW));
   }
-  // Sixteen columns a step, then at most one step each of 8, 4, 2 and 1.
+  // Blocks of 8, 4, 2 and 1 columns (two of 8 a turn); eight columns are
+  // two groups of four.
   static void Row1(const T* src, uint32_t width, const int32_t* c, const T* xW, T* ring) {
-    const auto eight = [&](uint32_t i) {
-      X::Store(ring + i,
-               Narrow(Sums1<4>(src, c + i, xW + 2 * i), Sums1<4>(src, c + i + 4, xW + 2 * i + 8)));
-    };
-    uint32_t x = 0;
-    for (; width - x >= 16; x += 16) {
-      eight(x);
-      eight(x + 8);
-    }
-    if (width - x >= 8) {
-      eight(x);
-      x += 8;
-    }
-    if (width - x >= 4) {
-      StoreBytes<8>(ring + x, Narrow(Sums1<4>(src, c + x, xW + 2 * x)));
-      x += 4;
-    }
-    if (width - x >= 2) {
-      StoreBytes<4>(ring + x, Narrow(Sums1<2>(src, c + x, xW + 2 * x)));
-      x += 2;
-    }
-    if (width - x >= 1) StoreBytes<2>(ring + x, Narrow(Sums1<1>(src, c + x, xW + 2 * x)));
+    vec::Halving<8>(uint32_t{0}, width, [&](auto count, uint32_t i) {
+      constexpr int kN = decltype(count)::value;
+      if constexpr (kN == 8)
+        X::Store(ring + i, Narrow(Sums1<4>(src, c + i, xW + 2 * i),
+                                  Sums1<4>(src, c + i + 4, xW + 2 * i + 8)));
+      else
+        StoreBytes<2 * kN>(ring + i, Narrow(Sums1<kN>(src, c + i, xW + 2 * i)));
+    });
   }
 
   // One column of C-sample pixels as 32-bit lanes 0 .. C - 1: the samples
@@ -160,54 +147,37 @@ struct Q14 {
     return Sums4(X::UnpackLo16(left, right), X::Set1I32(pair));
   }
 
-  // Four-sample pixels: four columns a step, then at most one step each of
-  // 2 and 1; two columns fill one register.
+  // Four-sample pixels in blocks of 2 and 1 columns (two of 2 a turn); two
+  // columns fill one register.
   static void Row4(const T* src, uint32_t width, const int32_t* c, const T* xW, T* ring) {
-    const auto two = [&](uint32_t i) {
-      X::Store(ring + 4 * size_t{i}, Narrow(Column<4>(src, c[i], 4, xW + 2 * i),
-                                            Column<4>(src, c[i + 1], 4, xW + 2 * i + 2)));
-    };
-    uint32_t x = 0;
-    for (; width - x >= 4; x += 4) {
-      two(x);
-      two(x + 2);
-    }
-    if (width - x >= 2) {
-      two(x);
-      x += 2;
-    }
-    if (width - x >= 1)
-      StoreBytes<8>(ring + 4 * size_t{x}, Narrow(Column<4>(src, c[x], 4, xW + 2 * x)));
+    vec::Halving<2>(uint32_t{0}, width, [&](auto count, uint32_t i) {
+      const V a = Column<4>(src, c[i], 4, xW + 2 * i);
+      if constexpr (decltype(count)::value == 2)
+        X::Store(ring + 4 * size_t{i}, Narrow(a, Column<4>(src, c[i + 1], 4, xW + 2 * i + 2)));
+      else
+        StoreBytes<8>(ring + 4 * size_t{i}, Narrow(a));
+    });
   }
 
-  // Three-sample pixels, tap pixels d samples apart: four columns a step,
-  // then at most one step each of 2 and 1. Each column is stored as four
-  // samples, its fourth overwritten by the next column's first; the row's
-  // last column stores its three samples alone, so nothing past the ring
-  // row is written.
+  // Three-sample pixels, tap pixels d samples apart, in blocks of 2 and 1
+  // columns (two of 2 a turn). Each column is stored as four samples, its
+  // fourth overwritten by the next column's first; the row's last column
+  // stores its three samples alone, so nothing past the ring row is
+  // written.
   static void Row3(const T* src, uint32_t width, int32_t d, const int32_t* c, const T* xW,
                    T* ring) {
     if (width == 0) return;
     const uint32_t last = width - 1;
-    const auto two = [&](uint32_t i) {
-      const V v =
-          Narrow(Column<3>(src, c[i], d, xW + 2 * i), Column<3>(src, c[i + 1], d, xW + 2 * i + 2));
-      X::StoreLow(ring + 3 * size_t{i}, v);
-      X::StoreLow(ring + 3 * size_t{i} + 3, X::UnpackHi64(v, v));
-    };
-    uint32_t x = 0;
-    for (; last - x >= 4; x += 4) {
-      two(x);
-      two(x + 2);
-    }
-    if (last - x >= 2) {
-      two(x);
-      x += 2;
-    }
-    if (last - x >= 1) {
-      X::StoreLow(ring + 3 * size_t{x}, Narrow(Column<3>(src, c[x], d, xW + 2 * x)));
-      ++x;
-    }
+    vec::Halving<2>(uint32_t{0}, last, [&](auto count, uint32_t i) {
+      const V a = Column<3>(src, c[i], d, xW + 2 * i);
+      if constexpr (decltype(count)::value == 2) {
+        const V v = Narrow(a, Column<3>(src, c[i + 1], d, xW + 2 * i + 2));
+        X::StoreLow(ring + 3 * size_t{i}, v);
+        X::StoreLow(ring + 3 * size_t{i} + 3, X::UnpackHi64(v, v));
+      } else {
+        X::StoreLow(ring + 3 * size_t{i}, Narrow(a));
+      }
+    });
     Store3(ring + 3 * size_t{last}, Narrow(Column<3>(src, c[last], d, xW + 2 * last)));
   }
 
@@ -231,35 +201,21 @@ struct Q14 {
     else
       return Narrow(Sums4(X::UnpackLo16(u, l), w));
   }
-  // Sixteen samples a step, then at most one step each of 8, 4, 2 and 1.
+  // Blocks of 8, 4, 2 and 1 samples (two of 8 a turn).
   static void Col(T* dst, uint32_t n, uint32_t wy, const T* upper, const T* lower) {
     const V w = WeightPair(wy);
-    uint32_t i = 0;
-    for (; n - i >= 16; i += 16) {
-      X::Store(dst + i, Samples<8>(upper + i, lower + i, w));
-      X::Store(dst + i + 8, Samples<8>(upper + i + 8, lower + i + 8, w));
-    }
-    if (n - i >= 8) {
-      X::Store(dst + i, Samples<8>(upper + i, lower + i, w));
-      i += 8;
-    }
-    if (n - i >= 4) {
-      StoreBytes<8>(dst + i, Samples<4>(upper + i, lower + i, w));
-      i += 4;
-    }
-    if (n - i >= 2) {
-      StoreBytes<4>(dst + i, Samples<2>(upper + i, lower + i, w));
-      i += 2;
-    }
-    if (n - i >= 1) StoreBytes<2>(dst + i, Samples<1>(upper + i, lower + i, w));
+    vec::Halving<8>(uint32_t{0}, n, [&](auto count, uint32_t i) {
+      constexpr int kN = decltype(count)::value;
+      StoreBytes<2 * kN>(dst + i, Samples<kN>(upper + i, lower + i, w));
+    });
   }
 
   // Three of four: a pixel's three ring samples are read as a group of four
   // (the fourth enters no result) and two pixels are stored as one 16-byte
-  // unit with each fourth sample put back as it was read. Four pixels a
-  // step, then at most one step each of 2 and 1 (a single pixel stores its
-  // three samples alone). The row's last pixel reads exactly its three ring
-  // samples, so nothing past the ring rows is read.
+  // unit with each fourth sample put back as it was read. Blocks of 2 and 1
+  // pixels (two of 2 a turn; a single pixel stores its three samples
+  // alone). The row's last pixel reads exactly its three ring samples, so
+  // nothing past the ring rows is read.
   static V Pixel(const T* upper, const T* lower, V w) {
     return Sums4(X::UnpackLo16(X::LoadLow(upper), X::LoadLow(lower)), w);
   }
@@ -268,25 +224,17 @@ struct Q14 {
     const V w = WeightPair(wy);
     const V fourth =
         X::SetI32(0, static_cast<int32_t>(0xffff0000u), 0, static_cast<int32_t>(0xffff0000u));
-    const auto two = [&](uint32_t i) {
-      const size_t r = 3 * size_t{i}, d = 4 * size_t{i};
-      const V v = Narrow(Pixel(upper + r, lower + r, w), Pixel(upper + r + 3, lower + r + 3, w));
-      X::Store(dst + d, X::Or(X::AndNot(fourth, v), X::And(fourth, X::Load(dst + d))));
-    };
     const uint32_t last = width - 1;
-    uint32_t x = 0;
-    for (; last - x >= 4; x += 4) {
-      two(x);
-      two(x + 2);
-    }
-    if (last - x >= 2) {
-      two(x);
-      x += 2;
-    }
-    if (last - x >= 1) {
-      Store3(dst + 4 * size_t{x}, Narrow(Pixel(upper + 3 * size_t{x}, lower + 3 * size_t{x}, w)));
-      ++x;
-    }
+    vec::Halving<2>(uint32_t{0}, last, [&](auto count, uint32_t i) {
+      const size_t r = 3 * size_t{i}, d = 4 * size_t{i};
+      const V a = Pixel(upper + r, lower + r, w);
+      if constexpr (decltype(count)::value == 2) {
+        const V v = Narrow(a, Pixel(upper + r + 3, lower + r + 3, w));
+        X::Store(dst + d, X::Or(X::AndNot(fourth, v), X::And(fourth, X::Load(dst + d))));
+      } else {
+        Store3(dst + d, Narrow(a));
+      }
+    });
     const size_t r = 3 * size_t{last};
     Store3(dst + 4 * size_t{last},
            Narrow(Sums4(X::UnpackLo16(Load3(upper + r), Load3(lower + r)), w)));
@@ -522,12 +470,12 @@ void ResizeLinearAltColumnPass_S16_3of4ch(int16_t* dstRow, uint32_t width, int32
 
 // ---- f32 passes ----------------------------------------------------------------------
 
-// Eight columns a step as two 4-lane vectors, then one step of four, then
-// single columns; every lane and the scalar rest round alike.
+// Blocks of four columns (two a turn), then single columns; every lane and
+// the scalar rest round alike.
 void ResizeLinearAltRowPass_F32_1ch(const float* srcRow, uint32_t width, const int32_t* colOfs,
                                     const float* xW, float* ringRow) {
   using F = vec::F32<16>;
-  const auto four = [&](uint32_t i) {
+  uint32_t x = vec::Halving<4, 4>(uint32_t{0}, width, [&](auto, uint32_t i) {
     // Each column's adjacent pair is one 8-byte load; four pairs split
     // into the left taps and the right taps.
     const int32_t* c = colOfs + i;
@@ -537,16 +485,7 @@ void ResizeLinearAltRowPass_F32_1ch(const float* srcRow, uint32_t width, const i
     const F::V b = F::Shuffle<_MM_SHUFFLE(3, 1, 3, 1)>(p01, p23);
     const F::V t = F::Mul(F::Sub(b, a), F::Load(xW + i));
     F::Store(ringRow + i, F::Add(a, t));
-  };
-  uint32_t x = 0;
-  for (; width - x >= 8; x += 8) {
-    four(x);
-    four(x + 4);
-  }
-  if (width - x >= 4) {
-    four(x);
-    x += 4;
-  }
+  });
   for (; x < width; ++x) {
     const float a = srcRow[colOfs[x]];
     const float b = srcRow[colOfs[x] + 1];
@@ -555,8 +494,8 @@ void ResizeLinearAltRowPass_F32_1ch(const float* srcRow, uint32_t width, const i
     ringRow[x] = a + t;
   }
 }
-// Eight samples a step, then one step of four, then single samples; fy and
-// 1 - fy sit in every lane for the whole call.
+// Blocks of four samples (two a turn), then single samples; fy and 1 - fy
+// sit in every lane for the whole call.
 void ResizeLinearAltColumnPass_F32(float* dstRow, uint32_t sampleCount, const float* fyPtr,
                                    const float* upperRow, const float* lowerRow) {
   if (sampleCount == 0) return;  // the weight is not read either
@@ -564,20 +503,11 @@ void ResizeLinearAltColumnPass_F32(float* dstRow, uint32_t sampleCount, const fl
   const float fy = *fyPtr;
   const float w0 = 1.0f - fy;
   const F::V vFy = F::Set1(fy), vW0 = F::Set1(w0);
-  const auto four = [&](uint32_t i) {
-    const F::V p = F::Mul(F::Load(upperRow + i), vW0);
-    const F::V q = F::Mul(F::Load(lowerRow + i), vFy);
-    F::Store(dstRow + i, F::Add(p, q));
-  };
-  uint32_t i = 0;
-  for (; sampleCount - i >= 8; i += 8) {
-    four(i);
-    four(i + 4);
-  }
-  if (sampleCount - i >= 4) {
-    four(i);
-    i += 4;
-  }
+  uint32_t i = vec::Halving<4, 4>(uint32_t{0}, sampleCount, [&](auto, uint32_t j) {
+    const F::V p = F::Mul(F::Load(upperRow + j), vW0);
+    const F::V q = F::Mul(F::Load(lowerRow + j), vFy);
+    F::Store(dstRow + j, F::Add(p, q));
+  });
   for (; i < sampleCount; ++i) dstRow[i] = RowsBlendRounded(upperRow[i], lowerRow[i], w0, fy);
 }
 void ResizeLinearAltColumnPass_F32_3of4ch(float* dstRow, int32_t width, float fy,
