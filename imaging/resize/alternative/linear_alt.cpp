@@ -204,7 +204,8 @@ struct Q14 {
   // Blocks of 8, 4, 2 and 1 samples (two of 8 a turn).
   static void Col(T* dst, uint32_t n, uint32_t wy, const T* upper, const T* lower) {
     const V w = WeightPair(wy);
-    vec::Halving<8>(uint32_t{0}, n, [&](auto count, uint32_t i) {
+    // A 64-bit index, so that each block's offset stays a displacement.
+    vec::Halving<8>(size_t{0}, size_t{n}, [&](auto count, size_t i) {
       constexpr int kN = decltype(count)::value;
       StoreBytes<2 * kN>(dst + i, Samples<kN>(upper + i, lower + i, w));
     });
