@@ -207,9 +207,23 @@ std::vector<int32_t> Directions(Dir dir, std::vector<int32_t> flags) {
 template <class T>
 std::vector<std::pair<std::array<T, 4>, std::array<T, 4>>> ToValueArguments(Lay lay) {
   if constexpr (std::is_same_v<T, uint8_t>) {
-    if (lay == Lay::One) return {{{100, 0, 0, 0}, {7, 0, 0, 0}}};
-    if (lay == Lay::Four) return {{{60, 128, 200, 10}, {1, 2, 3, 4}}};
-    return {{{60, 128, 200, 0}, {1, 2, 3, 0}}};
+    // Values below, above and at every channel's threshold, then mixed
+    // sides, and the ends of the range.
+    if (lay == Lay::One)
+      return {{{100, 0, 0, 0}, {7, 0, 0, 0}},   {{100, 0, 0, 0}, {200, 0, 0, 0}},
+              {{100, 0, 0, 0}, {100, 0, 0, 0}}, {{254, 0, 0, 0}, {255, 0, 0, 0}},
+              {{255, 0, 0, 0}, {0, 0, 0, 0}},   {{0, 0, 0, 0}, {255, 0, 0, 0}}};
+    if (lay == Lay::Four)
+      return {{{60, 128, 200, 10}, {1, 2, 3, 4}},
+              {{60, 128, 200, 10}, {61, 255, 201, 11}},
+              {{60, 128, 200, 10}, {60, 128, 200, 10}},
+              {{60, 128, 200, 10}, {200, 2, 255, 4}},
+              {{0, 254, 255, 1}, {255, 255, 255, 0}}};
+    return {{{60, 128, 200, 0}, {1, 2, 3, 0}},
+            {{60, 128, 200, 0}, {61, 255, 201, 0}},
+            {{60, 128, 200, 0}, {60, 128, 200, 0}},
+            {{60, 128, 200, 0}, {200, 2, 255, 0}},
+            {{0, 254, 255, 0}, {255, 255, 254, 0}}};
   } else if constexpr (std::is_same_v<T, int16_t>) {
     if (lay == Lay::One) return {{{-1, 0, 0, 0}, {0, 0, 0, 0}}};
     if (lay == Lay::Four) return {{{-100, 0, 200, 100}, {1, -2, 3, 4}}};
@@ -541,6 +555,68 @@ TEST(ThresholdPrimitives, BuildsGiveIdenticalBytes) {
       first = dst;
     else
       EXPECT_EQ(dst, first) << tztest::BuildName(b);
+  }
+}
+
+// Regions of 16 MiB and more store past the caches; either side of the size
+// where that starts, with row gaps, a destination off its alignment and in
+// place, the bytes are the reference's and nothing beside the rows changes.
+TEST(ThresholdPrimitives, LargeRegionsMatchReference) {
+  const std::array<decltype(&tz_base::ThresholdLess_U8), tz::kBuildCount> less =
+      TZ_EACH_BUILD_OF(ThresholdLess_U8);
+  const std::array<decltype(&tz_base::ThresholdGreaterInPlace_U8), tz::kBuildCount> inPlace =
+      TZ_EACH_BUILD_OF(ThresholdGreaterInPlace_U8);
+  const std::array<decltype(&tz_base::ThresholdToValue_U8_3of4ch), tz::kBuildCount> threeOfFour =
+      TZ_EACH_BUILD_OF(ThresholdToValue_U8_3of4ch);
+  const struct {
+    int32_t width, height, srcStep, dstStep, dstOffset;
+    bool inPlace, pixels;  // pixels: four-byte pixels, width counts them
+  } cases[] = {
+      {4096, 4095, 4096, 4096, 0, false, false},  // one run, just under 16 MiB
+      {4096, 4096, 4096, 4096, 0, false, false},  // one run of exactly 16 MiB
+      {4099, 4100, 4099, 4099, 5, false, false},  // odd width, unaligned destination
+      {5001, 3400, 5016, 5008, 3, false, false},  // rows with gaps
+      {5001, 3400, 5008, 5008, 3, true, false},   // in place
+      {2100, 2000, 8400, 8408, 8, false, true},   // three of four, fourth byte kept
+  };
+  const uint8_t t3[3] = {60, 128, 200}, v3[3] = {1, 2, 3};
+  std::mt19937 rng(29);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.inPlace ? " in place" : ""));
+    const int32_t rowBytes = c.pixels ? 4 * c.width : c.width;
+    const size_t srcSpan = static_cast<size_t>(c.srcStep) * (c.height - 1) + rowBytes;
+    const size_t dstSpan = static_cast<size_t>(c.dstStep) * (c.height - 1) + rowBytes;
+    std::vector<uint8_t> src(srcSpan), init(dstSpan);
+    for (auto& v : src) v = static_cast<uint8_t>(rng());
+    for (auto& v : init) v = static_cast<uint8_t>(rng());
+    std::vector<uint8_t> want = init;
+    for (int32_t y = 0; y < c.height; ++y)
+      for (int32_t x = 0; x < rowBytes; ++x) {
+        uint8_t& w = want[static_cast<size_t>(y) * c.dstStep + x];
+        if (c.inPlace)
+          w = RefToValue<uint8_t>(w, 127, 255, true);
+        else if (c.pixels)
+          w = x % 4 == 3 ? w
+                         : RefToValue<uint8_t>(src[static_cast<size_t>(y) * c.srcStep + x],
+                                               t3[x % 4], v3[x % 4], false);
+        else
+          w = RefToValue<uint8_t>(src[static_cast<size_t>(y) * c.srcStep + x], 128, 0, false);
+      }
+    for (int b : tztest::SupportedBuilds()) {
+      SCOPED_TRACE(tztest::BuildName(b));
+      tztest::Guarded dst(dstSpan + c.dstOffset);
+      uint8_t* d = dst.data() + c.dstOffset;
+      std::copy(init.begin(), init.end(), d);
+      if (c.inPlace)
+        ASSERT_EQ(inPlace[b](d, c.dstStep, {c.width, c.height}, 127, 255), StatusOk);
+      else if (c.pixels)
+        threeOfFour[b](src.data(), c.srcStep, d, c.dstStep, c.width, c.height, t3, v3, 0);
+      else
+        ASSERT_EQ(less[b](src.data(), c.srcStep, d, c.dstStep, {c.width, c.height}, 128, 0),
+                  StatusOk);
+      EXPECT_TRUE(std::equal(want.begin(), want.end(), d));
+      EXPECT_TRUE(dst.Intact());
+    }
   }
 }
 
