@@ -5,12 +5,18 @@ For an OpenCV peer the ratio is the peer's time over ours (above 1: we are
 faster); for memcpy of the same bytes it is our time over memcpy's (how far
 from the bandwidth limit we are).
 
+Each benchmark runs several times, the repetitions of all of them
+interleaved in a random order, and the median of its runs is the time used:
+a shared machine's disturbances then fall on single runs of either side
+rather than on one side's whole measurement.
+
 The script fails (exit status 1) when a benchmark stopped because its
 measured call did not succeed, when one of ours did not run, or when a peer
 of one of ours is missing: a ratio that cannot be formed is a fault of the
 run, not a blank. Benchmarks of a build this processor lacks skip
 themselves with another message; they are listed, not counted as faults."""
 import json
+import statistics
 import subprocess
 import sys
 
@@ -42,13 +48,17 @@ COMPARISONS = [
     ("Resize_U8 nearest, AVX2", "BM_Resize_U8_Nearest_Avx2",
      [("cv::resize", "BM_OpenCV_Resize_Nearest", SAME, "peer")]),
     ("Resize_U8 super-sampling", "BM_Resize_U8_SuperSample",
-     [("cv::resize INTER_AREA", "BM_OpenCV_Resize_Area", SAME, "peer")]),
+     [("cv::resize INTER_AREA", "BM_OpenCV_Resize_Area", SAME, "peer"),
+      ("memcpy", "BM_MemcpySuperBytes", "/ch:1", "limit")]),
     ("Resize_U8 super-sampling, AVX2", "BM_Resize_U8_SuperSample_Avx2",
-     [("cv::resize INTER_AREA", "BM_OpenCV_Resize_Area", SAME, "peer")]),
+     [("cv::resize INTER_AREA", "BM_OpenCV_Resize_Area", SAME, "peer"),
+      ("memcpy", "BM_MemcpySuperBytes", "/ch:1", "limit")]),
     ("Driver super-sampling, 8-bit four channels", "BM_Driver_SuperSample_U8_4ch",
-     [("cv::resize INTER_AREA", "BM_OpenCV_Resize_Area_4ch", SAME, "peer")]),
+     [("cv::resize INTER_AREA", "BM_OpenCV_Resize_Area_4ch", SAME, "peer"),
+      ("memcpy", "BM_MemcpySuperBytes", "/ch:4", "limit")]),
     ("Driver super-sampling, 8-bit four channels, AVX2", "BM_Driver_SuperSample_U8_4ch_Avx2",
-     [("cv::resize INTER_AREA", "BM_OpenCV_Resize_Area_4ch", SAME, "peer")]),
+     [("cv::resize INTER_AREA", "BM_OpenCV_Resize_Area_4ch", SAME, "peer"),
+      ("memcpy", "BM_MemcpySuperBytes", "/ch:4", "limit")]),
     ("Resize_U8 Catmull-Rom", "BM_Resize_U8_CatmullRom",
      [("cv::resize", "BM_OpenCV_Resize_Cubic", SAME, "peer")]),
     ("Resize_U8 Catmull-Rom, AVX2", "BM_Resize_U8_CatmullRom_Avx2",
@@ -64,13 +74,14 @@ COMPARISONS = [
 
 def main():
     binary = sys.argv[1]
-    extra = sys.argv[2:] or ["--benchmark_min_time=0.2"]
+    extra = sys.argv[2:] or ["--benchmark_min_time=0.1", "--benchmark_repetitions=5",
+                             "--benchmark_enable_random_interleaving=true"]
     # A run narrowed by a filter leaves out some of ours on purpose; their
     # peers must still have run.
     filtered = any(a.startswith("--benchmark_filter") for a in extra)
     out = subprocess.run([binary, "--benchmark_format=json", *extra], check=True,
                          capture_output=True, text=True).stdout
-    times = {}
+    samples = {}
     problems = []
     skipped = set()
     for r in json.loads(out)["benchmarks"]:
@@ -85,7 +96,8 @@ def main():
                 print(f"skipped {r['name']}: {message}")
             continue
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[r["time_unit"]]
-        times[r["name"]] = r["real_time"] * scale  # milliseconds
+        samples.setdefault(r["name"], []).append(r["real_time"] * scale)  # milliseconds
+    times = {name: statistics.median(t) for name, t in samples.items()}
     print(f"{'primitive':<30} {'arguments':<16} {'ours':>10}   peers")
     for what, ours, peers in COMPARISONS:
         runs = [(name, t) for name, t in sorted(times.items()) if name.partition("/")[0] == ours]

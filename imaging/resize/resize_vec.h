@@ -45,7 +45,11 @@ struct I<16, D> {
   using V = __m128i;
   static constexpr int kBytes = 16;
   static V Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+  // p on a 16-byte boundary: the load can fold into the instruction using it.
+  static V LoadAligned(const void* p) { return _mm_load_si128(static_cast<const __m128i*>(p)); }
   static void Store(void* p, V v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+  // Past the caches, p on a 16-byte boundary (ordered by a later fence).
+  static void StoreStream(void* p, V v) { _mm_stream_si128(static_cast<__m128i*>(p), v); }
   // The low half (8 bytes).
   static void StoreLow(void* p, V v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
   static V Zero() { return _mm_setzero_si128(); }
@@ -65,6 +69,7 @@ struct I<16, D> {
   static V Slli32(V a, int k) { return _mm_slli_epi32(a, k); }
   static V Srai32(V a, int k) { return _mm_srai_epi32(a, k); }
   static V MulHi16(V a, V b) { return _mm_mulhi_epi16(a, b); }
+  static V MulLo16(V a, V b) { return _mm_mullo_epi16(a, b); }
   // Pairs of int16 products summed into int32.
   static V Madd16(V a, V b) { return _mm_madd_epi16(a, b); }
   // Unsigned bytes of a times signed bytes of b, pairs summed into int16
@@ -97,7 +102,14 @@ struct I<32, D> {
   using V = __m256i;
   static constexpr int kBytes = 32;
   static V Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+  // Any address: a VEX instruction folds an unaligned load just the same.
+  static V LoadAligned(const void* p) { return Load(p); }
   static void Store(void* p, V v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+  // Past the caches as two 16-byte halves, p on a 16-byte boundary.
+  static void StoreStream(void* p, V v) {
+    _mm_stream_si128(static_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+    _mm_stream_si128(static_cast<__m128i*>(p) + 1, _mm256_extracti128_si256(v, 1));
+  }
   static void StoreLow(void* p, V v) {
     _mm_storeu_si128(static_cast<__m128i*>(p), _mm256_castsi256_si128(v));
   }
@@ -118,6 +130,7 @@ struct I<32, D> {
   static V Slli32(V a, int k) { return _mm256_slli_epi32(a, k); }
   static V Srai32(V a, int k) { return _mm256_srai_epi32(a, k); }
   static V MulHi16(V a, V b) { return _mm256_mulhi_epi16(a, b); }
+  static V MulLo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
   static V Madd16(V a, V b) { return _mm256_madd_epi16(a, b); }
   static V MaddUbs(V a, V b) { return _mm256_maddubs_epi16(a, b); }
   static V UnpackLo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
