@@ -16,6 +16,7 @@ inline constexpr bool kHasSsse3 = kBuild >= tz::Build::Ssse3;
 inline constexpr bool kHasPshufb = kHasSsse3;
 inline constexpr bool kHasAlignr = kHasSsse3;
 inline constexpr bool kHasMaddubs = kHasSsse3;
+inline constexpr bool kHasHadd = kHasSsse3;
 // SSE4.1: blends, widening loads (pmovzx/pmovsx), packusdw, 32-bit min/max
 // and multiply, rounding instructions.
 inline constexpr bool kHasSse41 = kBuild >= tz::Build::Sse41;

@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "frame/target.h"
@@ -50,13 +51,41 @@ struct I<16, D> {
   static void Store(void* p, V v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
   // Past the caches, p on a 16-byte boundary (ordered by a later fence).
   static void StoreStream(void* p, V v) { _mm_stream_si128(static_cast<__m128i*>(p), v); }
-  // The low half (8 bytes).
+  // The low half (8 bytes), the upper half of a load zero.
+  static V LoadLow(const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
   static void StoreLow(void* p, V v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
+  // 16-byte only: the low 4 bytes (the rest of a load zero), through
+  // memcpy: any alignment.
+  static V Load32(const void* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return _mm_cvtsi32_si128(v);
+  }
+  static void Store32(void* p, V v) {
+    const int32_t x = _mm_cvtsi128_si32(v);
+    std::memcpy(p, &x, 4);
+  }
+  // The low 2 bytes, likewise.
+  static V Load16(const void* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return _mm_cvtsi32_si128(v);
+  }
+  static void Store16(void* p, V v) {
+    const uint16_t x = static_cast<uint16_t>(_mm_cvtsi128_si32(v));
+    std::memcpy(p, &x, 2);
+  }
+  // 16-byte only: 32-bit lanes 0-3 in order.
+  static V SetI32(int32_t e0, int32_t e1, int32_t e2, int32_t e3) {
+    return _mm_setr_epi32(e0, e1, e2, e3);
+  }
   static V Zero() { return _mm_setzero_si128(); }
   static V Set1I8(int8_t v) { return _mm_set1_epi8(v); }
   static V Set1I16(int16_t v) { return _mm_set1_epi16(v); }
   static V Set1I32(int32_t v) { return _mm_set1_epi32(v); }
   static V And(V a, V b) { return _mm_and_si128(a, b); }
+  // b without the bits of a.
+  static V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }
   static V Or(V a, V b) { return _mm_or_si128(a, b); }
   static V Add8(V a, V b) { return _mm_add_epi8(a, b); }
   static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
@@ -67,11 +96,24 @@ struct I<16, D> {
   static V Srli16(V a, int k) { return _mm_srli_epi16(a, k); }
   static V Srai16(V a, int k) { return _mm_srai_epi16(a, k); }
   static V Slli32(V a, int k) { return _mm_slli_epi32(a, k); }
+  static V Srli32(V a, int k) { return _mm_srli_epi32(a, k); }
   static V Srai32(V a, int k) { return _mm_srai_epi32(a, k); }
-  static V MulHi16(V a, V b) { return _mm_mulhi_epi16(a, b); }
+  static V Srli64(V a, int k) { return _mm_srli_epi64(a, k); }
+  // The low and the high 16 bits of 16 x 16-bit products, signed or
+  // unsigned (the low half is the same for both).
   static V MulLo16(V a, V b) { return _mm_mullo_epi16(a, b); }
+  static V MulHi16(V a, V b) { return _mm_mulhi_epi16(a, b); }
+  static V MulHiU16(V a, V b) { return _mm_mulhi_epu16(a, b); }
   // Pairs of int16 products summed into int32.
   static V Madd16(V a, V b) { return _mm_madd_epi16(a, b); }
+  // Sums of adjacent 32-bit lanes, a's then b's (SSSE3 and later).
+  static V HAdd32(V a, V b) { return _mm_hadd_epi32(a, b); }
+  // shufps on 32-bit lanes: two lanes of a, then two of b (within each
+  // 16-byte half at 32).
+  template <int kImm>
+  static V Pick32(V a, V b) {
+    return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), kImm));
+  }
   // Unsigned bytes of a times signed bytes of b, pairs summed into int16
   // with saturation (SSSE3 and later).
   static V MaddUbs(V a, V b) { return _mm_maddubs_epi16(a, b); }
@@ -79,6 +121,7 @@ struct I<16, D> {
   static V UnpackHi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
   static V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
   static V UnpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
+  static V UnpackLo32(V a, V b) { return _mm_unpacklo_epi32(a, b); }
   static V UnpackLo64(V a, V b) { return _mm_unpacklo_epi64(a, b); }
   static V UnpackHi64(V a, V b) { return _mm_unpackhi_epi64(a, b); }
   static V PacksI32(V a, V b) { return _mm_packs_epi32(a, b); }
@@ -110,6 +153,9 @@ struct I<32, D> {
     _mm_stream_si128(static_cast<__m128i*>(p), _mm256_castsi256_si128(v));
     _mm_stream_si128(static_cast<__m128i*>(p) + 1, _mm256_extracti128_si256(v, 1));
   }
+  static V LoadLow(const void* p) {
+    return _mm256_castsi128_si256(_mm_loadu_si128(static_cast<const __m128i*>(p)));
+  }
   static void StoreLow(void* p, V v) {
     _mm_storeu_si128(static_cast<__m128i*>(p), _mm256_castsi256_si128(v));
   }
@@ -118,6 +164,7 @@ struct I<32, D> {
   static V Set1I16(int16_t v) { return _mm256_set1_epi16(v); }
   static V Set1I32(int32_t v) { return _mm256_set1_epi32(v); }
   static V And(V a, V b) { return _mm256_and_si256(a, b); }
+  static V AndNot(V a, V b) { return _mm256_andnot_si256(a, b); }
   static V Or(V a, V b) { return _mm256_or_si256(a, b); }
   static V Add8(V a, V b) { return _mm256_add_epi8(a, b); }
   static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
@@ -128,15 +175,25 @@ struct I<32, D> {
   static V Srli16(V a, int k) { return _mm256_srli_epi16(a, k); }
   static V Srai16(V a, int k) { return _mm256_srai_epi16(a, k); }
   static V Slli32(V a, int k) { return _mm256_slli_epi32(a, k); }
+  static V Srli32(V a, int k) { return _mm256_srli_epi32(a, k); }
   static V Srai32(V a, int k) { return _mm256_srai_epi32(a, k); }
-  static V MulHi16(V a, V b) { return _mm256_mulhi_epi16(a, b); }
+  static V Srli64(V a, int k) { return _mm256_srli_epi64(a, k); }
   static V MulLo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
+  static V MulHi16(V a, V b) { return _mm256_mulhi_epi16(a, b); }
+  static V MulHiU16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
   static V Madd16(V a, V b) { return _mm256_madd_epi16(a, b); }
+  static V HAdd32(V a, V b) { return _mm256_hadd_epi32(a, b); }
+  template <int kImm>
+  static V Pick32(V a, V b) {
+    return _mm256_castps_si256(
+        _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), kImm));
+  }
   static V MaddUbs(V a, V b) { return _mm256_maddubs_epi16(a, b); }
   static V UnpackLo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
   static V UnpackHi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
   static V UnpackLo16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }
   static V UnpackHi16(V a, V b) { return _mm256_unpackhi_epi16(a, b); }
+  static V UnpackLo32(V a, V b) { return _mm256_unpacklo_epi32(a, b); }
   static V UnpackLo64(V a, V b) { return _mm256_unpacklo_epi64(a, b); }
   static V UnpackHi64(V a, V b) { return _mm256_unpackhi_epi64(a, b); }
   static V PacksI32(V a, V b) { return _mm256_packs_epi32(a, b); }
@@ -170,6 +227,12 @@ struct F32<16, D> {
   static constexpr int kLanes = 4;
   static V Load(const float* p) { return _mm_loadu_ps(p); }
   static V LoadAligned(const float* p) { return _mm_load_ps(p); }
+  // 16-byte only: two floats from lo into lanes 0-1 and two from hi into
+  // lanes 2-3 (8-byte loads, any alignment).
+  static V LoadPairs(const float* lo, const float* hi) {
+    const __m128 l = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lo)));
+    return _mm_loadh_pi(l, reinterpret_cast<const __m64*>(hi));
+  }
   static void Store(float* p, V v) { _mm_storeu_ps(p, v); }
   static void StoreAligned(float* p, V v) { _mm_store_ps(p, v); }
   static V Zero() { return _mm_setzero_ps(); }

@@ -214,7 +214,7 @@ void RunKernel(int b, int32_t ps, int32_t ch, int32_t w, int32_t h, int32_t sign
   for (int k = 0; k < 6; ++k) ring.push_back(new Fenced<double>(ringLen));
   std::vector<std::vector<double>> m(
       6, std::vector<double>(ring[0]->data(), ring[0]->data() + ringLen));
-  {
+  if (h > 0) {  // an empty region reads and writes nothing
     auto row = [&](int64_t o, std::vector<double>& into) {
       RowModel(b, kind, src + o, w, ps, colOfs.data(), xW.data(), into.data());
     };

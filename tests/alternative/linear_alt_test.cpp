@@ -324,8 +324,9 @@ void RunKernel(int b, const KernelCase& k) {
   Fenced<R> ringA(ringLen), ringB(ringLen);
   std::vector<R> modelA(ringA.data(), ringA.data() + ringLen), modelB(modelA);
 
-  // The model: the ring refill as stated, row by row.
-  {
+  // The model: the ring refill as stated, row by row; an empty region
+  // reads and writes nothing.
+  if (k.height > 0) {
     auto row = [&](int64_t ofs, R* into) {
       RowModel<T>(b, kind, src + ofs, w, ps, colOfs.data(), xW.data(), into);
     };
@@ -443,8 +444,14 @@ void RunPasses() {
       for (int32_t shift : {0, 1})  // a destination on and off a 16-byte boundary
         for (int32_t n = 0; n <= 40; ++n) {
           const size_t ringLen = threeOfFour ? 3 * size_t(n) : size_t(n);
-          Fenced<R> upper(ringLen + 1), lower(ringLen + 1);  // one readable past the end
-          for (size_t i = 0; i < ringLen + 1; ++i) {
+          // The three-of-four passes need no alignment and read nothing
+          // past 3 x n ring values (the signed 16-bit one may read one
+          // more): their rows end at the guard page. The contiguous ones
+          // read aligned rows, one readable value past the end.
+          const bool exact = threeOfFour && !std::is_same_v<T, int16_t>;
+          const size_t ringRead = exact ? ringLen : ringLen + 1;
+          Fenced<R> upper(ringRead, !exact), lower(ringRead, !exact);
+          for (size_t i = 0; i < ringRead; ++i) {
             // Ring values as a row pass with Q14 weights leaves them.
             if constexpr (std::is_same_v<T, uint8_t>) {
               upper[i] = static_cast<int16_t>(rng.Below(255 * 64 + 1));
@@ -475,6 +482,52 @@ TEST(LinearAltPasses, U8MatchTheModelAtEveryWidth) { RunPasses<uint8_t>(); }
 TEST(LinearAltPasses, U16MatchTheModelAtEveryWidth) { RunPasses<uint16_t>(); }
 TEST(LinearAltPasses, S16MatchTheModelAtEveryWidth) { RunPasses<int16_t>(); }
 TEST(LinearAltPasses, F32MatchTheModelAtEveryWidth) { RunPasses<float>(); }
+
+// The 8-bit and 16-bit signed three-sample row passes take tap pixels four
+// samples apart only at pixelStride 4: any other stride steps three, so a
+// pass that stepped by the stride itself reads other samples (the source
+// holds distinct values around every tap, and the columns end on a step
+// of 4, 2 and 1 pixels alike).
+template <class T>
+void StrideStepsThree(int b) {
+  using A = Alt<T>;
+  constexpr int32_t kWidth = 7;
+  constexpr int32_t kMargin = 16;  // readable samples on either side of the taps
+  Rng rng{91};
+  Fenced<T> src(size_t(2 * kMargin + 3 * kWidth + 3), false);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = Sample<T>(rng);
+  Fenced<int32_t> colOfs(kWidth);
+  for (int32_t x = 0; x < kWidth; ++x) colOfs[x] = kMargin + 3 * x;
+  Fenced<typename A::XW> xW(2 * kWidth);
+  for (int32_t x = 0; x < kWidth; ++x) {
+    const int32_t w = 1 + rng.Below(16383);  // both taps weigh
+    xW[2 * size_t(x)] = static_cast<typename A::XW>(16384 - w);
+    xW[2 * size_t(x) + 1] = static_cast<typename A::XW>(w);
+  }
+  std::vector<typename A::R> want(3 * kWidth);
+  for (int32_t x = 0; x < kWidth; ++x)
+    for (int k = 0; k < 3; ++k)
+      want[size_t(3 * x + k)] =
+          RowValue(src[size_t(colOfs[x] + k)], src[size_t(colOfs[x] + 3 + k)], xW.data() + 2 * x);
+  // The strides that keep a stride-stepping pass inside the source first.
+  for (int32_t ps : {3, 2, 5, 1, 0, -1, 8, std::numeric_limits<int32_t>::min(),
+                     std::numeric_limits<int32_t>::max()}) {
+    Fenced<typename A::R> ring(3 * kWidth);
+    A::Row(b, 3, src.data(), kWidth, ps, colOfs.data(), xW.data(), ring.data());
+    EXPECT_TRUE(SameBits(ring.data(), want.data(), want.size()))
+        << tztest::BuildName(b) << " pixelStride " << ps;
+    EXPECT_TRUE(ring.Intact());
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+TEST(LinearAltPasses, ThreeSampleRowsStepThreeUnlessTheStrideIsFour) {
+  for (int b = 0; b < kBuilds; ++b) {
+    if (!BuildSupported(b)) continue;
+    StrideStepsThree<uint8_t>(b);
+    StrideStepsThree<int16_t>(b);
+  }
+}
 
 // Weights outside the Q14 range push the 8-bit ring values and outputs out
 // of range: every element saturates alike, the last single one of an odd
@@ -575,31 +628,6 @@ TEST(LinearAltInterior, RefillsTheRingInTheStatedOrder) {
 
 // The negative-step case reads backwards from its source pointer.
 // (Source rows are laid out so that offset 50 is the last row.)
-
-TEST(LinearAltInterior, EmptyHeightFiltersTheFirstRowOnly) {
-  for (int b = 0; b < kBuilds; ++b) {
-    if (!BuildSupported(b)) continue;
-    for (int32_t h : {0, -3}) {
-      Fenced<uint16_t> src(4, false);
-      for (int i = 0; i < 4; ++i) src[i] = static_cast<uint16_t>(1000 + i);
-      Fenced<int32_t> rowOfs(1), colOfs(2);
-      rowOfs[0] = 2;
-      colOfs[0] = 0;
-      colOfs[1] = 0;
-      Fenced<uint16_t> xW(4), yW(1);
-      xW[0] = 16384, xW[1] = 0, xW[2] = 0, xW[3] = 16384;
-      Fenced<uint16_t> dst(2), ringA(2), ringB(2);
-      const uint16_t before = dst[0];
-      Alt<uint16_t>::One(b)(src.data(), dst.data(), 2, 2, 2, h, rowOfs.data(), colOfs.data(),
-                            yW.data(), xW.data(), ringA.data(), ringB.data(), 0, 0);
-      EXPECT_EQ(ringB[0], 1002);
-      EXPECT_EQ(ringB[1], 1003);
-      EXPECT_EQ(ringA[0], 0xA5A5);
-      EXPECT_EQ(dst[0], before);
-      EXPECT_TRUE(dst.Intact() && ringA.Intact() && ringB.Intact());
-    }
-  }
-}
 
 TEST(LinearAltPasses, StatedRoundings) {
   for (int b = 0; b < kBuilds; ++b) {

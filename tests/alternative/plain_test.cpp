@@ -212,7 +212,7 @@ void RunRing(uint32_t seed, int32_t ps, int32_t ch, int32_t w, int32_t h, int32_
   std::vector<Fenced<R>*> ring;
   for (int k = 0; k < kTaps; ++k) ring.push_back(new Fenced<R>(ringLen));
   std::vector<std::vector<R>> m(kTaps, std::vector<R>(ring[0]->data(), ring[0]->data() + ringLen));
-  {
+  if (h > 0) {  // an empty region reads and writes nothing
     auto row = [&](int64_t o, std::vector<R>& into) {
       rowModel(src + o, w, kind, d, colOfs.data(), xW.data(), into.data());
     };

@@ -660,31 +660,6 @@ TEST(ReplicateKernel, RowsThatGoBackOrJumpInStepOneModeReuseTheRing) {
   }
 }
 
-// A height below 1 still fills the ring: buffers 1 .. 5 hold the rows
-// b0 - 2 .. b0 + 2 (replicated at the edges), buffer 0 and the destination
-// stay untouched.
-TEST(ReplicateKernel, EmptyHeightOnlyFillsTheRing) {
-  Rng rng{53};
-  for (int b = 0; b < kBuilds; ++b) {
-    if (!BuildSupported(b)) continue;
-    for (const Layout& L : kLayouts)
-      for (int32_t height : {0, -3})
-        for (int32_t B : {1, 2, 5})
-          for (int32_t topAvail : {0, 1, 2}) {
-            const int32_t first = B <= 2 ? 0 : 2;
-            KernelRun<float> run(L, 13, B, 9, 2, topAvail, 0, 1, {first}, rng, height);
-            run.Run(b, true);
-            EXPECT_TRUE(run.DstIs(run.dstBefore));
-            for (int32_t i = 0; i < 13 * L.n; ++i) EXPECT_EQ((*run.ring[0])[size_t(i)], kStale);
-            for (int k = 1; k < 6; ++k)
-              EXPECT_TRUE(run.RingHolds(b, k, run.Clamp(first - 3 + k)))
-                  << tztest::BuildName(b) << " " << L.name << " B " << B << " topAvail " << topAvail
-                  << " buffer " << k;
-            EXPECT_TRUE(run.FencesIntact());
-          }
-  }
-}
-
 // A width below 1 touches nothing: no source row, ring row or destination
 // sample (null pointers everywhere).
 TEST(ReplicateKernel, EmptyWidthTouchesNothing) {

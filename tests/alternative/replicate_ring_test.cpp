@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -33,17 +34,22 @@ std::string Log(const Call& c) {
   for (int32_t b : c.base) rowOfs.push_back(b * c.step);
   const int32_t height = c.height == -1000 ? int32_t(c.base.size()) : c.height;
   std::string log;
-  const auto add = [&](const std::string& s) { log += (log.empty() ? "" : " ") + s; };
+  // Pieces are appended one by one: a literal added to a temporary string
+  // draws a false overlap warning from g++ 12 at -O3.
+  const auto add = [&](std::initializer_list<std::string> pieces) {
+    if (!log.empty()) log += ' ';
+    for (const std::string& p : pieces) log += p;
+  };
   tz_base::replicate::Ring(
       c.step, height, rowOfs.data(), rows, c.topAvail, c.bottomBound, c.stepOne,
       [&](int64_t ofs, float* into) {
-        add("f" + std::to_string(c.step == 0 ? ofs : ofs / c.step) + ">" + index(into));
+        add({"f", std::to_string(c.step == 0 ? ofs : ofs / c.step), ">", index(into)});
       },
-      [&](const float* from, float* to) { add("c" + index(from) + ">" + index(to)); },
+      [&](const float* from, float* to) { add({"c", index(from), ">", index(to)}); },
       [&](int32_t, float* const(&at)[6]) {
         std::string o = "[";
         for (int k = 0; k < 6; ++k) o += index(at[k]);
-        add(o + "]");
+        add({o, "]"});
       });
   return log;
 }

@@ -444,27 +444,4 @@ TEST(ReplicatePlainKernels, MatchTheClampedSum) {
   RunKernels<float>(true, true);
 }
 
-// Height below 1: the priming fills ring rows 1-5 and nothing else.
-TEST(ReplicateKernels, EmptyHeightOnlyPrimes) {
-  for (int b = 0; b < kBuilds; ++b) {
-    if (!BuildSupported(b)) continue;
-    const int32_t R = 6, B = 6;
-    std::vector<uint16_t> src(size_t(R) * B);
-    for (size_t i = 0; i < src.size(); ++i) src[i] = uint16_t(100 * (i / R) + i % R);
-    int32_t rowOfs[1] = {2 * R}, colOfs[1] = {3};
-    alignas(16) float xW[8] = {0, 0, 1, 0, 0, 0}, yW[8] = {};
-    alignas(16) float ring[6][4];
-    for (auto& r : ring) r[0] = -1.0f;
-    uint16_t dst = 7;
-    Rp<uint16_t>::One(b)(src.data(), &dst, R, 1, 1, 0, rowOfs, colOfs, yW, xW, ring[0], ring[1],
-                         ring[2], ring[3], ring[4], ring[5], 0, 0, R, B, 0);
-    EXPECT_EQ(ring[0][0], -1.0f);
-    // topAvail 0: rows above the centre row 2 replicate it.
-    const float want[6] = {-1, 203, 203, 203, 303, 403};
-    for (int k = 1; k < 6; ++k)
-      EXPECT_EQ(ring[k][0], want[k]) << tztest::BuildName(b) << " ring " << k;
-    EXPECT_EQ(dst, 7);
-  }
-}
-
 }  // namespace

@@ -554,6 +554,37 @@ TEST_P(LanczosBorder, StoresRoundFromJustBelowAHalf) {
       EXPECT_EQ(StoreThroughPass<int16_t>(build(), k.v, interleaved), k.s16) << k.v;
 }
 
+// The 8-bit interleaved pass's top rows above the source (centre -1) add the
+// six column products of a three-sample pixel in the order t3, t2, t4, t1,
+// t5, t0; the four-sample pixels, and the next zone, add them rising. Row 0
+// of a 6x6 source holds the samples below, rows 1 and 2 zeros, and the row
+// weights (1, 0, 0, 0, 0, 0) make the value that one row sum. The exact sum
+// is 219.4999847; the scattered order rounds its partial sums to 219.5 and
+// stores 220, the rising one to 219.49998 and stores 219, fused or not.
+TEST_P(LanczosBorder, InterleavedU8TopRowsAddColumnsInTheirOrder) {
+  const uint8_t row0[6] = {203, 250, 87, 201, 151, 14};
+  float xW[6];
+  const int32_t q17[6] = {3003, 64044, 3022, 67726, -12039, 6553};  // weights in 2^-17
+  for (int k = 0; k < 6; ++k) xW[k] = std::ldexp(float(q17[k]), -17);
+  const float yW[6] = {1, 0, 0, 0, 0, 0};
+  const struct {
+    int32_t ps, ch, top0;  // top0 1: zone of centre -1; 0 (top1 1): centre 0
+    int want;
+  } cases[] = {{3, 3, 1, 220}, {4, 3, 1, 220}, {4, 4, 1, 219}, {3, 3, 0, 219}, {4, 3, 0, 219}};
+  for (const auto& k : cases) {
+    const int32_t W = 6, H = 6, step = W * k.ps;
+    std::vector<uint8_t> src(size_t(step) * H, 0);
+    for (int32_t x = 0; x < W; ++x) src[size_t(x) * k.ps] = row0[x];
+    const int32_t rowOfs[1] = {-1 * step}, colOfs[1] = {2 * k.ps};  // taps: columns 0 .. 5
+    uint8_t dst[4] = {9, 9, 9, 9};
+    BorderMembers<uint8_t>::interleaved[build()](src.data(), dst, step, 4, {W, H}, 1, 1, rowOfs,
+                                                 colOfs, xW, yW, k.top0, 0, 0, 0, 1, 0, 0, 0, 1, 0,
+                                                 0, 0, k.ps, k.ch);
+    EXPECT_EQ(int(dst[0]), k.want)
+        << "pixelStride " << k.ps << " channels " << k.ch << " top0 " << k.top0;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllBuilds, LanczosBorder, ::testing::Range(0, tz::kBuildCount),
                          [](const auto& info) { return tztest::BuildName(info.param); });
 

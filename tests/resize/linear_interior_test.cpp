@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -155,10 +156,12 @@ struct Case {
   int fixedWx = -1;  // >= 0: every column's Q14 weight
   int fixedWy = -1;  // >= 0: every row's Q14 weight
   std::string Name() const {
-    return "w" + std::to_string(width) + " h" + std::to_string(height) + " src " +
-           std::to_string(srcW) + "x" + std::to_string(srcH) + " step " + std::to_string(stepSign) +
-           " dst " + std::to_string(dstSign) + " ps " + std::to_string(layout.ps) + " ch " +
-           std::to_string(layout.ch);
+    // A stream, not literal + string: that draws a false overlap warning
+    // from g++ 12 at -O3.
+    std::ostringstream s;
+    s << "w" << width << " h" << height << " src " << srcW << "x" << srcH << " step " << stepSign
+      << " dst " << dstSign << " ps " << layout.ps << " ch " << layout.ch;
+    return s.str();
   }
 };
 

@@ -8,6 +8,7 @@
 
 #include "resize/separable/separable.h"
 #include "sep_reference.h"
+#include "tz_fma.h"
 #include "tz_test_builds.h"
 
 namespace {
@@ -163,6 +164,55 @@ TEST_P(SepTables, FusedLastTapBoundAddsAZeroTap) {
   EXPECT_EQ(yw[4], 0.0);
 }
 
+// The normalisation bit for bit: every weight is its kernel value divided
+// by the double sum of its destination's values, one correctly rounded
+// division (never a product with the reciprocal); the 32-bit tables divide
+// the stored f32 value and round it again. Triangle weights, computed alike
+// in every build, with the taps the bounds give (the AVX2 build's last tap
+// from the fused bound).
+TEST_P(SepTables, WeightsAreQuotientsOfTheSumBitForBit) {
+  const struct {
+    double ratio, offset;
+    int32_t dstX, n;
+  } cases[] = {{1.37, 0.185, 0, 12}, {2.718281828, 0.859140914, 5, 12}, {0.77, -0.115, 3, 12},
+               {1.0 / 3.0, -1.0 / 3.0, 0, 12},
+               // A quotient within a double rounding of an f32 tie: tap 4
+               // of destination 971 rounds the other way through the
+               // reciprocal.
+               {0x1.23c5b5fb4ef0ap+1, 0.5 * 0x1.23c5b5fb4ef0ap+1 - 0.5, 971, 1}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE("ratio " + std::to_string(k.ratio));
+    const auto b64 = BuildX<double>(kTables64[GetParam()], 2, k.ratio, k.offset, k.dstX, k.n, 4000);
+    const auto b32 = BuildX<float>(kTables32[GetParam()], 2, k.ratio, k.offset, k.dstX, k.n, 4000);
+    const auto ax = tz_base::ResizeSepAxisOf(1.0, k.ratio);
+    const bool reduce = k.ratio > 1.0;
+    for (int32_t j = 0; j < k.n; ++j) {
+      const double d = k.dstX + j;
+      const double A = (d + 0.5) * k.ratio, c = A + k.offset, lo = (k.offset - ax.radius) + A;
+      int32_t first = static_cast<int32_t>(lo);
+      if (static_cast<double>(first) != lo) first += lo > 0.0 ? 1 : -1;
+      const double high = ax.radius + k.offset;
+      const int32_t last = static_cast<int32_t>(fused() ? tztest::Fma(d + 0.5, k.ratio, high)
+                                                        : A + high);
+      const int32_t count = last - first + 1;
+      ASSERT_LE(count, ax.taps);
+      std::vector<double> w;
+      double sum = 0.0;
+      for (int32_t i = 0; i < count; ++i) {
+        const double t = std::fabs(reduce ? (c - (first + i)) * ax.scale : c - (first + i));
+        w.push_back((1.0 > t ? 1.0 - t : 0.0) * (reduce ? ax.scale : 1.0));
+        sum += w.back();
+      }
+      for (int32_t i = 0; i < count; ++i) {
+        const size_t e = static_cast<size_t>(j) * ax.taps + i;
+        EXPECT_EQ(b64.weight[e], w[i] / sum) << "column " << j << " tap " << i;
+        const double stored = static_cast<float>(w[i]);
+        EXPECT_EQ(b32.weight[e], static_cast<float>(stored / sum)) << "column " << j << " tap " << i;
+      }
+    }
+  }
+}
+
 // Random centres and ratios, far from the image edges: every written weight
 // is the kernel in closed form at its tap's distance from the centre,
 // normalised over the kernel's support, and every tap of the support with a
@@ -203,23 +253,47 @@ TEST_P(SepTables, WeightsFollowTheKernelsClosedForms) {
     }
 }
 
-TEST(SepTaps, FilterParametersPerAxis) {
+// The tap rules of every build: the base radius per mode, the radius
+// widened and the kernel stretched by a reducing ratio, and 2 ceil(radius)
+// + 1 taps, saturating for a radius beyond int32.
+TEST(SepTaps, FilterParametersPerAxisInEveryBuild) {
+  struct Axis {
+    double radius, scale;
+    int32_t taps;
+  };
+#define TZ_SEP_AXIS_OF_(name, ns, slots, ...)                 \
+  +[](double base, double ratio) {                            \
+    const auto a = ns::ResizeSepAxisOf(base, ratio);          \
+    return Axis{a.radius, a.scale, a.taps};                   \
+  },
+  Axis (*const axisOf[5])(double, double) = {TZ_BUILD_LIST(TZ_SEP_AXIS_OF_, )};
+#undef TZ_SEP_AXIS_OF_
+  const std::array<double (*)(int32_t), 5> baseOf = TZ_EACH_BUILD_OF(ResizeSepBaseRadius);
   struct Case {
     double base, ratio, radius, scale;
     int32_t taps;
   } cases[] = {
       {1.0, 0.5, 1.0, 1.0, 3},  {1.0, 1.25, 1.25, 0.8, 5}, {2.0, 1.5, 3.0, 1.0 / 1.5, 7},
       {1.0, 1.0, 1.0, 1.0, 3},  {2.0, 1.0, 2.0, 1.0, 5},   {3.0, 1.0, 3.0, 1.0, 7},
-      {3.0, 2.0, 6.0, 0.5, 13}, {3.0, 0.5, 3.0, 1.0, 7},
+      {3.0, 2.0, 6.0, 0.5, 13}, {3.0, 0.5, 3.0, 1.0, 7},   {1.0, 1e300, 1e300, 1e-300, 2147483647},
   };
-  for (const Case& c : cases) {
-    const auto a = tz_base::ResizeSepAxisOf(c.base, c.ratio);
-    EXPECT_EQ(a.taps, c.taps) << c.base << " " << c.ratio;
-    EXPECT_EQ(a.radius, c.radius);
-    EXPECT_EQ(a.scale, c.scale);
+  const struct {
+    int32_t mode;
+    double base;
+  } radii[] = {{2, 1.0}, {4, 2.0}, {5, 2.0}, {6, 2.0}, {7, 2.0}, {16, 3.0},
+               {0, 0.0}, {1, 0.0}, {3, 0.0}, {8, 0.0}, {-1, 0.0}};
+  for (int b = 0; b < 5; ++b) {
+    SCOPED_TRACE(tztest::BuildName(b));
+    for (const Case& c : cases) {
+      const auto a = axisOf[b](c.base, c.ratio);
+      EXPECT_EQ(a.taps, c.taps) << c.base << " " << c.ratio;
+      EXPECT_EQ(a.radius, c.radius);
+      EXPECT_EQ(a.scale, c.scale);
+    }
+    // A factor of 1/49: the ratio lands a hair above 49.
+    EXPECT_EQ(axisOf[b](1.0, 1.0 / (1.0 / 49.0)).taps, 101);
+    for (const auto& r : radii) EXPECT_EQ(baseOf[b](r.mode), r.base) << "mode " << r.mode;
   }
-  // A factor of 1/49: the ratio lands a hair above 49.
-  EXPECT_EQ(tz_base::ResizeSepAxisOf(1.0, 1.0 / (1.0 / 49.0)).taps, 101);
 }
 
 }  // namespace

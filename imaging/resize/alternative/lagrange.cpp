@@ -115,7 +115,7 @@ void ColPass(T* dst, int64_t samples, const float* frac, const float* r0, const 
 // ---- the kernels -----------------------------------------------------------------
 
 // The ring of four: primed with rows rowOfs[0] - srcStep, rowOfs[0] and
-// rowOfs[0] + srcStep before height is looked at; a destination row whose
+// rowOfs[0] + srcStep when there is a row to write; a destination row whose
 // offset moved k rows on in the direction of srcStep refills min(k, 4) rows
 // from tap 2 down. ring::Run keeps exactly this order.
 template <class T, class RowFn, class ColFn>

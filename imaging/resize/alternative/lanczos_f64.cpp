@@ -97,7 +97,7 @@ inline double ThreeOfFourValue(const double* const* r, size_t i, const double* b
 }
 
 // The ring of six: primed with rows rowOfs[0] + k x srcStep, k = -2 .. 2,
-// into row1 .. row5 before height is looked at; a destination row whose
+// into row1 .. row5 when there is a row to write; a destination row whose
 // offset moved k rows on refills min(k, 6) rows from tap 3 down. ring::Run
 // keeps exactly this order.
 template <class RowFn, class ColFn>

@@ -11,7 +11,8 @@
 // zone states (the AVX2 build fuses, with its own grouping).
 //
 // Kernel: the ring of six filtered rows (replicate_ring.h), primed from the
-// first centre row with copies of the edge rows, refilled as the centre
+// first centre row with copies of the edge rows (an empty region reads
+// nothing, not even the first centre row), refilled as the centre
 // moves on: in step-one mode one row per advancing destination row, else
 // every row the advance brings in. Every row it filters is clamped to the
 // image: above the first centre row by topAvail, below by bottomBound, so
@@ -187,7 +188,7 @@ void Replicate(const void* srcV, void* dstV, int32_t srcStep, int32_t dstStep, i
                const float* xW, float* const (&rows)[6], int32_t leftAvail, int32_t topAvail,
                int32_t rightBound, int32_t bottomBound, int32_t stepOne, int32_t pixelStride,
                int32_t channels) {
-  if (width < 1) return;  // a count below 1 touches nothing
+  if (width < 1 || height < 1) return;  // an empty region touches nothing
   const T* src = static_cast<const T*>(srcV);
   T* dst = static_cast<T*>(dstV);
   const int32_t values = channels == 1 ? 1 : (channels == 3 ? 3 : 4);

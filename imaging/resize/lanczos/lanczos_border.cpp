@@ -245,8 +245,11 @@ struct BorderPass {
     const float* a = xW + 6 * static_cast<ptrdiff_t>(x);
     const float* b = yW + 6 * static_cast<ptrdiff_t>(y);
     const ptrdiff_t P = lrStride;
-    ptrdiff_t col[6];
-    float wt[6];
+    // Only the first n entries are filled and read (three to five by
+    // zone); the rest start at zero so that no path can see an
+    // indeterminate value, which the optimiser cannot rule out itself.
+    ptrdiff_t col[6] = {};
+    float wt[6] = {};
     int n = 0;
     if (left) {
       const int folded = 4 - zone;
@@ -391,6 +394,8 @@ struct BorderPass {
 template <class T, const Orders& kOrders>
 void Border(TZ_LANCZOS_BORDER_1CH_ARGS(T), bool interleaved, int32_t pixelStride,
             int32_t channels) {
+  // No strip to write: not even the tables are read.
+  if (width < 1 || height < 1) return;
   BorderPass<T, kOrders> pass{
       src,    dst,     srcStep, dstStep, srcSize.width, srcSize.height, width, height,
       rowOfs, colOfs,  xW,      yW,      top0,          bottom0,        left0, right0,

@@ -440,9 +440,14 @@ inline void Store1(T* p, float v) {
     *p = arith::SatRound<T>(v);
 }
 
+// A count from a width below 1: 0, or one past 2^31 - 1 from a negative
+// width taken as unsigned. Nothing is read for it, not even the weights.
+inline bool Empty(uint32_t count) { return count == 0 || count > uint32_t{INT32_MAX}; }
+
 template <class T>
 void ColumnPass(T* dst, uint32_t count, const float* y, const float* ring0, const float* ring1,
                 const float* ring2, const float* ring3, const float* ring4, const float* ring5) {
+  if (Empty(count)) return;
   constexpr Sum kVec = IsF32<T> && kWideF32 ? (kHasFma ? Sum::Fused : Sum::Pairs) : Sum::Chain;
   constexpr Sum kOne = IsF32<T> && kWideF32 ? Sum::Pairs : Sum::Chain;
   const Rings r{ring0, ring1, ring2, ring3, ring4, ring5};
@@ -485,6 +490,7 @@ template <class T>
 void ColumnPass3of4(T* dst, uint32_t count, const float* y, const float* ring0, const float* ring1,
                     const float* ring2, const float* ring3, const float* ring4,
                     const float* ring5) {
+  if (Empty(count)) return;
   const Rings r{ring0, ring1, ring2, ring3, ring4, ring5};
   const RowWeights<16> w(y);
   const ptrdiff_t n = 3 * static_cast<ptrdiff_t>(count);
@@ -565,8 +571,8 @@ void Interior3or4(TZ_LANCZOS_INTERIOR_ARGS) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Named members. The passes test their count before anything else: a count
-// of 0 reads nothing, not even colOfs[0].
+// Named members. The passes test their count before anything else: a width
+// or count below 1 reads nothing, not even colOfs[0] or the row's weights.
 
 #define TZ_LANCZOS_INTERIOR_MEMBERS(Tn, T)                                                         \
   void ResizeLanczosRowPass_##Tn##_1ch(const T* s, const int32_t* c, const float* x, float* o,     \

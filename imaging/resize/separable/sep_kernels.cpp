@@ -841,6 +841,13 @@ struct Pass {
   using W = WeightOf<T>;
   static void Row(const T* srcRow, W* interRow, int32_t taps, int32_t cols, const int32_t* xIndex,
                   const W* xWeight, int32_t S) {
+    if (cols < 1) return;
+    if (taps < 1) {
+      // No products: every value the pass writes is +0.0, and nothing is read.
+      const ptrdiff_t n = static_cast<ptrdiff_t>(cols) * (L == 1 ? 1 : S);
+      for (ptrdiff_t i = 0; i < n; ++i) interRow[i] = W(0);
+      return;
+    }
     if constexpr (L == 1)
       RowPass1ch<T, W>(srcRow, interRow, taps, cols, xIndex, xWeight);
     else
@@ -849,6 +856,14 @@ struct Pass {
   static void Column(const W* inter, T* dstRow, int32_t taps, int32_t width,
                      const int32_t* yIndexRow, const W* yWeightRow, int32_t S) {
     const int32_t C = L == 3 ? 3 : L;
+    if (width < 1) return;
+    if (taps < 1) {
+      // No rows to combine: every written sample is 0 (+0.0), and neither
+      // `inter` nor the tables are read.
+      for (int32_t x = 0; x < width; ++x)
+        for (int32_t c = 0; c < C; ++c) dstRow[static_cast<ptrdiff_t>(x) * S + c] = T(0);
+      return;
+    }
     if constexpr (kIntegerSample<T>)
       ColumnPassInt<T>(inter, dstRow, taps, width, yIndexRow, yWeightRow, S, C);
     else
@@ -970,6 +985,37 @@ void ContiguousSum1chTwoRows(const T* pa, const T* pb, const float* wt, int32_t 
   *outB = static_cast<float>(tb);
 }
 
+// The longest run of columns [*from, *to) whose sums the baseline may take
+// as ContiguousSum1ch does. A column qualifies when each entry k names the
+// sample k places after its first, or carries weight 0 and that sample lies
+// no further than the largest index of the table (so inside the row): the
+// products then match the table walk's, a zero weight adding a zero either
+// way, and the sums are the walk's bit for bit. Empty without taps.
+inline void ConsecutiveRun(const int32_t* xIndex, const float* xWeight, int32_t width,
+                           int32_t taps, int32_t* from, int32_t* to) {
+  *from = *to = 0;
+  if (taps < 1) return;
+  const ptrdiff_t entries = static_cast<ptrdiff_t>(width) * taps;
+  int64_t last = xIndex[0];
+  for (ptrdiff_t e = 1; e < entries; ++e)
+    if (xIndex[e] > last) last = xIndex[e];
+  int32_t start = 0;
+  for (int32_t x = 0; x < width; ++x) {
+    const int32_t* idx = xIndex + static_cast<ptrdiff_t>(x) * taps;
+    const float* wt = xWeight + static_cast<ptrdiff_t>(x) * taps;
+    bool fits = true;
+    for (int32_t k = 1; k < taps && fits; ++k) {
+      const int64_t want = static_cast<int64_t>(idx[0]) + k;
+      fits = idx[k] == want || (wt[k] == 0.0f && want <= last);
+    }
+    if (!fits) {
+      start = x + 1;
+      continue;
+    }
+    if (x + 1 - start > *to - *from) *from = start, *to = x + 1;
+  }
+}
+
 // A baseline destination row of contiguous values straight from its tap
 // rows: each value starts at +0.0 as rowAcc does and takes its rounded
 // products in tap order, then the baseline's conversion; rowAcc stays zero.
@@ -1023,6 +1069,12 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
             const WeightOf<T>* yWeight, WeightOf<T>* inter, WeightOf<T>* rowAcc, int32_t leftCols,
             int32_t rightCols, int32_t topRows, int32_t bottomRows) {
   using W = WeightOf<T>;
+  // No destination, or no source row to build one from: nothing is read or
+  // written. A tap count below 1 sums no products, so its values are +0.0
+  // and no entry of its table is read.
+  if (width < 1 || height < 1 || srcHeight < 1) return;
+  if (tapsX < 1) tapsX = 0;
+  if (tapsY < 1) tapsY = 0;
   const int32_t S = L == 1 ? 1 : L == 4 ? 4 : pixelStride == 3 ? 3 : 4;
   const int32_t C = L == 3 ? 3 : L;
   const ptrdiff_t P = static_cast<ptrdiff_t>(width) * S;
@@ -1033,7 +1085,12 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
                           S);
     }
   };
-  const bool splitCols = !kBaseline && leftCols + rightCols < width;
+  const bool splitCols = !kBaseline && tapsX > 0 && leftCols + rightCols < width;
+  // The baseline reads no edge count: the columns whose taps it may read as
+  // consecutive samples are found in the table itself.
+  int32_t runFrom = 0, runTo = 0;
+  if constexpr (kBaseline && L == 1 && kIntegerSample<T>)
+    ConsecutiveRun(xIndex, xWeight, width, tapsX, &runFrom, &runTo);
   for (int32_t r = 0; r < srcHeight; ++r) {
     const T* row = src + static_cast<ptrdiff_t>(r) * srcStep;
     W* irow = inter + static_cast<ptrdiff_t>(r) * P;
@@ -1041,13 +1098,13 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
       if constexpr (kBaseline && L == 1 && kIntegerSample<T>) {
         // The interior's taps are consecutive samples: the same sums
         // without a table look-up per tap, two source rows at a time.
-        if (leftCols + rightCols < width) {
+        if (runFrom < runTo) {
           const bool two = r + 1 < srcHeight;
           const T* next = row + srcStep;
           W* inext = irow + P;
-          edgeColumns(row, irow, 0, leftCols);
-          if (two) edgeColumns(next, inext, 0, leftCols);
-          for (int32_t x = leftCols; x < width - rightCols; ++x) {
+          edgeColumns(row, irow, 0, runFrom);
+          if (two) edgeColumns(next, inext, 0, runFrom);
+          for (int32_t x = runFrom; x < runTo; ++x) {
             const ptrdiff_t e = static_cast<ptrdiff_t>(x) * tapsX;
             if (two)
               ContiguousSum1chTwoRows(row + xIndex[e], next + xIndex[e], xWeight + e, tapsX,
@@ -1055,9 +1112,9 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
             else
               irow[x] = static_cast<float>(ContiguousSum1ch(row + xIndex[e], xWeight + e, tapsX));
           }
-          edgeColumns(row, irow, width - rightCols, width);
+          edgeColumns(row, irow, runTo, width);
           if (two) {
-            edgeColumns(next, inext, width - rightCols, width);
+            edgeColumns(next, inext, runTo, width);
             ++r;
           }
           continue;
@@ -1073,7 +1130,7 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
     edgeColumns(row, irow, width - rightCols, width);
   }
 
-  const bool splitRows = !kBaseline && topRows + bottomRows < height;
+  const bool splitRows = !kBaseline && tapsY > 0 && topRows + bottomRows < height;
   for (int32_t y = 0; y < height; ++y) {
     T* dstRow = dst + static_cast<ptrdiff_t>(y) * dstStep;
     const ptrdiff_t e = static_cast<ptrdiff_t>(y) * tapsY;

@@ -92,3 +92,40 @@ TZ_IN_EACH_BUILD(TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_DECLARE_ONE_PLANE)
                  int64_t ResizeSuperRowBytes(int32_t dstWidth, double xRatio, int32_t channels);)
 
 #undef TZ_SUPER_DECLARE_ONE_PLANE
+
+// Row edge pads: widen a row of 32-bit values in place so that pixels 0 to
+// left - 1 repeat the first of the row's pixels, the pixels follow from
+// place left on, and the next right pixels repeat the last: padded pixel i
+// is entry pixel min(max(i - left, 0), n - 1). Values move as bit patterns
+// (a NaN payload or -0 stays what it is), the pixels last first, so a left
+// larger than the row is safe. A three-channel pixel is pixelStride places
+// wide (4, else 3) and only its first three are touched. Nothing before
+// place 0 or past the padded row is read or written; a row of fewer than
+// one pixel, or a negative count, leaves the row (or that side) untouched.
+// The kernels above read edge columns through clamped indices, so none of
+// them calls a pad; the pads stand on their own for tests and callers.
+//
+// M(name, value, pixel width, builds): the builds are named by which build
+// runs another's pad (BuildSse41 BuildBase's, or BuildAvx2 BuildAvx's).
+#define TZ_SUPER_EDGE_PAD_MEMBERS(M)                       \
+  M(ResizeSuperEdgePad_F32_1ch, float, 1, Sse41RunsBase)   \
+  M(ResizeSuperEdgePad_F32_4ch, float, 4, Sse41RunsBase)   \
+  M(ResizeSuperEdgePad_S32_4ch, int32_t, 4, Sse41RunsBase) \
+  M(ResizeSuperEdgePad_F32_3ch, float, 3, Avx2RunsAvx)
+
+#define TZ_SUPER_EDGE_PAD_BUILDS_Sse41RunsBase (tz_base, tz_ssse3, tz_avx, tz_avx2)
+#define TZ_SUPER_EDGE_PAD_BUILDS_Avx2RunsAvx (tz_base, tz_ssse3, tz_sse41, tz_avx)
+#define TZ_SUPER_EDGE_PAD_SHARE_Sse41RunsBase(name) TZ_SHARED_MEMBER(tz_sse41, tz_base, name)
+#define TZ_SUPER_EDGE_PAD_SHARE_Avx2RunsAvx(name) TZ_SHARED_MEMBER(tz_avx2, tz_avx, name)
+
+#define TZ_SUPER_EDGE_PAD_PARAMS_1(T) (T * row, int32_t n, int32_t left, int32_t right)
+#define TZ_SUPER_EDGE_PAD_PARAMS_4(T) (T * row, int32_t nPixels, int32_t left, int32_t right)
+#define TZ_SUPER_EDGE_PAD_PARAMS_3(T) \
+  (T * row, int32_t nPixels, int32_t left, int32_t right, int32_t pixelStride)
+
+#define TZ_SUPER_DECLARE_EDGE_PAD_(name, T, width, builds)         \
+  TZ_IN_NAMESPACES(TZ_SUPER_EDGE_PAD_BUILDS_##builds,              \
+                   void name TZ_SUPER_EDGE_PAD_PARAMS_##width(T);) \
+  TZ_SUPER_EDGE_PAD_SHARE_##builds(name)
+TZ_SUPER_EDGE_PAD_MEMBERS(TZ_SUPER_DECLARE_EDGE_PAD_)
+#undef TZ_SUPER_DECLARE_EDGE_PAD_
