@@ -179,7 +179,7 @@ inline void StoreVector(uint8_t* d, __m128i r) {
 // neither read the destination's lines first nor push the source out.
 // Smaller regions come back from the cache between calls and lose by it
 // (measured at 8 MiB: streamed stores take twice as long as cached ones
-// when the call repeats; at 32 MiB streaming saves a third). Stored values
+// when the call repeats; at 32 MiB streaming saves a quarter). Stored values
 // are the same either way; the walk orders the streamed stores before it
 // returns. A three-of-four float pixel is stored in two pieces and never
 // streams.
