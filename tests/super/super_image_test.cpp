@@ -199,6 +199,7 @@ TEST_P(SuperImage, PixelsMatchTheAreaAverage) {
     CheckRandomImages<uint16_t>(build(), 53, 0, false, 30, 80, 0.07, layout);
     CheckRandomImages<uint16_t>(build(), 57, 0, true, 30, 80, 0.0, layout);
     CheckRandomImages<int16_t>(build(), 54, 0, true, 30, 80, 0.0, layout);
+    CheckRandomImages<int16_t>(build(), 58, 0, false, 30, 80, 0.07, layout);
     CheckRandomImages<float>(build(), 55, 0, false, 30, 80, 0.3, layout);
     CheckRandomImages<float>(build(), 56, 0, true, 30, 80, 0.3, layout);
   }
@@ -207,6 +208,7 @@ TEST_P(SuperImage, PixelsMatchTheAreaAverage) {
 TEST_P(SuperImage, PlanesMatchTheAreaAverage) {
   CheckRandomImages<uint8_t>(build(), 41, 3, false, 40, 120, 0.01);
   CheckRandomImages<int16_t>(build(), 42, 4, true, 40, 120, 0.0);
+  CheckRandomImages<int16_t>(build(), 44, 3, false, 40, 120, 0.07);
   CheckRandomImages<float>(build(), 43, 3, false, 40, 120, 0.3);
 }
 
@@ -233,47 +235,65 @@ TEST_P(SuperImage, FootprintStartsWhereItShould) {
             (std::vector<uint8_t>{35, 55}));
 }
 
+// A work buffer of exactly `bytes` starting at every alignment: canaries
+// from its end up to a guard page 16 - misalignment bytes further on, so a
+// kernel row placed past what the rounded start leaves faults or is caught.
+template <class Call>
+void AtEveryAlignment(int32_t bytes, const Call& call) {
+  for (size_t misalign = 0; misalign < 16; ++misalign) {
+    tztest::GuardPageBlock block(static_cast<size_t>(bytes) + 16);
+    std::memset(block.data(), 0xC3, block.size());
+    uint8_t* work = block.data() + misalign;
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(work) % 16, misalign);
+    call(work);
+    for (size_t i = misalign + static_cast<size_t>(bytes); i < block.size(); ++i)
+      ASSERT_EQ(block.data()[i], 0xC3) << "misalignment " << misalign << ", byte " << i;
+  }
+}
+
 // Regression: the padded work row needed 4004 bytes where the query answers
-// 144 for a one-pixel source; nothing may pass the queried buffer.
+// 144 for a one-pixel source; nothing may pass the queried buffer, wherever
+// it starts.
 TEST_P(SuperImage, WorkRowNeverPassesTheQueriedSize) {
   const uint8_t px = 77;
   const ImageRect one{0, 0, 1, 1};
   int32_t bytes = 0;
   ASSERT_EQ(tz_base::CalcResizeWorkSize(one, one, 1, InterpSuperSample, &bytes), StatusOk);
   EXPECT_EQ(bytes, 144);
-  for (size_t misalign = 0; misalign < 16; misalign += 5) {
-    tztest::GuardPageBlock work(static_cast<size_t>(bytes) + misalign);
+  AtEveryAlignment(bytes, [&](uint8_t* work) {
     uint8_t out = 0;
     ASSERT_EQ(kEntries[build()](&px, {1, 1}, 1, one, &out, 1, one, 0.001, 0.001, 0.4995, 0.4995,
-                                InterpSuperSample, work.data() + misalign),
+                                InterpSuperSample, work),
               StatusOk);
     EXPECT_EQ(out, 77);
-  }
+  });
   // A narrow region inside a wide image: one destination pixel averages
-  // more real columns than the queried row holds.
+  // more real columns than the queried row holds, so the kernel fills the
+  // whole row, in pieces.
   const int32_t W = 4000;
   std::vector<uint8_t> wide(static_cast<size_t>(W) * 2);
   for (int32_t i = 0; i < W; ++i)
     wide[i] = wide[W + i] = static_cast<uint8_t>(i % 7 == 0 ? 250 : 10);
   const ImageRect region{1990, 0, 16, 2}, dstRoi{0, 0, 8, 1};
   ASSERT_EQ(tz_base::CalcResizeWorkSize(region, dstRoi, 1, InterpSuperSample, &bytes), StatusOk);
-  tztest::GuardPageBlock work(static_cast<size_t>(bytes));
-  // Factor 1/1000: the region maps to [1.99, 2.006), whose pixel 2 holds
-  // the centre 2.5 only with a shift.
-  std::vector<uint8_t> out(8, 0xEE);
-  ASSERT_EQ(kEntries[build()](wide.data(), {W, 2}, W, region, out.data(), 8, dstRoi, 0.001, 0.5,
-                              0.5, 0.0, InterpSuperSample, work.data()),
-            StatusOk);
-  int written = 0;
-  for (uint8_t v : out) written += v != 0xEE;
-  EXPECT_EQ(written, 1);
-  ResizeParams p{};
-  ImageRect roi = region;
-  ASSERT_EQ(tz_base::ResizePrepare(wide.data(), {W, 2}, &roi, out.data(), dstRoi, 0.001, 0.5, 0.5,
-                                   0.0, InterpSuperSample, work.data(), &p),
-            StatusOk);
-  const double ref = ReferencePixel(wide.data(), W, {W, 2}, p, 0, 0);
-  EXPECT_NEAR(out[static_cast<size_t>(p.dstX)], std::floor(ref + 0.5), 1.0);
+  AtEveryAlignment(bytes, [&](uint8_t* work) {
+    // Factor 1/1000: the region maps to [1.99, 2.006), whose pixel 2 holds
+    // the centre 2.5 only with a shift.
+    std::vector<uint8_t> out(8, 0xEE);
+    ASSERT_EQ(kEntries[build()](wide.data(), {W, 2}, W, region, out.data(), 8, dstRoi, 0.001, 0.5,
+                                0.5, 0.0, InterpSuperSample, work),
+              StatusOk);
+    int written = 0;
+    for (uint8_t v : out) written += v != 0xEE;
+    EXPECT_EQ(written, 1);
+    ResizeParams p{};
+    ImageRect roi = region;
+    ASSERT_EQ(tz_base::ResizePrepare(wide.data(), {W, 2}, &roi, out.data(), dstRoi, 0.001, 0.5, 0.5,
+                                     0.0, InterpSuperSample, work, &p),
+              StatusOk);
+    const double ref = ReferencePixel(wide.data(), W, {W, 2}, p, 0, 0);
+    EXPECT_NEAR(out[static_cast<size_t>(p.dstX)], std::floor(ref + 0.5), 1.0);
+  });
 }
 
 // Separable flag with mode 8: the main driver runs and the flag is reported.

@@ -189,6 +189,110 @@ TEST_P(SuperKernel, ResultsPastTheRangeSaturate) {
   EXPECT_EQ(FracRow<uint8_t>(build(), {100, 100}, 1, 2.0, std::nan(""))[0], 0);
 }
 
+// One float plane through the fractional kernel without replicas: cols
+// columns of img's rows, the first shares and ratios given, a work row of
+// `places` places (small ones walk the columns again in every row, or load
+// the row in pieces).
+std::vector<float> FracPlane(int b, const std::vector<float>& img, int32_t cols, int32_t dstWidth,
+                             int32_t dstHeight, double xFirst, double yFirst, double xRatio,
+                             double yRatio, int32_t places) {
+  std::vector<float> out(static_cast<size_t>(dstWidth) * dstHeight, -1.0f);
+  std::vector<float> work(static_cast<size_t>(places));
+  Kernels<float>::frac[b](img.data(), out.data(), cols * 4, dstWidth * 4, cols, dstWidth, dstHeight,
+                          0, 0, 0, 0, xFirst, yFirst, xRatio, yRatio, 1.0, work.data(), places);
+  return out;
+}
+
+// A share of 1e-7 or less is left out, first or last: at a ratio of
+// 2.99999995 the second destination row (column) passes over the third
+// source row with a share of 5e-8, and at 2.00000005 the first one ends on
+// it with a remainder of 5e-8. Only that row holds a value, so each of
+// those destination values is 0 exactly. Columns are tried with the spans
+// tabled, walked in every row, and with the row loaded in pieces.
+TEST_P(SuperKernel, SmallSharesAreLeftOut) {
+  const std::vector<float> line = {0, 0, 1000, 0, 0, 0};
+  const float kept = static_cast<float>(1000.0 * (2.99999995 - 2.0));
+  std::vector<float> out = FracPlane(build(), line, 1, 1, 2, 0.0, 0.0, 1.0, 2.99999995, 64);
+  EXPECT_EQ(out[0], kept);
+  EXPECT_EQ(out[1], 0.0f);
+  EXPECT_EQ(FracPlane(build(), line, 1, 1, 2, 0.0, 0.0, 1.0, 2.00000005, 64)[0], 0.0f);
+  for (int32_t places : {64, 6, 2}) {
+    SCOPED_TRACE(places);
+    out = FracPlane(build(), line, 6, 2, 1, 0.0, 0.0, 2.99999995, 1.0, places);
+    EXPECT_EQ(out[0], kept);
+    EXPECT_EQ(out[1], 0.0f);
+    EXPECT_EQ(FracPlane(build(), line, 6, 2, 1, 0.0, 0.0, 2.00000005, 1.0, places)[0], 0.0f);
+  }
+}
+
+// The very first share counts from above 1e-10 on: a first share of 5e-8
+// weighs the first row (column) and shifts the whole ones after it, so
+// 1000, 0, 0 at a ratio of 2 averages to 1000 * 5e-8, not 1000.
+TEST_P(SuperKernel, FirstShareCountsAboveTheStartTolerance) {
+  const std::vector<float> line = {1000, 0, 0};
+  const float share = static_cast<float>(1000.0 * 5e-8);
+  EXPECT_EQ(FracPlane(build(), line, 1, 1, 1, 0.0, 5e-8, 1.0, 2.0, 64)[0], share);
+  for (int32_t places : {64, 4, 2}) {
+    SCOPED_TRACE(places);
+    EXPECT_EQ(FracPlane(build(), line, 3, 1, 1, 5e-8, 0.0, 2.0, 1.0, places)[0], share);
+  }
+}
+
+// Signed 16-bit values round half away from zero as v - 0.5 (v + 0.5)
+// truncated: v = -1 * (the double below 1/2) lies just above -0.5, yet
+// v - 0.5 rounds to -1 exactly, so -1 is stored (and 1 for +1). Every
+// kernel of the type, the four-channel vector stores included.
+TEST_P(SuperKernel, SignedOutputJustAboveMinusHalf) {
+  const double norm = std::nextafter(0.5, 0.0);
+  const std::vector<int16_t> px = {-1, 1, -1, 1}, want = {-1, 1, -1, 1};
+  std::vector<float> work(64);
+  auto run = [&](auto call, int32_t samples) {
+    std::vector<int16_t> out(4, 7);
+    call(out.data());
+    for (int32_t c = 0; c < samples; ++c) EXPECT_EQ(out[c], want[c]) << "sample " << c;
+    for (int32_t c = samples; c < 4; ++c) EXPECT_EQ(out[c], 7) << "sample " << c;
+  };
+  const int b = build();
+  using K = Kernels<int16_t>;
+  run(
+      [&](int16_t* o) {
+        K::frac[b](px.data(), o, 0, 0, 2, 2, 1, 0, 0, 0, 0, 0.0, 0.0, 1.0, 1.0, norm, work.data(),
+                   64);
+      },
+      2);
+  run(
+      [&](int16_t* o) {
+        K::whole[b](px.data(), o, 0, 0, 2, 2, 1, 0, 0, 0, 0, 1.0, 1.0, norm, work.data(), 64);
+      },
+      2);
+  run(
+      [&](int16_t* o) {
+        K::frac4[b](px.data(), o, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0.0, 0.0, 1.0, 1.0, norm, work.data(),
+                    64);
+      },
+      4);
+  run(
+      [&](int16_t* o) {
+        K::whole4[b](px.data(), o, 0, 0, 1, 1, 1, 0, 0, 0, 0, 1.0, 1.0, norm, work.data(), 64);
+      },
+      4);
+  for (int32_t stride : {3, 4}) {
+    SCOPED_TRACE(stride);
+    run(
+        [&](int16_t* o) {
+          K::frac3[b](px.data(), o, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0.0, 0.0, 1.0, 1.0, norm, stride,
+                      work.data(), 64);
+        },
+        3);
+    run(
+        [&](int16_t* o) {
+          K::whole3[b](px.data(), o, 0, 0, 1, 1, 1, 0, 0, 0, 0, 1.0, 1.0, norm, stride, work.data(),
+                       64);
+        },
+        3);
+  }
+}
+
 template <class T>
 std::vector<T> IntBlock(int b, const std::vector<T>& img, int32_t w, int32_t h, int32_t dstWidth,
                         int32_t dstHeight, double xRatio, double yRatio, double norm,
@@ -344,6 +448,34 @@ TEST_P(SuperKernel, BlockAverageWindows) {
   EXPECT_TRUE(std::signbit(z));
 }
 
+// The 4 x 4 block adds its outputs in pairs, ((s0 + s1) + (s2 + s3)) of
+// columns summed (a + b) + (c + d), and an odd last output of a row as
+// ((s0 + s2) + (s1 + s3)) of columns summed ((a + b) + c) + d. Block A
+// (a column 2^24, 0, 1, 1) keeps its two 1s only in the pair order, block
+// B (a row 2^24, 1, 0, 1) only in the odd last one.
+TEST_P(SuperKernel, FourByFourPairAndOddLastOrders) {
+  const float t24 = 16777216.0f;
+  auto row = [&](bool blockA) {
+    std::vector<float> img(4 * 12, 0.0f);
+    for (int j = 0; j < 3; ++j) {
+      float* block = &img[static_cast<size_t>(4 * j)];
+      if (blockA) {
+        block[0] = t24;
+        block[2 * 12] = 1.0f;
+        block[3 * 12] = 1.0f;
+      } else {
+        block[0] = t24;
+        block[1] = 1.0f;
+        block[3] = 1.0f;
+      }
+    }
+    return IntBlock<float>(build(), img, 12, 4, 3, 1, 4.0, 4.0, 0.0);
+  };
+  const float kept = 1048576.125f, lost = 1048576.0f;
+  EXPECT_EQ(row(true), (std::vector<float>{kept, kept, lost}));
+  EXPECT_EQ(row(false), (std::vector<float>{lost, lost, kept}));
+}
+
 // Float blocks of three- and four-channel whole ratios add in each build's
 // order: a one-row block of 1, 2^24, -2^24 (four channels) keeps the 1 only
 // from the right end; 2^-24, 2^-24, 1, 0 (three channels) keeps its two
@@ -493,24 +625,107 @@ TEST_P(SuperKernel, RatioCodesAndTable) {
   }
 }
 
+// Each build's block-average table holds its own members, but BuildSse41's
+// rectangular entries, which are the baseline's.
+TEST(SuperBlockAverageTable, EntriesAndTheirOwners) {
+  using Fn = ResizeSuperBlockAverageFn;
+  const Fn* tables[] = {
+      tz_base::ResizeSuperBlockAverageTable, tz_ssse3::ResizeSuperBlockAverageTable,
+      tz_sse41::ResizeSuperBlockAverageTable, tz_avx::ResizeSuperBlockAverageTable,
+      tz_avx2::ResizeSuperBlockAverageTable};
+  struct Entry {
+    int index;
+    bool square;
+    std::vector<Fn> members;
+  };
+  // The entry of block X x Y: 4 * code(X) + code(Y).
+  auto code = [](int r) { return r == 2 ? 0 : r == 4 ? 1 : r == 8 ? 2 : 3; };
+#define TZ_TABLE_ENTRY(X, Y, square) \
+  Entry { 4 * code(X) + code(Y), square, TZ_EACH_BUILD_OF(TZ_SUPER_BLOCK_AVERAGE(X, Y)) }
+#define TZ_SQUARE_ENTRY(X, Y) TZ_TABLE_ENTRY(X, Y, true),
+#define TZ_RECT_ENTRY(X, Y) TZ_TABLE_ENTRY(X, Y, false),
+  const std::vector<Entry> entries = {TZ_SUPER_SQUARE_BLOCKS(TZ_SQUARE_ENTRY)
+                                          TZ_SUPER_RECT_BLOCKS(TZ_RECT_ENTRY)};
+#undef TZ_RECT_ENTRY
+#undef TZ_SQUARE_ENTRY
+#undef TZ_TABLE_ENTRY
+  ASSERT_EQ(entries.size(), 16u);
+  for (const Entry& e : entries)
+    for (int b = 0; b < tz::kBuildCount; ++b) {
+      EXPECT_EQ(tables[b][e.index], e.members[static_cast<size_t>(b)])
+          << "entry " << e.index << " build " << b;
+      const bool shared = b == tztest::kSse41 && !e.square;
+      EXPECT_EQ(tables[b][e.index] == tables[tztest::kBase][e.index], b == tztest::kBase || shared)
+          << "entry " << e.index << " build " << b;
+    }
+}
+
+// Each one-plane column sum against plain sums in its type: integers
+// widened (zero-extended for the unsigned types), floats from +0 in row
+// order; rows walked upward with a negative step; nothing written past
+// `count`. Counts on both sides of the vector steps.
+template <class T, class Sum, class F>
+void CheckColumnSums(const F& sum, uint64_t seed) {
+  Rng r{seed};
+  for (uint32_t count : {0u, 1u, 5u, 8u, 13u, 16u, 17u, 37u})
+    for (uint64_t rows : {1u, 3u, 7u})
+      for (bool upward : {false, true}) {
+        const std::vector<T> a = RandomSamples<T>(r, static_cast<size_t>(count) * rows + 1);
+        std::vector<Sum> out(count + 4);
+        std::memset(out.data(), 0xCD, out.size() * sizeof(Sum));
+        const Sum canary = out[count];
+        const int32_t step = static_cast<int32_t>(count * sizeof(T)) * (upward ? -1 : 1);
+        const T* first = a.data() + (upward ? static_cast<size_t>(count) * (rows - 1) : 0);
+        sum(first, step, count, rows, out.data());
+        for (uint32_t i = 0; i < count; ++i) {
+          Sum want{0};
+          for (uint64_t k = 0; k < rows; ++k) {
+            const int64_t row = upward ? -static_cast<int64_t>(k) : static_cast<int64_t>(k);
+            want = static_cast<Sum>(want + static_cast<Sum>(first[row * count + i]));
+          }
+          ASSERT_EQ(0, std::memcmp(&out[i], &want, sizeof(Sum)))
+              << "count " << count << " rows " << rows << " upward " << upward << " at " << i;
+        }
+        ASSERT_EQ(0, std::memcmp(&out[count], &canary, sizeof(Sum))) << count;
+      }
+}
+
 TEST_P(SuperKernel, ColumnSums) {
+  const int b = build();
   using U8 = decltype(&tz_base::ResizeSuperColumnSum_U8_1ch);
+  using U16 = decltype(&tz_base::ResizeSuperColumnSum_U16_1ch);
   using S16 = decltype(&tz_base::ResizeSuperColumnSum_S16_1ch);
+  using F32 = decltype(&tz_base::ResizeSuperColumnSum_F32_1ch);
   const std::vector<U8> u8 = TZ_EACH_BUILD_OF(ResizeSuperColumnSum_U8_1ch);
+  const std::vector<U16> u16 = TZ_EACH_BUILD_OF(ResizeSuperColumnSum_U16_1ch);
   const std::vector<S16> s16 = TZ_EACH_BUILD_OF(ResizeSuperColumnSum_S16_1ch);
-  Rng r{5};
-  for (uint32_t count : {0u, 5u, 8u, 13u, 16u, 37u}) {
-    const std::vector<uint8_t> a = RandomSamples<uint8_t>(r, count * 3 + 1);
-    std::vector<uint32_t> out(count + 4, 0xDEADBEEF);
-    u8[build()](a.data(), static_cast<int32_t>(count), count, 3, out.data());
-    for (uint32_t i = 0; i < count; ++i)
-      EXPECT_EQ(out[i], uint32_t{a[i]} + a[count + i] + a[2 * count + i]);
-    EXPECT_EQ(out[count], 0xDEADBEEF);
+  const std::vector<F32> f32 = TZ_EACH_BUILD_OF(ResizeSuperColumnSum_F32_1ch);
+  CheckColumnSums<uint8_t, uint32_t>(u8[b], 5);
+  CheckColumnSums<uint16_t, uint32_t>(u16[b], 6);
+  CheckColumnSums<int16_t, int32_t>(s16[b], 7);
+  CheckColumnSums<float, float>(f32[b], 8);
+
+  // Bytes of 257 rows of 255 still fit 16 bits (65535); 258 rows do not.
+  for (uint64_t rows : {257u, 258u}) {
+    const std::vector<uint8_t> full(37 * rows, 255);
+    std::vector<uint32_t> out(37);
+    u8[b](full.data(), 37, 37, rows, out.data());
+    EXPECT_EQ(out, std::vector<uint32_t>(37, static_cast<uint32_t>(255 * rows))) << rows;
   }
   const std::vector<int16_t> m(3, -32768);
-  int32_t sum = 0;
-  s16[build()](m.data(), 2, 1, 3, &sum);
-  EXPECT_EQ(sum, -98304);
+  int32_t low = 0;
+  s16[b](m.data(), 2, 1, 3, &low);
+  EXPECT_EQ(low, -98304);
+  // Floats: each addition rounds, in row order (1e8 then fifteen 1s stays
+  // 1e8), and a single row of -0 sums to +0.
+  std::vector<float> col(16 * 17, 1.0f);
+  for (int i = 0; i < 17; ++i) col[static_cast<size_t>(i)] = 1e8f;
+  std::vector<float> sums(17);
+  f32[b](col.data(), 17 * 4, 17, 16, sums.data());
+  EXPECT_EQ(sums, std::vector<float>(17, 1e8f));
+  const std::vector<float> zeros(17, -0.0f);
+  f32[b](zeros.data(), 0, 17, 1, sums.data());
+  for (float v : sums) EXPECT_FALSE(std::signbit(v));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBuilds, SuperKernel, ::testing::ValuesIn(tztest::SupportedBuilds()),

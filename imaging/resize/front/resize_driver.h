@@ -97,6 +97,13 @@ TZ_IN_EACH_BUILD(PrimStatus ResizePrepare(const uint8_t* src, ImageSize srcSize,
 
                  // Returns StatusOk, or StatusBadSize, before anything is written, for a
                  // source whose offsets the int32 tables cannot hold (ResizeDriverCheck).
+                 // The driver trusts its work buffer: `buffer` must hold at least what
+                 // ResizeWorkSize answers for a source region and destination rectangle
+                 // that these factors map onto each other (the region at least
+                 // (dstWidth - 1) * xRatio pixels wide), with the layout's channel count
+                 // (1 for planes, which share one row). Nothing checks it; the super-sampling branch derives the row it hands
+                 // its kernel from that answer, so a buffer sized for a narrower region
+                 // is overrun.
                  PrimStatus ResizeDriver(const ResizeDriverArgs& args);
                  PrimStatus ResizeDriverCheck(const ResizeDriverArgs& args);
 

@@ -32,8 +32,18 @@ inline float ColumnOfBlock(const float* top, int32_t step, int64_t k) {
   }
 }
 
-void Average2x2(const float* src, float* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols,
-                int32_t dstHeight, double, float*, int32_t) {
+template <int X, int Y>
+void AverageRect(const float* src, float* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols,
+                 int32_t dstHeight, double norm, float* work, int32_t workPlaces) {
+  SuperIntBody<float, float, true>(src, dst, srcStep, dstStep, srcCols, srcCols / X, dstHeight, 0,
+                                   0, 0, 0, X, Y, norm, work, workPlaces);
+}
+
+}  // namespace
+
+void ResizeSuperBlockAverage2x2_F32_1ch(const float* src, float* dst, int32_t srcStep,
+                                        int32_t dstStep, int32_t srcCols, int32_t dstHeight, double,
+                                        float*, int32_t) {
   const int64_t n = srcCols / 2;
   for (int32_t y = 0; y < dstHeight; ++y) {
     const float* a = RowAt(src, 2 * static_cast<int64_t>(y), srcStep);
@@ -44,8 +54,9 @@ void Average2x2(const float* src, float* dst, int32_t srcStep, int32_t dstStep, 
   }
 }
 
-void Average4x4(const float* src, float* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols,
-                int32_t dstHeight, double, float*, int32_t) {
+void ResizeSuperBlockAverage4x4_F32_1ch(const float* src, float* dst, int32_t srcStep,
+                                        int32_t dstStep, int32_t srcCols, int32_t dstHeight, double,
+                                        float*, int32_t) {
   const int64_t n = srcCols / 4;
   for (int32_t y = 0; y < dstHeight; ++y) {
     const float* a = RowAt(src, 4 * static_cast<int64_t>(y), srcStep);
@@ -75,8 +86,9 @@ void Average4x4(const float* src, float* dst, int32_t srcStep, int32_t dstStep, 
   }
 }
 
-void Average8x8(const float* src, float* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols,
-                int32_t dstHeight, double, float*, int32_t) {
+void ResizeSuperBlockAverage8x8_F32_1ch(const float* src, float* dst, int32_t srcStep,
+                                        int32_t dstStep, int32_t srcCols, int32_t dstHeight, double,
+                                        float*, int32_t) {
   const int64_t n = srcCols / 8;
   for (int32_t y = 0; y < dstHeight; ++y) {
     const float* top = RowAt(src, 8 * static_cast<int64_t>(y), srcStep);
@@ -91,8 +103,9 @@ void Average8x8(const float* src, float* dst, int32_t srcStep, int32_t dstStep, 
   }
 }
 
-void Average16x16(const float* src, float* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols,
-                  int32_t dstHeight, double, float*, int32_t) {
+void ResizeSuperBlockAverage16x16_F32_1ch(const float* src, float* dst, int32_t srcStep,
+                                          int32_t dstStep, int32_t srcCols, int32_t dstHeight,
+                                          double, float*, int32_t) {
   const int64_t n = srcCols / 16;
   for (int32_t y = 0; y < dstHeight; ++y) {
     const float* top = RowAt(src, 16 * static_cast<int64_t>(y), srcStep);
@@ -107,23 +120,31 @@ void Average16x16(const float* src, float* dst, int32_t srcStep, int32_t dstStep
   }
 }
 
-template <int X, int Y>
-void AverageRect(const float* src, float* dst, int32_t srcStep, int32_t dstStep, int32_t srcCols,
-                 int32_t dstHeight, double norm, float* work, int32_t workPlaces) {
-  SuperIntBody<float, float, true>(src, dst, srcStep, dstStep, srcCols, srcCols / X, dstHeight, 0,
-                                   0, 0, 0, X, Y, norm, work, workPlaces);
-}
-
-}  // namespace
+#if TZ_SUPER_RECT_BLOCK_BUILD
+#define TZ_SUPER_DEFINE_RECT_BLOCK(X, Y)                                                       \
+  void TZ_SUPER_BLOCK_AVERAGE(X, Y)(const float* src, float* dst, int32_t srcStep,             \
+                                    int32_t dstStep, int32_t srcCols, int32_t dstHeight,       \
+                                    double norm, float* work, int32_t workPlaces) {            \
+    AverageRect<X, Y>(src, dst, srcStep, dstStep, srcCols, dstHeight, norm, work, workPlaces); \
+  }
+TZ_SUPER_RECT_BLOCKS(TZ_SUPER_DEFINE_RECT_BLOCK)
+#undef TZ_SUPER_DEFINE_RECT_BLOCK
+#endif
 
 const int32_t ResizeSuperRatioCodeTable[17] = {-1, -1, 0,  -1, 1,  -1, -1, -1, 2,
                                                -1, -1, -1, -1, -1, -1, -1, 3};
 
+// At 4 * code(x) + code(y); BuildSse41's rectangular entries are the
+// baseline's members (super.h).
 const ResizeSuperBlockAverageFn ResizeSuperBlockAverageTable[16] = {
-    &Average2x2,         &AverageRect<2, 4>,  &AverageRect<2, 8>,  &AverageRect<2, 16>,
-    &AverageRect<4, 2>,  &Average4x4,         &AverageRect<4, 8>,  &AverageRect<4, 16>,
-    &AverageRect<8, 2>,  &AverageRect<8, 4>,  &Average8x8,         &AverageRect<8, 16>,
-    &AverageRect<16, 2>, &AverageRect<16, 4>, &AverageRect<16, 8>, &Average16x16,
+    &ResizeSuperBlockAverage2x2_F32_1ch,  &ResizeSuperBlockAverage2x4_F32_1ch,
+    &ResizeSuperBlockAverage2x8_F32_1ch,  &ResizeSuperBlockAverage2x16_F32_1ch,
+    &ResizeSuperBlockAverage4x2_F32_1ch,  &ResizeSuperBlockAverage4x4_F32_1ch,
+    &ResizeSuperBlockAverage4x8_F32_1ch,  &ResizeSuperBlockAverage4x16_F32_1ch,
+    &ResizeSuperBlockAverage8x2_F32_1ch,  &ResizeSuperBlockAverage8x4_F32_1ch,
+    &ResizeSuperBlockAverage8x8_F32_1ch,  &ResizeSuperBlockAverage8x16_F32_1ch,
+    &ResizeSuperBlockAverage16x2_F32_1ch, &ResizeSuperBlockAverage16x4_F32_1ch,
+    &ResizeSuperBlockAverage16x8_F32_1ch, &ResizeSuperBlockAverage16x16_F32_1ch,
 };
 
 }  // namespace TZ_BUILD_NS

@@ -93,6 +93,34 @@ TZ_IN_EACH_BUILD(TZ_SUPER_ONE_PLANE_TYPES(TZ_SUPER_DECLARE_ONE_PLANE)
 
 #undef TZ_SUPER_DECLARE_ONE_PLANE
 
+// The float block averages of ResizeSuperBlockAverageTable, one line per
+// block (columns, rows): the square ones scale by a constant in their own
+// orders, the rectangular ones are the generic whole-ratio path with the
+// block fixed.
+#define TZ_SUPER_SQUARE_BLOCKS(M) M(2, 2) M(4, 4) M(8, 8) M(16, 16)
+// clang-format off
+#define TZ_SUPER_RECT_BLOCKS(M)        \
+  M(2, 4) M(2, 8) M(2, 16)             \
+  M(4, 2) M(4, 8) M(4, 16)             \
+  M(8, 2) M(8, 4) M(8, 16)             \
+  M(16, 2) M(16, 4) M(16, 8)
+// clang-format on
+#define TZ_SUPER_BLOCK_AVERAGE(X, Y) ResizeSuperBlockAverage##X##x##Y##_F32_1ch
+#define TZ_SUPER_DECLARE_BLOCK_AVERAGE(X, Y)                                             \
+  void TZ_SUPER_BLOCK_AVERAGE(X, Y)(const float* src, float* dst, int32_t srcStep,       \
+                                    int32_t dstStep, int32_t srcCols, int32_t dstHeight, \
+                                    double norm, float* work, int32_t workPlaces);
+TZ_IN_EACH_BUILD(TZ_SUPER_SQUARE_BLOCKS(TZ_SUPER_DECLARE_BLOCK_AVERAGE))
+// BuildSse41's table holds the baseline's rectangular blocks.
+#define TZ_SUPER_RECT_BLOCK_BUILDS (tz_base, tz_ssse3, tz_avx, tz_avx2)
+#define TZ_SUPER_RECT_BLOCK_BUILD (!TZ_BUILD_IS(Sse41))
+TZ_IN_NAMESPACES(TZ_SUPER_RECT_BLOCK_BUILDS, TZ_SUPER_RECT_BLOCKS(TZ_SUPER_DECLARE_BLOCK_AVERAGE))
+#define TZ_SUPER_SHARE_RECT_BLOCK(X, Y) \
+  TZ_SHARED_MEMBER(tz_sse41, tz_base, TZ_SUPER_BLOCK_AVERAGE(X, Y))
+TZ_SUPER_RECT_BLOCKS(TZ_SUPER_SHARE_RECT_BLOCK)
+#undef TZ_SUPER_SHARE_RECT_BLOCK
+#undef TZ_SUPER_DECLARE_BLOCK_AVERAGE
+
 // Row edge pads: widen a row of 32-bit values in place so that pixels 0 to
 // left - 1 repeat the first of the row's pixels, the pixels follow from
 // place left on, and the next right pixels repeat the last: padded pixel i

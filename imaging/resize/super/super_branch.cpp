@@ -149,6 +149,8 @@ int64_t ResizeSuperRowBytes(int32_t dstWidth, double xRatio, int32_t channels) {
 
 void ResizeSuperBranch(const ResizeBranchCall& call) {
   const ResizeDriverArgs& c = call.args;
+  // An empty rectangle or source: no footprint, nothing read or written.
+  if (c.dstWidth < 1 || c.dstHeight < 1 || c.srcSize.width < 1 || c.srcSize.height < 1) return;
   const bool planar = IsPlanar(c.layout);
   // Interleaved pixels: four channels, or three of pixelStride (3 or 4)
   // samples; a narrower stride has no kernel (its pixels would overlap).

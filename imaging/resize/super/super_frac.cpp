@@ -5,6 +5,7 @@
 // columns of its span and is scaled by norm.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "resize/super/super.h"
 #include "resize/super/super_common.h"
@@ -14,9 +15,56 @@ namespace {
 
 using namespace super;
 
+// Samples 0 to 2 of a pixel as f32 lanes 0 to 2 (lane 3 +0), in two loads.
+inline __m128 LoadPixel3(const uint8_t* p) {
+  uint16_t low;
+  std::memcpy(&low, p, 2);
+  const __m128i z = _mm_setzero_si128();
+  const __m128i v =
+      _mm_cvtsi32_si128(static_cast<int32_t>(low) | (static_cast<int32_t>(p[2]) << 16));
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(v, z), z));
+}
+inline __m128i LoadSamples3(const uint16_t* p) {
+  int32_t low;
+  std::memcpy(&low, p, 4);
+  return _mm_insert_epi16(_mm_cvtsi32_si128(low), p[2], 2);
+}
+inline __m128 LoadPixel3(const uint16_t* p) {
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(LoadSamples3(p), _mm_setzero_si128()));
+}
+inline __m128 LoadPixel3(const int16_t* p) {
+  const __m128i v = LoadSamples3(reinterpret_cast<const uint16_t*>(p));
+  return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));
+}
+inline __m128 LoadPixel3(const float* p) {
+  return _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))),
+                       _mm_load_ss(p + 2));
+}
+
+// The first three samples of each of n pixels `stride` samples apart,
+// started (kAdd false) or added to the work row's pixels at the same places,
+// plainly or weighted by share (the product in f64, rounded once): each value
+// as RowSum and RowSumPartial form it. No sample past a pixel's third is
+// read: a three-of-four source may end right after its last pixel's third.
+// The fourth lane of a work pixel is scratch (it only ever adds +0).
+template <bool kAdd, class T>
+inline void PixelRowSum(float* w, const T* s, int64_t n, int64_t stride) {
+  for (int64_t p = 0; p < n; ++p, w += stride, s += stride)
+    F4::Store(w, F4::Add(kAdd ? F4::Load(w) : F4::Zero(), LoadPixel3(s)));
+}
+template <bool kAdd, class T>
+inline void PixelRowSumPartial(float* w, const T* s, int64_t n, int64_t stride, double share) {
+  const __m128d c = _mm_set1_pd(share);
+  for (int64_t p = 0; p < n; ++p, w += stride, s += stride)
+    F4::Store(w, F4::Add(PartialProducts(LoadPixel3(s), c), kAdd ? F4::Load(w) : F4::Zero()));
+}
+
 // The f32 row of one destination row: the vertical sums of the real columns
 // [c0, c1), loaded again in pieces when the row is longer than the buffer.
-template <class T>
+// Pixels whose stride is their channel count are summed as one run of
+// samples; three-channel pixels of a wider stride pixel by pixel, their
+// other samples unread.
+template <class T, int kChannels>
 class FracRow {
  public:
   // capacity in places; a pixel takes stride of them.
@@ -56,32 +104,48 @@ class FracRow {
   const T* RowOf(int64_t slot) const {
     return RowAt(src_, ClampIndex(slot, top_, rows_), step_) + c0_ * stride_;
   }
+  // Only three-channel pixels are ever wider than their channels.
+  bool Packed() const { return kChannels != 3 || stride_ == 3; }
+  template <bool kAdd>
+  void Whole(const T* row, int64_t pixels) {
+    if (Packed())
+      RowSum<kAdd>(w_, row, pixels * stride_);
+    else
+      PixelRowSum<kAdd>(w_, row, pixels, stride_);
+  }
+  template <bool kAdd>
+  void Partial(const T* row, int64_t pixels, double share) {
+    if (Packed())
+      RowSumPartial<kAdd>(w_, row, pixels * stride_, share);
+    else
+      PixelRowSumPartial<kAdd>(w_, row, pixels, stride_, share);
+  }
   void Load(int64_t c) {
     c0_ = c;
     c1_ = c + cap_ < cols_ ? c + cap_ : cols_;
-    const int64_t n = (c1_ - c0_) * stride_;
+    const int64_t pixels = c1_ - c0_;
     bool any = false;
     if (span_.addFirst) {
-      RowSumPartial<false>(w_, RowOf(span_.start), n, span_.first);
+      Partial<false>(RowOf(span_.start), pixels, span_.first);
       any = true;
     }
     for (int64_t k = 0; k < span_.whole; ++k) {
       const T* row = RowOf(span_.wholeBegin + k);
       if (any)
-        RowSum<true>(w_, row, n);
+        Whole<true>(row, pixels);
       else
-        RowSum<false>(w_, row, n);
+        Whole<false>(row, pixels);
       any = true;
     }
     if (span_.addLast) {
       if (any)
-        RowSumPartial<true>(w_, RowOf(span_.last), n, span_.rem);
+        Partial<true>(RowOf(span_.last), pixels, span_.rem);
       else
-        RowSumPartial<false>(w_, RowOf(span_.last), n, span_.rem);
+        Partial<false>(RowOf(span_.last), pixels, span_.rem);
       any = true;
     }
     if (!any)
-      for (int64_t i = 0; i < n; ++i) w_[i] = 0.0f;
+      for (int64_t i = 0; i < pixels * stride_; ++i) w_[i] = 0.0f;
   }
 
   const T* src_;
@@ -148,7 +212,7 @@ class ColumnSpans {
 
 // The fractional scheme for pixels of stride samples whose first kChannels
 // are averaged (one channel: a plane; a fourth sample of a three-channel
-// pixel is summed in the row but never enters a result nor is written).
+// pixel is neither read nor written).
 // Whole runs of one channel take the build's grouping by their position in
 // the padded row as it would lie in the work row; runs of three- and
 // four-channel pixels the build's pixel grouping.
@@ -158,6 +222,8 @@ void SuperFrac(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t s
                int32_t leftRepl, int32_t rightRepl, double xFirstCover, double yFirstCover,
                double xRatio, double yRatio, double norm, int32_t stride, void* work,
                int32_t workPlaces) {
+  // An empty rectangle or source reads nothing, not even the first row.
+  if (dstWidth < 1 || dstHeight < 1 || srcCols < 1) return;
   if (stride < kChannels || workPlaces < stride) return;
   auto* w = static_cast<float*>(work);
   const int64_t left = leftRepl, cols = srcCols;
@@ -171,7 +237,8 @@ void SuperFrac(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t s
   const int64_t rowPlaces = (cols * stride + 1) / 2 * 2;  // the shares on 8 bytes
   const bool tabled = rowPlaces + 3 * static_cast<int64_t>(dstWidth) <= workPlaces;
   ColumnSpans spans(xRatio, xFirstCover, dstWidth, w + rowPlaces, tabled);
-  FracRow<T> row(src, srcStep, cols, topRepl, realRows, w, tabled ? rowPlaces : workPlaces, stride);
+  FracRow<T, kChannels> row(src, srcStep, cols, topRepl, realRows, w,
+                            tabled ? rowPlaces : workPlaces, stride);
   auto value = [&](int64_t p, int c) { return row.Pixel(ClampIndex(p, left, cols))[c]; };
   // Whole positions [first, first + n) of channel c added to sum; run, when
   // not null, the loaded values of a one-channel run.

@@ -60,6 +60,8 @@ void SuperInt(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t sr
               int32_t dstWidth, int32_t dstHeight, int32_t topRepl, int32_t bottomRepl,
               int32_t leftRepl, int32_t rightRepl, double xRatio, double yRatio, double norm,
               void* work, int32_t workPlaces) {
+  // An empty rectangle or source reads nothing.
+  if (dstWidth < 1 || dstHeight < 1 || srcCols < 1) return;
   const int64_t xInt = FloorCount(xRatio), yInt = FloorCount(yRatio);
   if constexpr (std::is_same_v<T, float>) {
     if (!(topRepl | bottomRepl | leftRepl | rightRepl) && xInt <= 16 && yInt <= 16 &&

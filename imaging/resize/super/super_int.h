@@ -219,6 +219,7 @@ void SuperIntBody(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_
                   int32_t dstWidth, int32_t dstHeight, int32_t topRepl, int32_t bottomRepl,
                   int32_t leftRepl, int32_t rightRepl, int64_t xInt, int64_t yInt, double norm,
                   void* work, int64_t places) {
+  if (dstWidth < 1 || dstHeight < 1 || srcCols < 1) return;
   if (places < 1 || xInt < 1 || yInt < 1) return;
   auto* w = static_cast<Acc*>(work);
   const int64_t left = leftRepl, cols = srcCols;

@@ -153,6 +153,7 @@ void SuperIntPixels(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int3
                     int32_t dstWidth, int32_t dstHeight, int32_t topRepl, int32_t bottomRepl,
                     int32_t leftRepl, int64_t xInt, int64_t yInt, double norm, int32_t stride,
                     void* work, int64_t places) {
+  if (dstWidth < 1 || dstHeight < 1 || srcCols < 1) return;
   if (stride < kChannels || places < stride || xInt < 1 || yInt < 1) return;
   auto* w = static_cast<Acc*>(work);
   const int64_t left = leftRepl, cols = srcCols;
@@ -254,6 +255,8 @@ void SuperIntOfPixels(const T* src, T* dst, int32_t srcStep, int32_t dstStep, in
                       int32_t dstWidth, int32_t dstHeight, int32_t topRepl, int32_t bottomRepl,
                       int32_t leftRepl, int32_t rightRepl, double xRatio, double yRatio,
                       double norm, int32_t stride, void* work, int32_t workPlaces) {
+  // An empty rectangle or source reads nothing.
+  if (dstWidth < 1 || dstHeight < 1 || srcCols < 1) return;
   const int64_t xInt = FloorCount(xRatio), yInt = FloorCount(yRatio);
   if constexpr (std::is_same_v<T, uint8_t> && kChannels == 4) {
     if (xInt == 2 && yInt == 2 && norm == 0.25 && !(topRepl | bottomRepl | leftRepl | rightRepl)) {
