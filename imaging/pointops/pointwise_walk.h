@@ -196,8 +196,11 @@ inline constexpr size_t kStreamAhead = 1024;
 // a pace the hardware's own prefetching keeps up with, and in both the
 // extra requests only take load slots from the loop. The distances and the
 // bounds are measured (in-place XOR, images of 128 KiB to 33 MiB, 32 MiB of
-// last-level cache). A prefetch never faults, so asking past an image's end
-// is harmless.
+// last-level cache). A kernel of one source in such a region asks for its
+// source lines kStreamAhead ahead into the first level, as a streamed one
+// does (the 8-bit threshold at 3840 x 2160: a tenth faster, measured beside
+// memcpy). A prefetch never faults, so asking past an image's end is
+// harmless.
 inline constexpr size_t kFirstAhead = 2048;
 inline constexpr size_t kSecondAhead = 4096;
 inline constexpr size_t kFarRegionBytes = size_t{4} << 20;
@@ -259,7 +262,7 @@ inline size_t Body(const K& kernel, const uint8_t*& a, const uint8_t*& b, uint8_
       for (int i = 0; i < kPass; ++i) StoreVector<K, kAlignedD>(d + 16 * i, r[i]);
       b += kPassBytes;
     } else {
-      if constexpr (kStream)
+      if constexpr (kStream || kFar)
         for (size_t line = 0; line < kPassBytes; line += 64)
           Prefetch<_MM_HINT_T0>(a + line, kStreamAhead);
 #pragma GCC unroll 16
@@ -318,6 +321,7 @@ inline void Row(const K& k, const uint8_t* a, const uint8_t* b, uint8_t* d, size
             : AlignedBody<K, false, false>(k, a, b, d, n, phase);
   else if constexpr (K::kFourth != Fourth::StoreThree)
     n = stream ? AlignedBody<K, false, true>(k, a, b, d, n, phase)
+        : far  ? AlignedBody<K, true, false>(k, a, b, d, n, phase)
                : AlignedBody<K, false, false>(k, a, b, d, n, phase);
   else
     n = AlignedBody<K, false, false>(k, a, b, d, n, phase);
