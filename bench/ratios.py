@@ -39,10 +39,14 @@ COMPARISONS = [
       ("memcpy", "BM_MemcpyFillCopyBytes", "/4", "limit")]),
     ("Erode_U8 3x3 cross", "BM_Erode_U8_Cross3",
      [("cv::erode", "BM_OpenCV_Erode_Cross3", SAME, "peer")]),
+    # The limit: a copy moving the bytes the resize reads and writes (the
+    # exact halving is the memory-bound one).
     ("Resize_U8 linear", "BM_Resize_U8_Linear",
-     [("cv::resize", "BM_OpenCV_Resize_Linear", SAME, "peer")]),
+     [("cv::resize", "BM_OpenCV_Resize_Linear", SAME, "peer"),
+      ("memcpy", "BM_MemcpyResizeBytes", SAME, "limit")]),
     ("Resize_U8 linear, AVX2", "BM_Resize_U8_Linear_Avx2",
-     [("cv::resize", "BM_OpenCV_Resize_Linear", SAME, "peer")]),
+     [("cv::resize", "BM_OpenCV_Resize_Linear", SAME, "peer"),
+      ("memcpy", "BM_MemcpyResizeBytes", SAME, "limit")]),
     ("Resize_U8 nearest", "BM_Resize_U8_Nearest",
      [("cv::resize", "BM_OpenCV_Resize_Nearest", SAME, "peer")]),
     ("Resize_U8 nearest, AVX2", "BM_Resize_U8_Nearest_Avx2",
@@ -81,7 +85,7 @@ def main():
     filtered = any(a.startswith("--benchmark_filter") for a in extra)
     out = subprocess.run([binary, "--benchmark_format=json", *extra], check=True,
                          capture_output=True, text=True).stdout
-    samples = {}
+    times = {}
     problems = []
     skipped = set()
     for r in json.loads(out)["benchmarks"]:
@@ -96,8 +100,9 @@ def main():
                 print(f"skipped {r['name']}: {message}")
             continue
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[r["time_unit"]]
-        samples.setdefault(r["name"], []).append(r["real_time"] * scale)  # milliseconds
-    times = {name: statistics.median(t) for name, t in samples.items()}
+        # milliseconds; every repetition of a run (--benchmark_repetitions)
+        times.setdefault(r.get("run_name", r["name"]), []).append(r["real_time"] * scale)
+    times = {name: statistics.median(ts) for name, ts in times.items()}
     print(f"{'primitive':<30} {'arguments':<16} {'ours':>10}   peers")
     for what, ours, peers in COMPARISONS:
         runs = [(name, t) for name, t in sorted(times.items()) if name.partition("/")[0] == ours]

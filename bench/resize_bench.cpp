@@ -6,6 +6,9 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <cstring>
+#include <vector>
+
 #include "bench_common.h"
 #include "frame/dispatch.h"
 #include "frame/primitives.h"
@@ -43,6 +46,23 @@ void BM_OpenCV_Resize(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t{im.dw} * im.dh);
 }
 
+// The bandwidth limit of a resize: a plain copy that moves as many bytes as
+// the resize at least reads and writes (the source once, the destination
+// once), half of them read and half written.
+void BM_MemcpyResizeBytes(benchmark::State& state) {
+  const size_t moved = static_cast<size_t>(state.range(0)) * state.range(1) +
+                       static_cast<size_t>(state.range(2)) * state.range(3);
+  const size_t bytes = moved / 2;
+  const std::vector<uint8_t> src = tzbench::NoiseImage(static_cast<int>(bytes), 1);
+  std::vector<uint8_t> dst(bytes);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), bytes);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(moved));
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Args({1920, 1080, 3840, 2160});
   b->Args({3840, 2160, 1920, 1080});
@@ -64,6 +84,7 @@ void BM_OpenCV_Resize_Nearest(benchmark::State& s) { BM_OpenCV_Resize<cv::INTER_
 BENCHMARK(BM_Resize_U8_Linear)->Apply(Sizes);
 BENCHMARK(BM_Resize_U8_Linear_Avx2)->Apply(Sizes);
 BENCHMARK(BM_OpenCV_Resize_Linear)->Apply(Sizes);
+BENCHMARK(BM_MemcpyResizeBytes)->Apply(Sizes);
 BENCHMARK(BM_Resize_U8_Nearest)->Apply(Sizes);
 BENCHMARK(BM_Resize_U8_Nearest_Avx2)->Apply(Sizes);
 BENCHMARK(BM_OpenCV_Resize_Nearest)->Apply(Sizes);

@@ -23,13 +23,17 @@ void BM_ResizeSeparable(benchmark::State& state) {
   const std::vector<uint8_t> src = tzbench::NoiseImage(sw, sh);
   std::vector<uint8_t> dst(static_cast<size_t>(dw) * dh, 0);
   int32_t size = 0;
-  ResizeWorkSize({0, 0, sw, sh}, {0, 0, dw, dh}, 1, interp, &size);
+  if (!tzbench::Succeeded(state,
+                          ResizeWorkSize({0, 0, sw, sh}, {0, 0, dw, dh}, 1, interp, &size)))
+    return;
   std::vector<uint8_t> work(static_cast<size_t>(size), 0);
   const auto entry = kAvx2 ? &tz_avx2::Resize_U8 : &Resize_U8;
   for (auto _ : state) {
-    entry(src.data(), {sw, sh}, sw, {0, 0, sw, sh}, dst.data(), dw, {0, 0, dw, dh}, double(dw) / sw,
-          double(dh) / sh, 0, 0, interp, work.data());
+    const PrimStatus s =
+        entry(src.data(), {sw, sh}, sw, {0, 0, sw, sh}, dst.data(), dw, {0, 0, dw, dh},
+              double(dw) / sw, double(dh) / sh, 0, 0, interp, work.data());
     benchmark::DoNotOptimize(dst.data());
+    if (!tzbench::Succeeded(state, s)) break;
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * int64_t{dw} * dh);

@@ -255,6 +255,9 @@ struct F32<16, D> {
   static V Fma(V a, V b, V c) { return arith::Fma(a, b, c); }
   // c + a * b as the build computes it: fused only where it fuses.
   static V MulAdd(V a, V b, V c) { return arith::MulAdd(a, b, c); }
+  // The kLanes x kLanes block in r transposed in place: afterwards r[j]
+  // holds lane j of every former r[i], in order of i.
+  static void Transpose(V (&r)[kLanes]) { _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]); }
 };
 
 template <class D>
@@ -298,6 +301,26 @@ struct F32<32, D> {
   static V MulAdd(V a, V b, V c) {
     if constexpr (kHasFma) return _mm256_fmadd_ps(a, b, c);
     return _mm256_add_ps(c, _mm256_mul_ps(a, b));
+  }
+  static void Transpose(V (&r)[kLanes]) {
+    V t[8], u[8];
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; i += 2) {
+      t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
+      t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
+    }
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; i += 4) {
+      u[i] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(1, 0, 1, 0));
+      u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(3, 2, 3, 2));
+      u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(1, 0, 1, 0));
+      u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(3, 2, 3, 2));
+    }
+#pragma GCC unroll 8
+    for (int j = 0; j < 4; ++j) {
+      r[j] = _mm256_permute2f128_ps(u[j], u[j + 4], 0x20);
+      r[j + 4] = _mm256_permute2f128_ps(u[j], u[j + 4], 0x31);
+    }
   }
 };
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -155,6 +156,8 @@ struct Case {
   int rowStep = 0;   // > 0: every tap row that many source rows on, from 0
   int fixedWx = -1;  // >= 0: every column's Q14 weight
   int fixedWy = -1;  // >= 0: every row's Q14 weight
+  // colNum > 0: column x at source pixel (x * colNum + colPhase) / colDen
+  int colNum = 0, colDen = 1, colPhase = 0;
   std::string Name() const {
     // A stream, not literal + string: that draws a false overlap warning
     // from g++ 12 at -O3.
@@ -220,6 +223,7 @@ void RunCase(const Case& c) {
   std::vector<int32_t> col(c.width), row(c.height);
   for (int x = 0, v = static_cast<int>(rng() % (c.srcW - 1)); x < c.width; ++x) {
     if (c.colStep) v = x * c.colStep;
+    if (c.colNum) v = (x * c.colNum + c.colPhase) / c.colDen;
     col[x] = v;
     colOfs[x] = v * (one ? 1 : ps);
     v = std::min<int>(c.srcW - 2, v + static_cast<int>(rng() % 4 == 0 ? rng() % 3 : 0) +
@@ -388,6 +392,35 @@ TEST(LinearInterior, U8ExactHalvingMatchesModelInEveryBuild) {
           RunCase<Ty::U8>(c);
           if (HasFailure()) {
             ADD_FAILURE() << "row step " << rowStep << " row weight " << wy;
+            return;
+          }
+        }
+}
+TEST(LinearInterior, U8DoublingAndGatheredTablesReadOnlyTheirTaps) {
+  // Columns one source pixel on every second column (an exact doubling,
+  // either phase), 25 / 48 and 3 / 5 pixels on per column (mostly doubling
+  // blocks, and the others between them), or 1.5, 1.75 and 2.5 pixels on
+  // (the shuffled and the gathered blocks); the taps of the last column the
+  // last bytes before an inaccessible page, reached through the last tap
+  // row.
+  struct Walk {
+    int num, den;
+  };
+  uint32_t seed = 800;
+  for (const Walk wk : {Walk{1, 2}, Walk{25, 48}, Walk{3, 5}, Walk{3, 2}, Walk{7, 4}, Walk{5, 2}})
+    for (int phase : std::set<int>{0, 1, wk.den / 2, wk.den - 1})
+      for (int stepSign : {1, -1})
+        for (int w = 1; w <= 70; ++w) {
+          const int h = 3;
+          Case c{w, h, (((w - 1) * wk.num + phase) / wk.den) + 2, 2 * (h - 1) + 2, stepSign, 1,
+                 {1, 1}, seed++};
+          c.rowStep = 2;
+          c.colNum = wk.num;
+          c.colDen = wk.den;
+          c.colPhase = phase;
+          RunCase<Ty::U8>(c);
+          if (HasFailure()) {
+            ADD_FAILURE() << "columns " << wk.num << "/" << wk.den << " phase " << phase;
             return;
           }
         }

@@ -529,3 +529,171 @@ TEST_P(SepRowPass, OneChannelIntegerTreesBitForBit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whole 8-bit one-channel images, wide enough that the horizontal pass
+// takes its columns in several pieces and with row counts that leave a
+// partial group: every value of `inter` is the row walk's, bit for bit.
+// The baseline's and every edge column's value is the even and odd double
+// sum over the table; a vector build's interior column is its tree over
+// the consecutive samples from the column's first index.
+TEST_P(SepKernels, EightBitOneChannelImagesFilterEveryRowAsOneRowAlone) {
+  // pad: every third column's last two taps are the table's fill (index
+  // 0, weight 0), as where a column has fewer taps than the table.
+  struct Case {
+    int32_t srcW, w, taps, srcH;
+    bool pad;
+  };
+  const Case cases[] = {
+      {2900, 700, 19, 21, false}, {2900, 640, 25, 11, true}, {800, 1700, 3, 13, false},
+      {1200, 1190, 5, 3, true},   {500, 130, 9, 9, false},   {3000, 790, 13, 1, false},
+      {700, 333, 8, 7, true},     {4100, 300, 45, 5, false}, {60, 61, 1, 6, false}};
+  Rng rng{2024};
+  for (const Case& k : cases) {
+    SCOPED_TRACE("srcW " + std::to_string(k.srcW) + " w " + std::to_string(k.w) + " taps " +
+                 std::to_string(k.taps) + " srcH " + std::to_string(k.srcH));
+    auto xt = MakeTables<float>(rng, k.taps, k.w, k.srcW, 1);
+    if (k.pad)
+      for (int32_t x = 0; x < k.w; x += 3)
+        for (int32_t t = k.taps - 2; t < k.taps; ++t) {
+          xt.index[static_cast<size_t>(x) * k.taps + t] = 0;
+          xt.weight[static_cast<size_t>(x) * k.taps + t] = 0.0f;
+        }
+    const auto yt = MakeTables<float>(rng, 1, 2, k.srcH, 1);
+    const int32_t srcStep = k.srcW + 9;
+    std::vector<uint8_t> src(static_cast<size_t>(srcStep) * k.srcH);
+    for (auto& v : src) v = static_cast<uint8_t>(rng.Next() >> 24);
+    std::vector<float> inter(static_cast<size_t>(k.srcH) * k.w + 8, -99.0f);
+    std::vector<float> rowAcc(static_cast<size_t>(k.w), 0.0f);
+    std::vector<uint8_t> dst(static_cast<size_t>(k.w) * 2);
+    Members<uint8_t>::one[build()](src.data(), dst.data(), srcStep, k.w, k.w, 2, k.srcH, k.taps, 1,
+                                   xt.index.data(), yt.index.data(), xt.weight.data(),
+                                   yt.weight.data(), inter.data(), rowAcc.data(), xt.left, xt.right,
+                                   yt.left, yt.right);
+    const bool split = !baseline() && xt.left + xt.right < k.w;
+    const int32_t cols = k.w - xt.left - xt.right;
+    const int32_t block = k.taps == 3 || k.taps == 5                    ? 4
+                          : k.taps >= 7 && k.taps <= 13 && (k.taps & 1) ? 2
+                                                                        : 1;
+    int failures = 0;
+    for (int32_t r = 0; r < k.srcH && failures < 5; ++r)
+      for (int32_t x = 0; x < k.w && failures < 5; ++x) {
+        const uint8_t* row = src.data() + static_cast<size_t>(r) * srcStep;
+        const size_t b = static_cast<size_t>(x) * k.taps;
+        float want;
+        if (split && x >= xt.left && x < k.w - xt.right && (k.taps & 1) && k.taps >= 3) {
+          std::vector<float> s(static_cast<size_t>(k.taps)), wc(static_cast<size_t>(k.taps));
+          for (int32_t t = 0; t < k.taps; ++t) {
+            s[t] = static_cast<float>(row[xt.index[b] + t]);
+            wc[t] = xt.weight[b + t];
+          }
+          const int32_t c = x - xt.left;
+          want = TreeModel(s, wc, k.taps, block > 1 && c < cols / block * block,
+                           build() == tztest::kAvx2);
+        } else if (split && x >= xt.left && x < k.w - xt.right) {
+          float acc = static_cast<float>(row[xt.index[b]]) * xt.weight[b];
+          for (int32_t t = 1; t < k.taps; ++t)
+            acc = acc + static_cast<float>(row[xt.index[b] + t]) * xt.weight[b + t];
+          want = acc;
+        } else {
+          double e = 0.0, o = 0.0;
+          auto p = [&](int32_t t) {
+            return static_cast<double>(row[xt.index[b + t]]) *
+                   static_cast<double>(xt.weight[b + t]);
+          };
+          for (int32_t j = 0; j < k.taps / 2; ++j) e = e + p(2 * j), o = o + p(2 * j + 1);
+          double t = e + o;
+          if (k.taps & 1) t = t + p(k.taps - 1);
+          want = static_cast<float>(t);
+        }
+        const float got = inter[static_cast<size_t>(r) * k.w + x];
+        if (got != want) {
+          ++failures;
+          ADD_FAILURE() << "row " << r << " column " << x << ": " << got << " vs " << want;
+        }
+      }
+    for (size_t i = static_cast<size_t>(k.srcH) * k.w; i < inter.size(); ++i)
+      EXPECT_EQ(inter[i], -99.0f) << "past inter";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Tall one-channel images, whose destination rows each read a short window
+// of rows: every destination sample is what the rows filtered one by one
+// and then combined give. The baseline against its plain model; a vector
+// build against its own members: each source row filtered alone by the
+// kernel, interior rows through its column pass, edge rows through the
+// per-tap double sums rounded once per tap, stored to nearest even.
+TEST_P(SepKernels, TallImagesMatchTheirRowsFilteredOneByOne) {
+  struct Case {
+    int32_t tx, ty, w, h, srcW, srcH;
+  };
+  const Case cases[] = {{3, 3, 37, 150, 20, 75},   {9, 9, 40, 60, 150, 230},
+                        {25, 25, 21, 40, 90, 300}, {5, 7, 30, 200, 40, 200},
+                        {4, 6, 19, 90, 30, 140},   {1, 1, 17, 64, 17, 200}};
+  using ColumnFn = void (*)(const float*, uint8_t*, int32_t, int32_t, const int32_t*, const float*);
+  const ColumnFn column = Members<uint8_t>::column1[build()];
+  uint32_t seed = 500;
+  for (const Case& k : cases) {
+    SCOPED_TRACE("taps " + std::to_string(k.tx) + "/" + std::to_string(k.ty) + " " +
+                 std::to_string(k.w) + "x" + std::to_string(k.h) + " from " +
+                 std::to_string(k.srcW) + "x" + std::to_string(k.srcH));
+    std::vector<double> ref;
+    if (baseline()) {
+      std::vector<uint8_t> model;
+      const auto got = RunKernel<uint8_t>(0, kKernelLayouts[0], k.tx, k.ty, k.w, k.h, k.srcW,
+                                          k.srcH, seed++, &ref, &model);
+      EXPECT_EQ(got, model);
+      continue;
+    }
+    const auto got = RunKernel<uint8_t>(build(), kKernelLayouts[0], k.tx, k.ty, k.w, k.h, k.srcW,
+                                        k.srcH, seed, &ref);
+    // RunKernel's inputs again, from the same seed.
+    Rng rng{seed++};
+    const auto xt = MakeTables<float>(rng, k.tx, k.w, k.srcW, 1);
+    const auto yt = MakeTables<float>(rng, k.ty, k.h, k.srcH, 1);
+    const int32_t srcStep = k.srcW + 5;
+    std::vector<uint8_t> src(static_cast<size_t>(srcStep) * k.srcH);
+    for (auto& v : src) v = Sample<uint8_t>(rng);
+    std::vector<float> inter(static_cast<size_t>(k.srcH) * k.w);
+    for (int32_t r = 0; r < k.srcH; ++r) {
+      const int32_t zero = 0;
+      const float one = 1.0f;
+      std::vector<float> rowAcc(static_cast<size_t>(k.w), 0.0f);
+      std::vector<uint8_t> out(static_cast<size_t>(k.w));
+      Members<uint8_t>::one[build()](
+          src.data() + static_cast<size_t>(r) * srcStep, out.data(), srcStep, k.w, k.w, 1, 1, k.tx,
+          1, xt.index.data(), &zero, xt.weight.data(), &one,
+          inter.data() + static_cast<size_t>(r) * k.w, rowAcc.data(), xt.left, xt.right, 0, 0);
+    }
+    std::vector<uint8_t> want;
+    const bool split = yt.left + yt.right < k.h;
+    for (int32_t y = 0; y < k.h; ++y) {
+      const int32_t* idx = yt.index.data() + static_cast<size_t>(y) * k.ty;
+      const float* wt = yt.weight.data() + static_cast<size_t>(y) * k.ty;
+      std::vector<uint8_t> row(static_cast<size_t>(k.w));
+      if (split && y >= yt.left && y < k.h - yt.right) {
+        column(inter.data(), row.data(), k.ty, k.w, idx, wt);
+      } else {
+        for (int32_t x = 0; x < k.w; ++x) {
+          float a = 0.0f;
+          for (int32_t t = 0; t < k.ty; ++t)
+            a = static_cast<float>(
+                static_cast<double>(a) +
+                static_cast<double>(inter[static_cast<size_t>(idx[t]) * k.w + x]) *
+                    static_cast<double>(wt[t]));
+          const double q = std::nearbyint(static_cast<double>(a));
+          row[x] = static_cast<uint8_t>(q < 0 ? 0 : q > 255 ? 255 : q);
+        }
+      }
+      want.insert(want.end(), row.begin(), row.end());
+    }
+    EXPECT_EQ(got, want);
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/target.h"
 #include "resize/front/resize_driver.h"
 
 namespace TZ_BUILD_NS {
@@ -29,6 +30,22 @@ inline double MapCoordinate(double d, double ratio, double addend) {
     const double scaled = (d + 0.5) * ratio;
     return scaled + addend;
   }
+}
+
+// floor(c). Builds before SSE4.1 have no rounding instruction, and the
+// library call costs more than the rest of a table entry: below 2^52 in
+// magnitude a truncation to int64 is exact, and one step down mends a
+// negative fraction. Zero (either sign), larger magnitudes, infinities and
+// NaN take the library's floor itself.
+inline double FloorOf(double c) {
+  if constexpr (!kHasSse41) {
+    constexpr double kWhole = 4503599627370496.0;  // 2^52: every double above is whole
+    if (c > -kWhole && c < kWhole && c != 0.0) {
+      const double t = static_cast<double>(static_cast<int64_t>(c));
+      return t > c ? t - 1.0 : t;
+    }
+  }
+  return __builtin_floor(c);
 }
 
 // Which entries of a nearest table the vector loops of this build fill: they
@@ -78,28 +95,46 @@ void NearestAxis(int32_t first, int32_t count, double ratio, double offset, int3
 // The interpolating modes' coordinates of one axis: the first tap, the
 // fraction or weight (by the store callback) and the cumulative counts of
 // the levels the mode uses (lo[K]: c < K, hi[K]: c >= size - 1 - K).
-template <class Store>
-void InterpolatingAxis(int32_t first, int32_t count, double ratio, double offset, int32_t size,
-                       int32_t multiplier, int32_t levels, int32_t* table, int32_t* lo, int32_t* hi,
-                       Store store) {
+template <int kLevels, class Store>
+void InterpolatingAxisAt(int32_t first, int32_t count, double ratio, double offset, int32_t size,
+                         int32_t multiplier, int32_t* table, int32_t* lo, int32_t* hi,
+                         Store store) {
   const double addend = offset - 0.5;
+  // The counts run in registers: through lo and hi every table store would
+  // reload them.
+  int32_t below[kLevels] = {}, above[kLevels] = {};
   for (int32_t j = 0; j < count; ++j) {
     const double d = static_cast<double>(static_cast<int64_t>(first) + j);
     const double c = MapCoordinate(d, ratio, addend);
-    const double i = __builtin_floor(c);
+    const double i = FloorOf(c);
     // In [0, 1] for every finite c; a coordinate that overflowed to infinity
     // (the entry lets through ratios near the double range) lies in a
     // border strip, where a zero weight is as good as any.
     double f = c - i;
-    if (!(f >= 0.0)) f = 0.0;
-    if (f > 1.0) f = 1.0;
+    f = f >= 0.0 ? f : 0.0;
+    f = f > 1.0 ? 1.0 : f;
     table[j] = Wrap32(static_cast<int64_t>(TruncToInt32(i)) * multiplier);
     store(j, f);
-    for (int32_t k = 0; k < levels; ++k) {
-      if (c < static_cast<double>(k)) ++lo[k];
-      if (c >= static_cast<double>(size - 1 - k)) ++hi[k];
+    for (int32_t k = 0; k < kLevels; ++k) {
+      below[k] += c < static_cast<double>(k);
+      above[k] += c >= static_cast<double>(size - 1 - k);
     }
   }
+  for (int32_t k = 0; k < kLevels; ++k) {
+    lo[k] += below[k];
+    hi[k] += above[k];
+  }
+}
+template <class Store>
+void InterpolatingAxis(int32_t first, int32_t count, double ratio, double offset, int32_t size,
+                       int32_t multiplier, int32_t levels, int32_t* table, int32_t* lo, int32_t* hi,
+                       Store store) {
+  if (levels == 1)
+    InterpolatingAxisAt<1>(first, count, ratio, offset, size, multiplier, table, lo, hi, store);
+  else if (levels == 2)
+    InterpolatingAxisAt<2>(first, count, ratio, offset, size, multiplier, table, lo, hi, store);
+  else
+    InterpolatingAxisAt<3>(first, count, ratio, offset, size, multiplier, table, lo, hi, store);
 }
 
 // Q14 weight of a fraction; the 1e-7 gives a fraction that rounding left a
@@ -140,7 +175,7 @@ AxisReach InterpolatingReach(int32_t first, int32_t count, double ratio, double 
   const double addend = offset - 0.5;
   const auto index = [&](int32_t j) -> int64_t {
     const double d = static_cast<double>(static_cast<int64_t>(first) + j);
-    return TruncToInt32(__builtin_floor(MapCoordinate(d, ratio, addend)));
+    return TruncToInt32(FloorOf(MapCoordinate(d, ratio, addend)));
   };
   return {index(0), index(count - 1)};
 }

@@ -41,14 +41,28 @@ inline int TapPair(const uint8_t* p) {
   return v;
 }
 
+// Four bytes from p straight into a vector register.
+inline __m128i Load4(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return _mm_cvtsi32_si128(v);
+}
+
 // Both taps of four columns, as byte pairs in the low half of a register.
 // Two such chains per block of eight run side by side: each insert waits
-// for the one before it.
+// for the one before it. The loads bound the gather, so the column offsets
+// come two to a load. (Four-byte vector loads put together by unpacks
+// measure slower: the unpacks share their ports with the blend's.)
 inline __m128i GatherPairs4(const uint8_t* srcRow, const int32_t* c) {
-  __m128i g = _mm_cvtsi32_si128(TapPair(srcRow + c[0]));
-  g = _mm_insert_epi16(g, TapPair(srcRow + c[1]), 1);
-  g = _mm_insert_epi16(g, TapPair(srcRow + c[2]), 2);
-  return _mm_insert_epi16(g, TapPair(srcRow + c[3]), 3);
+  int64_t c01, c23;
+  std::memcpy(&c01, c, 8);
+  std::memcpy(&c23, c + 2, 8);
+  const auto lo = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
+  const auto hi = [](int64_t v) { return static_cast<int32_t>(v >> 32); };
+  __m128i g = _mm_cvtsi32_si128(TapPair(srcRow + lo(c01)));
+  g = _mm_insert_epi16(g, TapPair(srcRow + hi(c01)), 1);
+  g = _mm_insert_epi16(g, TapPair(srcRow + lo(c23)), 2);
+  return _mm_insert_epi16(g, TapPair(srcRow + hi(c23)), 3);
 }
 
 // Four ring values (as int32) from four gathered pairs and their weights.
@@ -84,7 +98,8 @@ inline int32_t WeightPair(uint32_t wy) {
 
 // Both taps of eight columns as byte pairs. kRun 2 (every column two bytes
 // on, as an exact halving gives) and kRun 1 (one byte on) load them
-// directly; kRun 3 (a table that advances 14 bytes or less per eight
+// directly; kRun 4 (one byte on every second column, as an exact doubling
+// gives, c[1] = c[0]) loads four pairs and repeats each; kRun 3 (a table that advances 14 bytes or less per eight
 // columns on average) shuffles them out of one 16-byte load when the eight
 // columns lie within it and that load stays inside the taps of the row
 // (tapLimit: the last byte any column reads); everything else gathers.
@@ -92,7 +107,11 @@ template <int kRun>
 inline __m128i Pairs8(const uint8_t* srcRow, const int32_t* c,
                       [[maybe_unused]] ptrdiff_t tapLimit) {
   const uint8_t* p = srcRow + c[0];
-  if constexpr (kRun == 2) {
+  if constexpr (kRun == 4) {
+    // Bytes c[0] .. c[0] + 4: the taps of the eight columns exactly.
+    const __m128i pairs = _mm_unpacklo_epi8(Load4(p), Load4(p + 1));
+    return _mm_unpacklo_epi16(pairs, pairs);
+  } else if constexpr (kRun == 2) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   } else if constexpr (kRun == 1) {
     return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
@@ -151,8 +170,8 @@ inline typename vec::I<W>::V RowBlend8Gathered(const uint8_t* srcRow, const int3
                                                const int16_t* w) {
   static_assert(W == 32);
   using X = vec::I<W>;
-  const auto p =
-      X::WidenU8(_mm_unpacklo_epi64(GatherPairs4(srcRow, c), GatherPairs4(srcRow, c + 4)));
+  const auto p = X::WidenU8(
+      _mm_unpacklo_epi64(GatherPairs4(srcRow, c), GatherPairs4(srcRow, c + 4)));
   const auto s = X::Madd16(p, X::Load(w));
   return X::Srai32(X::Add32(s, X::Set1I32(kRowRound)), 8);
 }
@@ -247,8 +266,18 @@ struct InterleavedU8 {
 template <int kRun>
 void RowPassU8(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs, const int16_t* xW,
                int16_t* out, ptrdiff_t tapLimit) {
+  uint32_t x = 0;
+  if constexpr (kRun == 4) {
+    // A table one byte ahead at its second column starts the doubling
+    // pattern one column later.
+    if (width > 1 && colOfs[1] != colOfs[0]) {
+      const uint8_t* p = srcRow + colOfs[0];
+      out[0] = RowValue(p[0], p[1], xW[0], xW[1]);
+      x = 1;
+    }
+  }
   // Sixteen columns per 32-byte step, eight per 16-byte step.
-  uint32_t x = vec::Ladder<kIntVectorBytes, 8>(uint32_t{0}, width, [&](auto wd, uint32_t i) {
+  x = vec::Ladder<kIntVectorBytes, 8>(x, width, [&](auto wd, uint32_t i) {
     constexpr int W = decltype(wd)::value;
     if constexpr (W == 32)
       vec::I<W>::Store(out + i, RowBlend16<kRun, W>(srcRow, colOfs + i, xW + 2 * i, tapLimit));
@@ -274,7 +303,8 @@ inline ptrdiff_t TapLimit(const int32_t* colOfs, uint32_t width) {
 }
 
 // 1 or 2 when every column lies exactly that many bytes after the one
-// before (the same size, an exact halving); 3 where the byte shuffle
+// before (the same size, an exact halving); 4 when the table moves one
+// byte every second column (an exact doubling); 3 where the byte shuffle
 // mostly succeeds (an enlargement or a mild reduction; its test costs more
 // than it saves when most blocks fail it); else 0. Found once per call.
 inline int RunOf(const int32_t* colOfs, uint32_t width) {
@@ -284,6 +314,13 @@ inline int RunOf(const int32_t* colOfs, uint32_t width) {
   for (uint32_t x = 2; uniform && x < width; ++x)
     uniform = int64_t{colOfs[x]} - colOfs[x - 1] == step;
   if (uniform) return static_cast<int>(step);
+  if (step == 0 || step == 1) {
+    const int64_t phase = step;
+    bool doubling = true;
+    for (uint32_t x = 2; doubling && x < width; ++x)
+      doubling = int64_t{colOfs[x]} - colOfs[0] == (int64_t{x} + phase) / 2;
+    if (doubling) return 4;
+  }
   // Without a byte shuffle there is nothing to gain.
   if constexpr (kHasPshufb)
     if ((int64_t{colOfs[width - 1]} - colOfs[0]) * 8 <= 12 * int64_t{width}) return 3;
@@ -328,6 +365,17 @@ inline typename vec::I<W>::V ColBlendInRange(typename vec::I<W>::V u, typename v
   const auto d = X::Sub16(l, u);
   const auto q = X::MulHi16(X::Add16(d, d), w2);
   return X::Srai16(X::Add16(X::Add16(u, q), X::Set1I16(32)), 6);
+}
+// The same with the weight's factor 4 taken whole, w4 = 4w for w below
+// 8192: floor(d x 4w / 65536) is the same quotient. A weight above 8192
+// takes the rows the other way round with 16384 - w: u + floor(d x w /
+// 16384) = l + floor((u - l) x (16384 - w) / 16384) exactly.
+template <int W>
+inline typename vec::I<W>::V ColBlendInRange4(typename vec::I<W>::V a, typename vec::I<W>::V b,
+                                              typename vec::I<W>::V w4) {
+  using X = vec::I<W>;
+  const auto q = X::MulHi16(X::Sub16(b, a), w4);
+  return X::Srai16(X::Add16(X::Add16(a, q), X::Set1I16(32)), 6);
 }
 
 void RowPassHalving(const uint8_t* srcRow, uint32_t width, const int32_t* colOfs, int16_t* out) {
@@ -401,13 +449,16 @@ inline void QuarterBlock(uint8_t* dst, const uint8_t* pu, const uint8_t* pl) {
   X::Store(dst, X::PackUs16Ordered(QuarterSums<W>(pu, pl), QuarterSums<W>(pu + W, pl + W)));
 }
 
-// pu and pl: the first tap of the upper and lower source rows.
+// pu and pl: the first tap of the upper and lower source rows. The loop
+// asks for the next destination row's pair of source rows (two rows on)
+// while it reads this one: the two streams alone leave the loads waiting.
 void HalvingQuarter(const uint8_t* pu, const uint8_t* pl, uint32_t width, uint8_t* dst) {
   const uint8_t* const end = dst + width;
+  const ptrdiff_t ahead = 2 * (pl - pu);
   // One prefetch of each row per 64-byte line.
   for (; end - dst >= 32; dst += 32, pu += 64, pl += 64) {
-    vec::Prefetch(pu + kPrefetchAhead);
-    vec::Prefetch(pl + kPrefetchAhead);
+    vec::Prefetch(pu + ahead);
+    vec::Prefetch(pl + ahead);
     // 32 averages: one 32-byte block, or two 16-byte ones.
     QuarterBlock<kIntVectorBytes>(dst, pu, pl);
     if constexpr (kIntVectorBytes == 16) QuarterBlock<16>(dst + 16, pu + 32, pl + 32);
@@ -435,8 +486,23 @@ void ColumnPassInRange(uint8_t* dst, uint32_t count, uint32_t wy, const int16_t*
     wy = 0;
   }
   const int16_t w2 = static_cast<int16_t>(2 * wy);
-  // W bytes of destination from W / 2 ring values of each row, twice.
-  uint32_t i = vec::Ladder<kIntVectorBytes, 16>(uint32_t{0}, count, [&](auto wd, uint32_t j) {
+  uint32_t i = 0;
+  if (wy != 8192) {
+    const bool swap = wy > 8192;
+    const int16_t* const a = swap ? lower : upper;
+    const int16_t* const b = swap ? upper : lower;
+    const int16_t w4 = static_cast<int16_t>(4 * (swap ? 16384 - wy : wy));
+    // W bytes of destination from W / 2 ring values of each row, twice.
+    i = vec::Ladder<kIntVectorBytes, 16>(uint32_t{0}, count, [&](auto wd, uint32_t j) {
+      constexpr int W = decltype(wd)::value;
+      using X = vec::I<W>;
+      const auto w = X::Set1I16(w4);
+      const auto r0 = ColBlendInRange4<W>(X::Load(a + j), X::Load(b + j), w);
+      const auto r1 = ColBlendInRange4<W>(X::Load(a + j + W / 2), X::Load(b + j + W / 2), w);
+      X::Store(dst + j, X::PackUs16Ordered(r0, r1));
+    });
+  }
+  i = vec::Ladder<kIntVectorBytes, 16>(i, count, [&](auto wd, uint32_t j) {
     constexpr int W = decltype(wd)::value;
     using X = vec::I<W>;
     const auto w = X::Set1I16(w2);
@@ -468,6 +534,8 @@ struct OneChannelU8 {
       RowPassU8<2>(srcRow, width, colOfs, xW, out, tapLimit);
     else if (run == 1)
       RowPassU8<1>(srcRow, width, colOfs, xW, out, tapLimit);
+    else if (run == 4)
+      RowPassU8<4>(srcRow, width, colOfs, xW, out, tapLimit);
     else if (run == 3)
       RowPassU8<3>(srcRow, width, colOfs, xW, out, tapLimit);
     else
@@ -590,8 +658,9 @@ void ResizeLinearInterior_U8_1ch(const void* src, void* dst, int32_t srcStep, in
   const int run = RunOf(colOfs, w);
   const int16_t* xQ = static_cast<const int16_t*>(xW);
   const bool inRange = WeightsInRange(xQ, w);
+  const ptrdiff_t tapLimit = TapLimit(colOfs, w);
   InteriorU8(src, dst, srcStep, dstStep, width, height, rowOfs, colOfs, yW, xW, ring0, ring1,
-             OneChannelU8{run, TapLimit(colOfs, w), inRange, run == 2 && WeightsHalve(xQ, w)});
+             OneChannelU8{run, tapLimit, inRange, run == 2 && WeightsHalve(xQ, w)});
 }
 
 void ResizeLinearInterior_U8_3or4ch(const void* src, void* dst, int32_t srcStep, int32_t dstStep,

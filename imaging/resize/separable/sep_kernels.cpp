@@ -19,6 +19,7 @@
 
 #include "frame/target.h"
 #include "resize/resize_arith.h"
+#include "resize/resize_vec.h"
 #include "resize/separable/separable.h"
 
 namespace TZ_BUILD_NS {
@@ -242,17 +243,28 @@ auto InOrder(const P& p, int32_t n) {
   return acc;
 }
 
+// a * b + c rounded once, for one value or for lanes of values.
+template <typename V>
+[[gnu::always_inline]] inline V FusedOf(V a, V b, V c) {
+  if constexpr (sizeof(V) == 32)
+    return vec::F32<32>::Fma(a, b, c);
+  else
+    return arith::Fma(a, b, c);
+}
+
 // Integer samples, one channel: the trees of four f32 lanes that collect
 // taps k, k + 4, ... and fold in a fixed pattern; the tree depends on the
 // tap count and, for 5, 9 and 11 taps, on whether the column was computed
 // in a block. F(k, x) fuses tap k's product into x in the AVX2 build.
-// Written once over a column's taps (P = Taps); the remainder columns of
-// every count and the counts below 7 use it.
+// Written once over a column's taps: P = Taps for one value, LaneTaps for
+// a column of several source rows, one a lane. The one-row lane form below
+// (IntLanes1ch) gives the same values but for the sign of a zero sum, which
+// no integer store can see.
 template <typename P>
 [[gnu::always_inline]] inline auto IntTree1ch(const P& p, int32_t n, bool block) {
   using V = decltype(p[0]);
   auto F = [&](int32_t k, V x) __attribute__((always_inline)) {
-    if constexpr (kFused) return arith::Fma(p.s(k), p.wt(k), x);
+    if constexpr (kFused) return FusedOf(p.s(k), p.wt(k), x);
     return p[k] + x;
   };
   switch (n) {
@@ -687,43 +699,49 @@ void RowPassPixels(const T* srcRow, W* interRow, int32_t taps, int32_t cols, con
 // and 2, then each pair's second tap; B fuses taps 3 and 4 as well.
 enum class Fold { Plain, A, B };
 
-// kVecs consecutive vectors of four values (kLanes of the last one read,
-// for a row's remainder), summed over the taps with one fold. Each weight is
-// spread once for all of them.
-template <Fold kFold, int32_t kVecs, int32_t kLanes = 4>
-void ColumnSum(const float* first, ptrdiff_t n, int32_t taps, const float* w, __m128* out) {
+// kVecs consecutive vectors of values (kLanes of the last one read, for a
+// row's remainder), summed over the taps with one fold; every value takes
+// the same operations at either width kW. Each weight is spread once for
+// all of them.
+template <Fold kFold, int32_t kVecs, int32_t kLanes = 4, int kW = 16>
+void ColumnSum(const float* first, ptrdiff_t n, int32_t taps, const float* w,
+               typename vec::F32<kW>::V* out) {
+  using X = vec::F32<kW>;
+  using V = typename X::V;
   auto ld = [&](int32_t t, int32_t v) {
-    const float* q = first + static_cast<ptrdiff_t>(t) * n + 4 * v;
-    if constexpr (kLanes == 4) return _mm_loadu_ps(q);
-    if constexpr (kLanes == 3) return arith::Load3(q);
-    return _mm_set_ss(q[0]);
+    const float* q = first + static_cast<ptrdiff_t>(t) * n + X::kLanes * v;
+    if constexpr (kLanes == 4)
+      return X::Load(q);
+    else if constexpr (kLanes == 3)
+      return arith::Load3(q);
+    else
+      return _mm_set_ss(q[0]);
   };
-  auto prod = [&](int32_t t, int32_t v, __m128 wt) { return _mm_mul_ps(ld(t, v), wt); };
-  auto fma = [&](int32_t t, int32_t v, __m128 wt, __m128 x) {
-    if constexpr (kFused) return arith::Fma(wt, ld(t, v), x);
-    return _mm_add_ps(prod(t, v, wt), x);
+  auto prod = [&](int32_t t, int32_t v, V wt) { return X::Mul(ld(t, v), wt); };
+  auto fma = [&](int32_t t, int32_t v, V wt, V x) {
+    if constexpr (kFused) return X::Fma(wt, ld(t, v), x);
+    return X::Add(prod(t, v, wt), x);
   };
   if (kFold == Fold::Plain || !kFused || taps < 3 || !(taps & 1)) {
-    const __m128 w0 = _mm_set1_ps(w[0]);
+    const V w0 = X::Set1(w[0]);
     for (int32_t v = 0; v < kVecs; ++v) out[v] = prod(0, v, w0);
     for (int32_t t = 1; t < taps; ++t) {
-      const __m128 wt = _mm_set1_ps(w[t]);
-      for (int32_t v = 0; v < kVecs; ++v) out[v] = _mm_add_ps(out[v], prod(t, v, wt));
+      const V wt = X::Set1(w[t]);
+      for (int32_t v = 0; v < kVecs; ++v) out[v] = X::Add(out[v], prod(t, v, wt));
     }
     return;
   }
-  const __m128 w0 = _mm_set1_ps(w[0]), w1 = _mm_set1_ps(w[1]), w2 = _mm_set1_ps(w[2]);
+  const V w0 = X::Set1(w[0]), w1 = X::Set1(w[1]), w2 = X::Set1(w[2]);
   for (int32_t v = 0; v < kVecs; ++v) out[v] = fma(2, v, w2, fma(0, v, w0, prod(1, v, w1)));
   int32_t t = 3;
   if (kFold == Fold::B && taps > 3) {
-    const __m128 w3 = _mm_set1_ps(w[3]), w4 = _mm_set1_ps(w[4]);
+    const V w3 = X::Set1(w[3]), w4 = X::Set1(w[4]);
     for (int32_t v = 0; v < kVecs; ++v) out[v] = fma(4, v, w4, fma(3, v, w3, out[v]));
     t = 5;
   }
   for (; t + 1 < taps; t += 2) {
-    const __m128 wa = _mm_set1_ps(w[t]), wb = _mm_set1_ps(w[t + 1]);
-    for (int32_t v = 0; v < kVecs; ++v)
-      out[v] = fma(t + 1, v, wb, _mm_add_ps(out[v], prod(t, v, wa)));
+    const V wa = X::Set1(w[t]), wb = X::Set1(w[t + 1]);
+    for (int32_t v = 0; v < kVecs; ++v) out[v] = fma(t + 1, v, wb, X::Add(out[v], prod(t, v, wa)));
   }
 }
 
@@ -750,6 +768,17 @@ void ColumnPassInt(const float* inter, T* dstRow, int32_t taps, int32_t width,
     // Vector steps of four samples (four at a time here), the remainder
     // one sample at a time, unfused.
     int32_t i = 0;
+    if constexpr (kFloatVectorBytes == 32) {
+      // The same sixteen values a step in two registers of eight.
+      for (; i + 16 <= width; i += 16) {
+        __m256 u[2];
+        ColumnSum<Fold::B, 2, 4, 32>(row0 + i, n, taps, w, u);
+        for (int32_t k = 0; k < 2; ++k) {
+          StoreLanes(dstRow + i + 8 * k, _mm256_castps256_ps128(u[k]), 4);
+          StoreLanes(dstRow + i + 8 * k + 4, _mm256_extractf128_ps(u[k], 1), 4);
+        }
+      }
+    }
     for (; i + 16 <= width; i += 16) {
       ColumnSum<Fold::B, 4>(row0 + i, n, taps, w, v);
       for (int32_t k = 0; k < 4; ++k) StoreLanes(dstRow + i + 4 * k, v[k], 4);
@@ -991,8 +1020,8 @@ void ContiguousSum1chTwoRows(const T* pa, const T* pb, const float* wt, int32_t 
 // no further than the largest index of the table (so inside the row): the
 // products then match the table walk's, a zero weight adding a zero either
 // way, and the sums are the walk's bit for bit. Empty without taps.
-inline void ConsecutiveRun(const int32_t* xIndex, const float* xWeight, int32_t width,
-                           int32_t taps, int32_t* from, int32_t* to) {
+inline void ConsecutiveRun(const int32_t* xIndex, const float* xWeight, int32_t width, int32_t taps,
+                           int32_t* from, int32_t* to) {
   *from = *to = 0;
   if (taps < 1) return;
   const ptrdiff_t entries = static_cast<ptrdiff_t>(width) * taps;
@@ -1034,6 +1063,26 @@ void BaselineDirectRow(const W* inter, T* dstRow, ptrdiff_t n, int32_t width, in
         rows[t] = inter + static_cast<ptrdiff_t>(idx[t]) * width;
         spread[t] = _mm_set1_ps(wt[t]);
       }
+    if (held) {
+      // Sixteen values a step: four chains of additions side by side.
+      for (; i + 16 <= n; i += 16) {
+        __m128 a0 = _mm_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+        for (int32_t t = 0; t < taps; ++t) {
+          const float* q = rows[t] + i;
+          a0 = _mm_add_ps(a0, _mm_mul_ps(_mm_loadu_ps(q), spread[t]));
+          a1 = _mm_add_ps(a1, _mm_mul_ps(_mm_loadu_ps(q + 4), spread[t]));
+          a2 = _mm_add_ps(a2, _mm_mul_ps(_mm_loadu_ps(q + 8), spread[t]));
+          a3 = _mm_add_ps(a3, _mm_mul_ps(_mm_loadu_ps(q + 12), spread[t]));
+        }
+        const __m128 acc[4] = {a0, a1, a2, a3};
+        for (int32_t q = 0; q < 4; ++q) {
+          if constexpr (kIntegerSample<T>)
+            arith::StoreSat4(dstRow + i + 4 * q, ConvertLanes<T>(acc[q]));
+          else
+            _mm_storeu_ps(dstRow + i + 4 * q, acc[q]);
+        }
+      }
+    }
     for (; i + 4 <= n; i += 4) {
       __m128 acc = _mm_setzero_ps();
       if (held) {
@@ -1060,6 +1109,306 @@ void BaselineDirectRow(const W* inter, T* dstRow, ptrdiff_t n, int32_t width, in
     else
       dstRow[i] = acc;
   }
+}
+
+// ---------------------------------------------------------------------------
+// One-channel 8-bit row passes over several source rows at once. A vector
+// lane holds one source row: the samples of kRows rows are interleaved
+// sample by sample into a small buffer in the arithmetic type, and every
+// lane then takes exactly the operations of the one-row sum, so each value
+// is bit for bit the row walk's. A weight is spread once for all the rows,
+// and no value needs a reduction across lanes.
+
+// The vector builds: f32 lanes at the build's float width.
+struct RowLanesF32 {
+  using X = vec::F32<kFloatVectorBytes>;
+  using V = X::V;
+  using E = float;
+  static constexpr int32_t kRows = X::kLanes;
+  static V Load(const E* p) { return X::Load(p); }
+  static V Spread(float w) { return X::Set1(w); }
+  // kRows results of one column, as floats, at out.
+  static void Put(float* out, V v) { X::Store(out, v); }
+};
+
+// The baseline: its sums are double, eight rows in four registers (enough
+// independent additions to cover each sum's chain of them).
+struct RowsF64 {
+  __m128d v[4];
+};
+inline RowsF64 operator+(RowsF64 a, RowsF64 b) {
+  return {{_mm_add_pd(a.v[0], b.v[0]), _mm_add_pd(a.v[1], b.v[1]), _mm_add_pd(a.v[2], b.v[2]),
+           _mm_add_pd(a.v[3], b.v[3])}};
+}
+inline RowsF64 operator*(RowsF64 a, RowsF64 b) {
+  return {{_mm_mul_pd(a.v[0], b.v[0]), _mm_mul_pd(a.v[1], b.v[1]), _mm_mul_pd(a.v[2], b.v[2]),
+           _mm_mul_pd(a.v[3], b.v[3])}};
+}
+struct RowLanesF64 {
+  using V = RowsF64;
+  using E = double;
+  static constexpr int32_t kRows = 8;
+  // Every tap of the buffer starts on a 32-byte boundary.
+  static V Load(const E* p) {
+    return {{_mm_load_pd(p), _mm_load_pd(p + 2), _mm_load_pd(p + 4), _mm_load_pd(p + 6)}};
+  }
+  static V Spread(float w) {
+    const __m128d d = _mm_set1_pd(static_cast<double>(w));
+    return {{d, d, d, d}};
+  }
+  static void Put(float* out, V v) {
+    _mm_storeu_ps(out, _mm_movelh_ps(_mm_cvtpd_ps(v.v[0]), _mm_cvtpd_ps(v.v[1])));
+    _mm_storeu_ps(out + 4, _mm_movelh_ps(_mm_cvtpd_ps(v.v[2]), _mm_cvtpd_ps(v.v[3])));
+  }
+};
+
+// A column's taps in the interleaved buffer: tap k of every row at b + k * kRows.
+template <class Lanes>
+struct LaneTaps {
+  using V = typename Lanes::V;
+  const typename Lanes::E* b;
+  const float* w;
+  V s(int32_t k) const { return Lanes::Load(b + static_cast<ptrdiff_t>(k) * Lanes::kRows); }
+  V wt(int32_t k) const { return Lanes::Spread(w[k]); }
+  V operator[](int32_t k) const { return s(k) * wt(k); }
+};
+
+// The even and odd partial sums, from zero, then the odd last tap.
+template <class P>
+[[gnu::always_inline]] inline auto EvenOddSum(const P& p, int32_t n) {
+  using V = decltype(p[0]);
+  V e = V{}, o = V{};
+  for (int32_t j = 0; j < n / 2; ++j) {
+    e = e + p[2 * j];
+    o = o + p[2 * j + 1];
+  }
+  V t = e + o;
+  if (n & 1) t = t + p[n - 1];
+  return t;
+}
+
+// buf[j * kRows + i] = sample lo + j of row i, for j < n.
+template <class Lanes>
+void Interleave(const uint8_t* const* rows, int32_t lo, int32_t n, typename Lanes::E* buf) {
+  constexpr int32_t R = Lanes::kRows;
+  int32_t j = 0;
+  if constexpr (std::is_same_v<typename Lanes::E, double>) {
+    // Bytes of four rows interleaved, then each column's four widened; the
+    // second four rows the same, beside them.
+    const __m128i z = _mm_setzero_si128();
+    for (; j + 8 <= n; j += 8)
+#pragma GCC unroll 2
+      for (int32_t f = 0; f < 2; ++f) {
+        auto ld = [&](int32_t i) {
+          return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[4 * f + i] + lo + j));
+        };
+        const __m128i a = _mm_unpacklo_epi8(ld(0), ld(1)), b = _mm_unpacklo_epi8(ld(2), ld(3));
+        const __m128i q[2] = {_mm_unpacklo_epi16(a, b), _mm_unpackhi_epi16(a, b)};
+#pragma GCC unroll 2
+        for (int32_t h = 0; h < 2; ++h) {
+          const __m128i w[2] = {_mm_unpacklo_epi8(q[h], z), _mm_unpackhi_epi8(q[h], z)};
+#pragma GCC unroll 2
+          for (int32_t m = 0; m < 2; ++m) {
+            const __m128i d[2] = {_mm_unpacklo_epi16(w[m], z), _mm_unpackhi_epi16(w[m], z)};
+#pragma GCC unroll 2
+            for (int32_t u = 0; u < 2; ++u) {
+              double* o = buf + static_cast<ptrdiff_t>(j + 4 * h + 2 * m + u) * R + 4 * f;
+              _mm_store_pd(o, _mm_cvtepi32_pd(d[u]));
+              _mm_store_pd(o + 2,
+                           _mm_cvtepi32_pd(_mm_shuffle_epi32(d[u], _MM_SHUFFLE(3, 2, 3, 2))));
+            }
+          }
+        }
+      }
+  } else {
+    using X = typename Lanes::X;
+    for (; j + R <= n; j += R) {
+      typename X::V v[R];
+#pragma GCC unroll 8
+      for (int32_t i = 0; i < R; ++i) {
+        const uint8_t* p = rows[i] + lo + j;
+        if constexpr (R == 4) {
+          v[i] = arith::Load4(p);
+        } else if constexpr (kHasAvx2) {
+          v[i] = _mm256_cvtepi32_ps(
+              _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+        } else {
+          v[i] = X::Join(arith::Load4(p), arith::Load4(p + 4));
+        }
+      }
+      X::Transpose(v);
+#pragma GCC unroll 8
+      for (int32_t q = 0; q < R; ++q) X::Store(buf + static_cast<ptrdiff_t>(j + q) * R, v[q]);
+    }
+  }
+  for (; j < n; ++j)
+    for (int32_t i = 0; i < R; ++i)
+      buf[static_cast<ptrdiff_t>(j) * R + i] = static_cast<typename Lanes::E>(rows[i][lo + j]);
+}
+
+// The reverse for the results: column c of row i is vals[c * kRows + i];
+// rows from `valid` on are not written.
+template <class Lanes>
+void Deinterleave(const float* vals, int32_t cols, float* const* out, int32_t valid) {
+  constexpr int32_t R = Lanes::kRows;
+  // Blocks of kRows columns in registers of kRows lanes where the build
+  // has them, else (eight rows in 4-lane registers) two 4 x 4 blocks.
+  constexpr bool kWhole = R == 4 || kFloatVectorBytes == 32;
+  using X = vec::F32<R == 4 ? 16 : (kWhole ? 32 : 16)>;
+  constexpr int32_t B = X::kLanes;
+  int32_t c = 0;
+  for (; c + B <= cols; c += B)
+    for (int32_t f = 0; f < R / B; ++f) {
+      typename X::V v[B];
+#pragma GCC unroll 8
+      for (int32_t q = 0; q < B; ++q)
+        v[q] = X::Load(vals + static_cast<ptrdiff_t>(c + q) * R + B * f);
+      X::Transpose(v);
+#pragma GCC unroll 8
+      for (int32_t i = 0; i < B; ++i)
+        if (B * f + i < valid) X::Store(out[B * f + i] + c, v[i]);
+    }
+  for (; c < cols; ++c)
+    for (int32_t i = 0; i < valid; ++i) out[i][c] = vals[static_cast<ptrdiff_t>(c) * R + i];
+}
+
+// The interleaving buffer's size and the most columns one piece computes.
+inline constexpr int32_t kLaneBufBytes = 32768;
+inline constexpr int32_t kLanePieceCols = 256;
+
+template <class Lanes>
+constexpr int32_t LaneSpan() {
+  return kLaneBufBytes / static_cast<int32_t>(sizeof(typename Lanes::E)) / Lanes::kRows;
+}
+
+// Columns [c0, c1) of every source row, each column's taps the consecutive
+// samples from its first index. kTree: the vector builds' trees, the
+// columns before blockEnd counted as computed in a block; otherwise the
+// even and odd sums. kN: the tap count when fixed at compile time, else 0.
+template <class Lanes, bool kTree, int32_t kN>
+void LaneColumns(const uint8_t* src, int32_t srcStep, int32_t srcHeight, float* inter,
+                 int32_t pitch, int32_t c0, int32_t c1, int32_t taps, int32_t blockEnd,
+                 const int32_t* xIndex, const float* xWeight) {
+  constexpr int32_t R = Lanes::kRows;
+  const int32_t n = kN > 0 ? kN : taps;
+  alignas(32) typename Lanes::E buf[kLaneBufBytes / sizeof(typename Lanes::E)];
+  alignas(32) float vals[kLanePieceCols * R];
+  const int32_t span = LaneSpan<Lanes>();
+  // Rows outer, so that every source row and every row of `inter` is walked
+  // from left to right.
+  for (int32_t g = 0; g < srcHeight; g += R) {
+    const uint8_t* rows[R];
+    float* out[R];
+    const int32_t valid = srcHeight - g < R ? srcHeight - g : R;
+    for (int32_t i = 0; i < R; ++i) {
+      const int32_t r = g + (i < valid ? i : valid - 1);
+      rows[i] = src + static_cast<ptrdiff_t>(r) * srcStep;
+      out[i] = inter + static_cast<ptrdiff_t>(r) * pitch;
+    }
+    for (int32_t cs = c0; cs < c1;) {
+      // One piece: as many columns as the buffer holds the samples of.
+      int32_t lo = xIndex[static_cast<ptrdiff_t>(cs) * n], hi = lo + n - 1;
+      int32_t ce = cs + 1;
+      for (; ce < c1 && ce - cs < kLanePieceCols; ++ce) {
+        const int32_t f = xIndex[static_cast<ptrdiff_t>(ce) * n];
+        const int32_t nlo = f < lo ? f : lo, nhi = f + n - 1 > hi ? f + n - 1 : hi;
+        if (nhi - nlo + 1 > span) break;
+        lo = nlo;
+        hi = nhi;
+      }
+      Interleave<Lanes>(rows, lo, hi - lo + 1, buf);
+      for (int32_t c = cs; c < ce; ++c) {
+        const ptrdiff_t e = static_cast<ptrdiff_t>(c) * n;
+        const LaneTaps<Lanes> p{buf + static_cast<ptrdiff_t>(xIndex[e] - lo) * R, xWeight + e};
+        float* v = vals + static_cast<ptrdiff_t>(c - cs) * R;
+        if constexpr (kTree)
+          Lanes::Put(v, IntTree1ch(p, n, c < blockEnd));
+        else
+          Lanes::Put(v, EvenOddSum(p, n));
+      }
+      float* at[R];
+      for (int32_t i = 0; i < R; ++i) at[i] = out[i] + cs;
+      Deinterleave<Lanes>(vals, ce - cs, at, valid);
+      cs = ce;
+    }
+  }
+}
+
+// The same with the common tap counts fixed, so that their sums unroll.
+template <class Lanes, bool kTree>
+void LaneColumnsOf(const uint8_t* src, int32_t srcStep, int32_t srcHeight, float* inter,
+                   int32_t pitch, int32_t c0, int32_t c1, int32_t taps, int32_t blockEnd,
+                   const int32_t* xIndex, const float* xWeight) {
+#define TZ_SEP_LANE_CASE(k)                                                                  \
+  case k:                                                                                    \
+    return LaneColumns<Lanes, kTree, k>(src, srcStep, srcHeight, inter, pitch, c0, c1, taps, \
+                                        blockEnd, xIndex, xWeight);
+  switch (taps) {
+    TZ_SEP_LANE_CASE(2)
+    TZ_SEP_LANE_CASE(3)
+    TZ_SEP_LANE_CASE(5)
+    TZ_SEP_LANE_CASE(7)
+    TZ_SEP_LANE_CASE(9)
+    TZ_SEP_LANE_CASE(11)
+    TZ_SEP_LANE_CASE(13)
+    TZ_SEP_LANE_CASE(15)
+    TZ_SEP_LANE_CASE(17)
+    TZ_SEP_LANE_CASE(19)
+    TZ_SEP_LANE_CASE(21)
+    TZ_SEP_LANE_CASE(23)
+    TZ_SEP_LANE_CASE(25)
+    default:
+      return LaneColumns<Lanes, kTree, 0>(src, srcStep, srcHeight, inter, pitch, c0, c1, taps,
+                                          blockEnd, xIndex, xWeight);
+  }
+#undef TZ_SEP_LANE_CASE
+}
+
+// The row window of a one-channel destination row: the rows of every tap of
+// non-zero weight, and for an interior row of the vector builds the
+// consecutive rows its column pass reads. Row y's window is [*first,
+// returned]; one without such rows is [prevFirst, prevFirst].
+inline constexpr int32_t kRingGroup = 8;
+inline constexpr int32_t kRingTaps = 512;
+
+template <typename W>
+int32_t RowWindow(int32_t y, int32_t height, int32_t taps, bool splitRows, int32_t topRows,
+                  int32_t bottomRows, const int32_t* yIndex, const W* yWeight, int32_t prevFirst,
+                  int32_t* first) {
+  const int32_t* idx = yIndex + static_cast<ptrdiff_t>(y) * taps;
+  const W* w = yWeight + static_cast<ptrdiff_t>(y) * taps;
+  if (splitRows && y >= topRows && y < height - bottomRows) {
+    *first = idx[0];
+    return idx[0] + (taps - 1);
+  }
+  int32_t a = INT32_MAX, b = -1;
+  for (int32_t t = 0; t < taps; ++t) {
+    if (w[t] == W(0)) continue;
+    if (idx[t] < a) a = idx[t];
+    if (idx[t] > b) b = idx[t];
+  }
+  if (b < 0) a = b = prevFirst;
+  *first = a;
+  return b;
+}
+
+// The widest window when every window lies in the source and none moves up
+// from the one before, and the groups saved are worth it; else 0.
+template <typename W>
+int32_t RingWidth(int32_t height, int32_t srcHeight, int32_t taps, bool splitRows, int32_t topRows,
+                  int32_t bottomRows, const int32_t* yIndex, const W* yWeight) {
+  if (height < 1 || taps < 1 || taps > kRingTaps) return 0;
+  int32_t widest = 0, lastA = 0, lastB = 0;
+  for (int32_t y = 0; y < height; ++y) {
+    int32_t a = 0;
+    const int32_t b =
+        RowWindow(y, height, taps, splitRows, topRows, bottomRows, yIndex, yWeight, lastA, &a);
+    if (a < 0 || b >= srcHeight || a > b || a < lastA || b < lastB) return 0;
+    if (b - a + 1 > widest) widest = b - a + 1;
+    lastA = a;
+    lastB = b;
+  }
+  return widest + 2 * kRingGroup < srcHeight / 2 ? widest : 0;
 }
 
 template <typename T, int L>
@@ -1091,60 +1440,141 @@ void Filter(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int32_t widt
   int32_t runFrom = 0, runTo = 0;
   if constexpr (kBaseline && L == 1 && kIntegerSample<T>)
     ConsecutiveRun(xIndex, xWeight, width, tapsX, &runFrom, &runTo);
-  for (int32_t r = 0; r < srcHeight; ++r) {
-    const T* row = src + static_cast<ptrdiff_t>(r) * srcStep;
-    W* irow = inter + static_cast<ptrdiff_t>(r) * P;
-    if (!splitCols) {
-      if constexpr (kBaseline && L == 1 && kIntegerSample<T>) {
-        // The interior's taps are consecutive samples: the same sums
-        // without a table look-up per tap, two source rows at a time.
-        if (runFrom < runTo) {
-          const bool two = r + 1 < srcHeight;
-          const T* next = row + srcStep;
-          W* inext = irow + P;
-          edgeColumns(row, irow, 0, runFrom);
-          if (two) edgeColumns(next, inext, 0, runFrom);
-          for (int32_t x = runFrom; x < runTo; ++x) {
-            const ptrdiff_t e = static_cast<ptrdiff_t>(x) * tapsX;
-            if (two)
-              ContiguousSum1chTwoRows(row + xIndex[e], next + xIndex[e], xWeight + e, tapsX,
-                                      irow + x, inext + x);
-            else
-              irow[x] = static_cast<float>(ContiguousSum1ch(row + xIndex[e], xWeight + e, tapsX));
-          }
-          edgeColumns(row, irow, runTo, width);
-          if (two) {
-            edgeColumns(next, inext, runTo, width);
-            ++r;
-          }
-          continue;
+  // 8-bit one-channel images: columns [laneFrom, laneTo) of every row go
+  // through the passes over several rows at once; the per-row walk below
+  // takes the others.
+  int32_t laneFrom = 0, laneTo = 0, blockEnd = 0;
+  if constexpr (std::is_same_v<T, uint8_t> && L == 1) {
+    if (tapsX >= 1) {
+      if constexpr (kBaseline) {
+        // There the table walk reads exactly the interleaved taps.
+        if (tapsX <= LaneSpan<RowLanesF64>()) {
+          laneFrom = blockEnd = runFrom;
+          laneTo = runTo;
         }
+      } else if (splitCols && tapsX <= LaneSpan<RowLanesF32>()) {
+        laneFrom = leftCols;
+        laneTo = width - rightCols;
+        const int32_t block = IntBlock1ch(tapsX);
+        blockEnd = block > 1 ? laneFrom + (laneTo - laneFrom) / block * block : laneFrom;
       }
-      edgeColumns(row, irow, 0, width);
-      continue;
     }
-    edgeColumns(row, irow, 0, leftCols);
-    const ptrdiff_t e = static_cast<ptrdiff_t>(leftCols) * tapsX;
-    Pass<T, L>::Row(row, irow + static_cast<ptrdiff_t>(leftCols) * S, tapsX,
-                    width - leftCols - rightCols, xIndex + e, xWeight + e, S);
-    edgeColumns(row, irow, width - rightCols, width);
   }
+  // Source rows [r0, r1) filtered into the rows of `at` from its start.
+  auto filterRows = [&](int32_t r0, int32_t r1, W* at) {
+    if constexpr (std::is_same_v<T, uint8_t> && L == 1) {
+      if (laneTo > laneFrom) {
+        using Lanes = std::conditional_t<kBaseline, RowLanesF64, RowLanesF32>;
+        LaneColumnsOf<Lanes, !kBaseline>(src + static_cast<ptrdiff_t>(r0) * srcStep, srcStep,
+                                         r1 - r0, at, width, laneFrom, laneTo, tapsX, blockEnd,
+                                         xIndex, xWeight);
+        for (int32_t r = r0; r < r1; ++r) {
+          const T* row = src + static_cast<ptrdiff_t>(r) * srcStep;
+          W* irow = at + static_cast<ptrdiff_t>(r - r0) * P;
+          edgeColumns(row, irow, 0, laneFrom);
+          edgeColumns(row, irow, laneTo, width);
+        }
+        return;
+      }
+    }
+    for (int32_t r = r0; r < r1; ++r) {
+      const T* row = src + static_cast<ptrdiff_t>(r) * srcStep;
+      W* irow = at + static_cast<ptrdiff_t>(r - r0) * P;
+      if (!splitCols) {
+        if constexpr (kBaseline && L == 1 && kIntegerSample<T>) {
+          // The interior's taps are consecutive samples: the same sums
+          // without a table look-up per tap, two source rows at a time.
+          if (runFrom < runTo) {
+            const bool two = r + 1 < r1;
+            const T* next = row + srcStep;
+            W* inext = irow + P;
+            edgeColumns(row, irow, 0, runFrom);
+            if (two) edgeColumns(next, inext, 0, runFrom);
+            for (int32_t x = runFrom; x < runTo; ++x) {
+              const ptrdiff_t e = static_cast<ptrdiff_t>(x) * tapsX;
+              if (two)
+                ContiguousSum1chTwoRows(row + xIndex[e], next + xIndex[e], xWeight + e, tapsX,
+                                        irow + x, inext + x);
+              else
+                irow[x] = static_cast<float>(ContiguousSum1ch(row + xIndex[e], xWeight + e, tapsX));
+            }
+            edgeColumns(row, irow, runTo, width);
+            if (two) {
+              edgeColumns(next, inext, runTo, width);
+              ++r;
+            }
+            continue;
+          }
+        }
+        edgeColumns(row, irow, 0, width);
+        continue;
+      }
+      edgeColumns(row, irow, 0, leftCols);
+      const ptrdiff_t e = static_cast<ptrdiff_t>(leftCols) * tapsX;
+      Pass<T, L>::Row(row, irow + static_cast<ptrdiff_t>(leftCols) * S, tapsX,
+                      width - leftCols - rightCols, xIndex + e, xWeight + e, S);
+      edgeColumns(row, irow, width - rightCols, width);
+    }
+  };
 
   const bool splitRows = !kBaseline && tapsY > 0 && topRows + bottomRows < height;
-  for (int32_t y = 0; y < height; ++y) {
+  // Destination row y from the rows of `rows` that idx names.
+  auto emitRow = [&](int32_t y, const W* rows, const int32_t* idx) {
     T* dstRow = dst + static_cast<ptrdiff_t>(y) * dstStep;
-    const ptrdiff_t e = static_cast<ptrdiff_t>(y) * tapsY;
+    const W* wt = yWeight + static_cast<ptrdiff_t>(y) * tapsY;
     if (splitRows && y >= topRows && y < height - bottomRows) {
-      Pass<T, L>::Column(inter, dstRow, tapsY, width, yIndex + e, yWeight + e, S);
-      continue;
+      Pass<T, L>::Column(rows, dstRow, tapsY, width, idx, wt, S);
+      return;
     }
     if (kBaseline && C == S) {
-      BaselineDirectRow(inter, dstRow, P, width, tapsY, yIndex + e, yWeight + e);
-      continue;
+      BaselineDirectRow(rows, dstRow, P, width, tapsY, idx, wt);
+      return;
     }
-    AccumulateRow(rowAcc, inter, width, S, C, tapsY, yIndex + e, yWeight + e);
+    AccumulateRow(rowAcc, rows, width, S, C, tapsY, idx, wt);
     StoreRow(rowAcc, dstRow, width, S, C);
+  };
+
+  if constexpr (std::is_same_v<T, uint8_t> && L == 1) {
+    const int32_t maxW =
+        RingWidth(height, srcHeight, tapsY, splitRows, topRows, bottomRows, yIndex, yWeight);
+    if (maxW > 0) {
+      // 8-bit one-channel images whose destination rows each read a window
+      // of rows that only moves down: the source rows are filtered in groups as the windows reach
+      // them, into the first rows of `inter`, so that the rows the column passes read are still in
+      // cache. Rows no window reaches any more are dropped by moving the live ones back to the
+      // start when the next group would not fit. A zero-weight tap outside the window reads the
+      // window's first row instead: either way it adds a zero, whose sign
+      // no integer store can see.
+      const int32_t capacity = maxW + 2 * kRingGroup;
+      int32_t idx2[kRingTaps];
+      int32_t base = 0, made = 0, a = 0;
+      for (int32_t y = 0; y < height; ++y) {
+        const int32_t b =
+            RowWindow(y, height, tapsY, splitRows, topRows, bottomRows, yIndex, yWeight, a, &a);
+        while (made <= b) {
+          const int32_t next = made + kRingGroup < srcHeight ? made + kRingGroup : srcHeight;
+          if (next - base > capacity) {
+            const int32_t keep = a < made ? a : made;
+            std::memmove(inter, inter + static_cast<ptrdiff_t>(keep - base) * P,
+                         static_cast<size_t>(made - keep) * static_cast<size_t>(P) * sizeof(W));
+            base = keep;
+          }
+          filterRows(made, next, inter + static_cast<ptrdiff_t>(made - base) * P);
+          made = next;
+        }
+        const int32_t* idx = yIndex + static_cast<ptrdiff_t>(y) * tapsY;
+        for (int32_t t = 0; t < tapsY; ++t) {
+          const int32_t r = idx[t] >= base && idx[t] < made ? idx[t] : a;
+          idx2[t] = r - base;
+        }
+        emitRow(y, inter, idx2);
+      }
+      return;
+    }
   }
+  filterRows(0, srcHeight, inter);
+  for (int32_t y = 0; y < height; ++y)
+    emitRow(y, inter, yIndex + static_cast<ptrdiff_t>(y) * tapsY);
 }
 
 }  // namespace
