@@ -160,7 +160,9 @@ void RunToValueOf(const T* src, int32_t srcStep, T* dst, int32_t dstStep, int32_
   const auto run = [&](const auto& kernel) {
     pointwise::Rows(kernel, src, srcStep, dst, dstStep, width, height);
   };
-  if (width < 1 || height < 1) return;  // the channel arguments are not read either
+  // An empty region reads nothing, the channel arguments included (as in
+  // every kernel below, which would load them into their patterns first).
+  if (width < 1 || height < 1) return;
   if constexpr (std::is_same_v<T, uint8_t>) {
     // The channels the destination keeps; a three-of-four pixel's fourth
     // sample is merged back whatever the kernel made of it.
@@ -196,6 +198,7 @@ void RunToValue(const T* src, int32_t srcStep, T* dst, int32_t dstStep, int32_t 
 template <class T, Layout L>
 void RunClamp(const T* src, int32_t srcStep, T* dst, int32_t dstStep, int32_t width, int32_t height,
               const T* threshold, bool greater) {
+  if (width < 1 || height < 1) return;
   if (greater)
     pointwise::Rows(Clamp<T, L, true>(threshold), src, srcStep, dst, dstStep, width, height);
   else
@@ -205,6 +208,7 @@ void RunClamp(const T* src, int32_t srcStep, T* dst, int32_t dstStep, int32_t wi
 template <class T, Layout L>
 void RunTwoSided(const T* src, int32_t srcStep, T* dst, int32_t dstStep, int32_t width,
                  int32_t height, const T* tg, const T* vg, const T* tl, const T* vl) {
+  if (width < 1 || height < 1) return;
   pointwise::Rows(TwoSided<T, L>(tg, vg, tl, vl), src, srcStep, dst, dstStep, width, height);
 }
 

@@ -16,6 +16,7 @@
 #include "frame/dispatch.h"
 #include "pointops/threshold.h"
 #include "pointwise_harness.h"
+#include "tz_guard_page.h"
 
 namespace {
 
@@ -822,6 +823,7 @@ TEST(ThresholdKernels, EmptyRegionTouchesNothing) {
 struct ListedMember {
   const char* name;
   int sample, pixelSamples;
+  bool argsByPointer;  // the kernel reads its channel arguments through a pointer
   // Runs build b of the member; args holds threshold, value, then the
   // two-sided member's less threshold and value, four elements each.
   void (*call)(int b, const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t w, int32_t h,
@@ -849,6 +851,7 @@ const T* Arg(const uint8_t* args, int k) {
   f(In<T>(s), ss, Out<T>(d), ds, w, h, Arg<T>(a, 0), Arg<T>(a, 1), Arg<T>(a, 2), Arg<T>(a, 3))
 #define TZ_LISTED_MEMBER_(name, family, T, layout, form, dir)                               \
   {#name, static_cast<int>(sizeof(T)), tzpt::SamplesPerPixel(Lay::layout),                  \
+   std::string_view(#form) == "Pointer",                                                    \
    [](int b, const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t w, int32_t h,    \
       const uint8_t* a, int32_t g) {                                                        \
      (void)g;                                                                               \
@@ -896,6 +899,25 @@ TEST(ThresholdKernels, EveryListedMemberGivesTheBaselineBytesInEveryBuild) {
         }
       }
     }
+  }
+}
+
+// An empty region reads nothing: not the samples and not the channel
+// arguments, which lie in an inaccessible page wherever the member takes
+// them by pointer.
+TEST(ThresholdKernels, EveryListedMemberReadsNothingForAnEmptyRegion) {
+  const ListedMember members[] = {TZ_THRESHOLD_MEMBERS(TZ_LISTED_MEMBER_)};
+  tztest::GuardPageBlock noAccess(0);
+  uint8_t* const none = noAccess.data();
+  const std::vector<uint8_t> args(16 * 4, 0);
+  const std::pair<int32_t, int32_t> sizes[] = {
+      {0, 3}, {3, 0}, {-1, 3}, {3, -1}, {INT32_MIN, 3}, {3, INT32_MIN}, {0, 0}};
+  for (const ListedMember& m : members) {
+    SCOPED_TRACE(m.name);
+    const uint8_t* a = m.argsByPointer ? none : args.data();
+    for (int b : tztest::SupportedBuilds())
+      for (const auto& [w, h] : sizes)
+        for (int32_t greater : {0, 1}) m.call(b, none, 64, none, 64, w, h, a, greater);
   }
 }
 
