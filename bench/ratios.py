@@ -5,6 +5,11 @@ For an OpenCV peer the ratio is the peer's time over ours (above 1: we are
 faster); for memcpy of the same bytes it is our time over memcpy's (how far
 from the bandwidth limit we are).
 
+Each benchmark runs several times, the repetitions of all of them
+interleaved in a random order, and the median of its runs is the time used:
+a shared machine's disturbances then fall on single runs of either side
+rather than on one side's whole measurement.
+
 The script fails (exit status 1) when a benchmark stopped because its
 measured call did not succeed, when one of ours did not run, or when a peer
 of one of ours is missing: a ratio that cannot be formed is a fault of the
@@ -47,13 +52,17 @@ COMPARISONS = [
     ("Resize_U8 nearest, AVX2", "BM_Resize_U8_Nearest_Avx2",
      [("cv::resize", "BM_OpenCV_Resize_Nearest", SAME, "peer")]),
     ("Resize_U8 super-sampling", "BM_Resize_U8_SuperSample",
-     [("cv::resize INTER_AREA", "BM_OpenCV_Resize_Area", SAME, "peer")]),
+     [("cv::resize INTER_AREA", "BM_OpenCV_Resize_Area", SAME, "peer"),
+      ("memcpy", "BM_MemcpySuperBytes", "/ch:1", "limit")]),
     ("Resize_U8 super-sampling, AVX2", "BM_Resize_U8_SuperSample_Avx2",
-     [("cv::resize INTER_AREA", "BM_OpenCV_Resize_Area", SAME, "peer")]),
+     [("cv::resize INTER_AREA", "BM_OpenCV_Resize_Area", SAME, "peer"),
+      ("memcpy", "BM_MemcpySuperBytes", "/ch:1", "limit")]),
     ("Driver super-sampling, 8-bit four channels", "BM_Driver_SuperSample_U8_4ch",
-     [("cv::resize INTER_AREA", "BM_OpenCV_Resize_Area_4ch", SAME, "peer")]),
+     [("cv::resize INTER_AREA", "BM_OpenCV_Resize_Area_4ch", SAME, "peer"),
+      ("memcpy", "BM_MemcpySuperBytes", "/ch:4", "limit")]),
     ("Driver super-sampling, 8-bit four channels, AVX2", "BM_Driver_SuperSample_U8_4ch_Avx2",
-     [("cv::resize INTER_AREA", "BM_OpenCV_Resize_Area_4ch", SAME, "peer")]),
+     [("cv::resize INTER_AREA", "BM_OpenCV_Resize_Area_4ch", SAME, "peer"),
+      ("memcpy", "BM_MemcpySuperBytes", "/ch:4", "limit")]),
     ("Resize_U8 Catmull-Rom", "BM_Resize_U8_CatmullRom",
      [("cv::resize", "BM_OpenCV_Resize_Cubic", SAME, "peer")]),
     ("Resize_U8 Catmull-Rom, AVX2", "BM_Resize_U8_CatmullRom_Avx2",
@@ -69,7 +78,8 @@ COMPARISONS = [
 
 def main():
     binary = sys.argv[1]
-    extra = sys.argv[2:] or ["--benchmark_min_time=0.2"]
+    extra = sys.argv[2:] or ["--benchmark_min_time=0.1", "--benchmark_repetitions=5",
+                             "--benchmark_enable_random_interleaving=true"]
     # A run narrowed by a filter leaves out some of ours on purpose; their
     # peers must still have run.
     filtered = any(a.startswith("--benchmark_filter") for a in extra)

@@ -1,8 +1,11 @@
 // Resize_U8 mode 8 (area averaging), through the dispatcher (the baseline
 // build) and through BuildAvx2's entry, against OpenCV's cv::resize with
-// INTER_AREA on the same 8-bit one-channel images, single-threaded.
+// INTER_AREA on the same 8-bit one-channel images, single-threaded; the
+// driver's four-channel area averages likewise; and a memcpy moving as many
+// bytes, the bandwidth limit.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <opencv2/imgproc.hpp>
 
 #include "bench_common.h"
@@ -98,11 +101,38 @@ void BM_OpenCV_Resize_Area_4ch(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t{im.dw} * im.dh);
 }
 
+// The bandwidth limit beside the area averages: a memcpy that moves as many
+// bytes as the call does (the source read plus the destination written,
+// half of them copied), for one channel and for four.
+void BM_MemcpySuperBytes(benchmark::State& state) {
+  const int64_t channels = state.range(4);
+  const int64_t moved =
+      channels * (state.range(0) * state.range(1) + state.range(2) * state.range(3));
+  const std::vector<uint8_t> src = tzbench::NoiseImage(static_cast<int>(moved / 2), 1);
+  std::vector<uint8_t> dst(src.size());
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), src.size());
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * moved);
+}
+
 void AreaSizes(benchmark::internal::Benchmark* b) {
   b->Args({3840, 2160, 1920, 1080});  // exact halving
   b->Args({3840, 2160, 1280, 720});   // a third
   b->Args({3840, 2160, 1000, 700});   // fractional
   b->ArgNames({"sw", "sh", "dw", "dh"});
+  b->Unit(benchmark::kMicrosecond);
+}
+
+void MemcpyAreaSizes(benchmark::internal::Benchmark* b) {
+  for (int64_t channels : {1, 4}) {
+    b->Args({3840, 2160, 1920, 1080, channels});
+    b->Args({3840, 2160, 1280, 720, channels});
+    b->Args({3840, 2160, 1000, 700, channels});
+  }
+  b->ArgNames({"sw", "sh", "dw", "dh", "ch"});
   b->Unit(benchmark::kMicrosecond);
 }
 
@@ -119,3 +149,4 @@ BENCHMARK(BM_OpenCV_Resize_Area)->Apply(AreaSizes);
 BENCHMARK(BM_Driver_SuperSample_U8_4ch)->Apply(AreaSizes);
 BENCHMARK(BM_Driver_SuperSample_U8_4ch_Avx2)->Apply(AreaSizes);
 BENCHMARK(BM_OpenCV_Resize_Area_4ch)->Apply(AreaSizes);
+BENCHMARK(BM_MemcpySuperBytes)->Apply(MemcpyAreaSizes);

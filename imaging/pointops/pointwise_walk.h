@@ -157,15 +157,34 @@ inline __m128i Load16(const uint8_t* p) {
     return LoadBytes<16>(p);
 }
 
-template <class K, bool kAlignedD>
+// kStream stores past the caches (an aligned destination only): see
+// kStreamRegionBytes.
+template <class K, bool kAlignedD, bool kStream = false>
 inline void StoreVector(uint8_t* d, __m128i r) {
   if constexpr (K::kFourth == Fourth::StoreThree) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d), r);
     StoreBytes<4>(d + 8, _mm_srli_si128(r, 8));
+  } else if constexpr (kStream) {
+    static_assert(kAlignedD, "streaming stores need an aligned destination");
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d), r);
   } else {
     StoreBytes<16, kAlignedD>(d, r);
   }
 }
+
+// A kernel of one source whose destination region is this large stores its
+// whole vectors past the caches and asks for its source lines ahead: its two
+// images together pass the last-level cache (32 MiB), so the destination
+// would not stay cached until its next use anyway, and the stores then
+// neither read the destination's lines first nor push the source out.
+// Smaller regions come back from the cache between calls and lose by it
+// (measured at 8 MiB: streamed stores take twice as long as cached ones
+// when the call repeats; at 32 MiB streaming saves a quarter). Stored values
+// are the same either way; the walk orders the streamed stores before it
+// returns. A three-of-four float pixel is stored in two pieces and never
+// streams.
+inline constexpr size_t kStreamRegionBytes = size_t{16} << 20;
+inline constexpr size_t kStreamAhead = 1024;
 
 // A kernel of two sources in a region of several MiB asks for the lines of
 // both sources ahead of each pass: the first source's into the first level,
@@ -177,8 +196,11 @@ inline void StoreVector(uint8_t* d, __m128i r) {
 // a pace the hardware's own prefetching keeps up with, and in both the
 // extra requests only take load slots from the loop. The distances and the
 // bounds are measured (in-place XOR, images of 128 KiB to 33 MiB, 32 MiB of
-// last-level cache). A prefetch never faults, so asking past an image's end
-// is harmless.
+// last-level cache). A kernel of one source in such a region asks for its
+// source lines kStreamAhead ahead into the first level, as a streamed one
+// does (the 8-bit threshold at 3840 x 2160: a tenth faster, measured beside
+// memcpy). A prefetch never faults, so asking past an image's end is
+// harmless.
 inline constexpr size_t kFirstAhead = 2048;
 inline constexpr size_t kSecondAhead = 4096;
 inline constexpr size_t kFarRegionBytes = size_t{4} << 20;
@@ -191,47 +213,70 @@ inline void Prefetch(const uint8_t* p, size_t ahead) {
                static_cast<_mm_hint>(kHint));
 }
 
-// The body: passes of K::kPass vectors, each loading and computing the
-// whole pass before storing it, so every place is read before it is
-// written; for the XOR in place this also beats storing each vector as it
-// is computed, whatever the two images' offsets within a line. The
+// The body of two sources: passes of K::kPass vectors, each loading and
+// computing the whole pass before storing it, so every place is read before
+// it is written; for the XOR in place this also beats storing each vector as
+// it is computed, whatever the two images' offsets within a line.
+//
+// The body of one source stores each vector right after computing it (a
+// vector is read before its own place is written), K::kPass vectors a turn:
+// with one load and one store per vector the loop is bound by its
+// instructions, and holding a pass back only adds register moves.
+//
+// The kernel is copied into the body so that its constant vectors stay in
+// registers: through the caller's reference the compiler must assume a
+// store to the destination could change them and loads them again. The
 // alignment of each image, known once per row, picks aligned or unaligned
 // accesses; results never depend on it.
-template <class K, bool kAlignedD, bool kAlignedA, bool kAlignedB, bool kFar>
-inline size_t Body(const K& k, const uint8_t*& a, const uint8_t*& b, uint8_t*& d, size_t n,
+template <class K, bool kAlignedD, bool kAlignedA, bool kAlignedB, bool kFar, bool kStream>
+inline size_t Body(const K& kernel, const uint8_t*& a, const uint8_t*& b, uint8_t*& d, size_t n,
                    int& phase) {
+  const K k = kernel;
   constexpr int kPass = K::kPass;
   constexpr size_t kPassBytes = 16u * kPass;
+  const auto vector = [&](int i) {
+    const __m128i va = Load16<kAlignedA>(a + 16 * i);
+    __m128i vb = va;
+    if constexpr (K::kSources == 2) vb = Load16<kAlignedB>(b + 16 * i);
+    __m128i r = k.Apply(va, vb, phase);
+    if constexpr (K::kFourth == Fourth::Merge) {
+      const __m128i keep = FourthSampleMask<K::kSample>();
+      r = _mm_or_si128(_mm_andnot_si128(keep, r),
+                       _mm_and_si128(keep, Load16<kAlignedD>(d + 16 * i)));
+    }
+    phase = NextPhase<K>(phase, kAdvance<K, 16>);
+    return r;
+  };
   while (n >= kPassBytes) {
-    if constexpr (kFar) {
-      for (size_t line = 0; line < kPassBytes; line += 64) {
-        Prefetch<_MM_HINT_T0>(a + line, kFirstAhead);
-        Prefetch<_MM_HINT_T1>(b + line, kSecondAhead);
+    if constexpr (K::kSources == 2) {
+      if constexpr (kFar) {
+        for (size_t line = 0; line < kPassBytes; line += 64) {
+          Prefetch<_MM_HINT_T0>(a + line, kFirstAhead);
+          Prefetch<_MM_HINT_T1>(b + line, kSecondAhead);
+        }
       }
-    }
-    __m128i r[kPass];
+      __m128i r[kPass];
 #pragma GCC unroll 16
-    for (int i = 0; i < kPass; ++i) {
-      const __m128i va = Load16<kAlignedA>(a + 16 * i);
-      __m128i vb = va;
-      if constexpr (K::kSources == 2) vb = Load16<kAlignedB>(b + 16 * i);
-      r[i] = k.Apply(va, vb, phase);
-      if constexpr (K::kFourth == Fourth::Merge) {
-        const __m128i keep = FourthSampleMask<K::kSample>();
-        r[i] = _mm_or_si128(_mm_andnot_si128(keep, r[i]),
-                            _mm_and_si128(keep, Load16<kAlignedD>(d + 16 * i)));
-      }
-      phase = NextPhase<K>(phase, kAdvance<K, 16>);
-    }
+      for (int i = 0; i < kPass; ++i) r[i] = vector(i);
 #pragma GCC unroll 16
-    for (int i = 0; i < kPass; ++i) StoreVector<K, kAlignedD>(d + 16 * i, r[i]);
+      for (int i = 0; i < kPass; ++i) StoreVector<K, kAlignedD>(d + 16 * i, r[i]);
+      b += kPassBytes;
+    } else {
+      if constexpr (kStream || kFar)
+        for (size_t line = 0; line < kPassBytes; line += 64)
+          Prefetch<_MM_HINT_T0>(a + line, kStreamAhead);
+#pragma GCC unroll 16
+      for (int i = 0; i < kPass; ++i) StoreVector<K, kAlignedD, kStream>(d + 16 * i, vector(i));
+    }
     a += kPassBytes;
-    if constexpr (K::kSources == 2) b += kPassBytes;
     d += kPassBytes;
     n -= kPassBytes;
   }
   while (n >= 16) {
-    Step<K, 16, kAlignedD>(k, a, b, d, phase);
+    StoreVector<K, kAlignedD, kStream>(d, vector(0));
+    a += 16;
+    if constexpr (K::kSources == 2) b += 16;
+    d += 16;
     n -= 16;
   }
   return n;
@@ -240,25 +285,27 @@ inline size_t Body(const K& k, const uint8_t*& a, const uint8_t*& b, uint8_t*& d
 inline bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15u) == 0; }
 
 // The body for the alignment of each image, known once per row; results
-// never depend on it.
-template <class K, bool kFar>
+// never depend on it. Only an aligned destination streams.
+template <class K, bool kFar, bool kStream>
 inline size_t AlignedBody(const K& k, const uint8_t*& a, const uint8_t*& b, uint8_t*& d, size_t n,
                           int& phase) {
-  if (!Aligned16(d)) return Body<K, false, false, false, kFar>(k, a, b, d, n, phase);
+  if (!Aligned16(d)) return Body<K, false, false, false, kFar, false>(k, a, b, d, n, phase);
   if (Aligned16(a)) {
     if (K::kSources == 2 && !Aligned16(b))
-      return Body<K, true, true, false, kFar>(k, a, b, d, n, phase);
-    return Body<K, true, true, true, kFar>(k, a, b, d, n, phase);
+      return Body<K, true, true, false, kFar, kStream>(k, a, b, d, n, phase);
+    return Body<K, true, true, true, kFar, kStream>(k, a, b, d, n, phase);
   }
   if (K::kSources == 2 && Aligned16(b))
-    return Body<K, true, false, true, kFar>(k, a, b, d, n, phase);
-  return Body<K, true, false, false, kFar>(k, a, b, d, n, phase);
+    return Body<K, true, false, true, kFar, kStream>(k, a, b, d, n, phase);
+  return Body<K, true, false, false, kFar, kStream>(k, a, b, d, n, phase);
 }
 
 // One row of n bytes (a whole number of units); far says whether the
-// region it belongs to asks for its lines ahead.
+// region it belongs to asks for its lines ahead (two sources), stream
+// whether its whole vectors are stored past the caches (one source).
 template <class K>
-inline void Row(const K& k, const uint8_t* a, const uint8_t* b, uint8_t* d, size_t n, bool far) {
+inline void Row(const K& k, const uint8_t* a, const uint8_t* b, uint8_t* d, size_t n, bool far,
+                bool stream) {
   int phase = 0;  // every row starts with channel 0
   const size_t misaligned = reinterpret_cast<uintptr_t>(d) & 15u;
   // A destination that no whole number of units brings to a boundary gets
@@ -270,10 +317,14 @@ inline void Row(const K& k, const uint8_t* a, const uint8_t* b, uint8_t* d, size
     for (; head != 0; head -= K::kUnit) Step<K, K::kUnit>(k, a, b, d, phase);
   }
   if constexpr (K::kSources == 2)
-    n = far ? AlignedBody<K, true>(k, a, b, d, n, phase)
-            : AlignedBody<K, false>(k, a, b, d, n, phase);
+    n = far ? AlignedBody<K, true, false>(k, a, b, d, n, phase)
+            : AlignedBody<K, false, false>(k, a, b, d, n, phase);
+  else if constexpr (K::kFourth != Fourth::StoreThree)
+    n = stream ? AlignedBody<K, false, true>(k, a, b, d, n, phase)
+        : far  ? AlignedBody<K, true, false>(k, a, b, d, n, phase)
+               : AlignedBody<K, false, false>(k, a, b, d, n, phase);
   else
-    n = AlignedBody<K, false>(k, a, b, d, n, phase);
+    n = AlignedBody<K, false, false>(k, a, b, d, n, phase);
   // Fewer than 16 bytes left, a whole number of units: halving steps.
   if constexpr (K::kUnit <= 8)
     if (n >= 8) {
@@ -314,16 +365,20 @@ inline void Rows(const K& k, const void* src1, int32_t step1, const void* src2, 
   };
   const size_t regionBytes = rowBytes * static_cast<size_t>(height);
   const bool far = regionBytes >= kFarRegionBytes && regionBytes <= kFarRegionLimitBytes;
+  const bool stream = K::kSources == 1 && K::kFourth != Fourth::StoreThree &&
+                      regionBytes >= kStreamRegionBytes;
   if (gapless(step1) && (K::kSources == 1 || gapless(step2)) && gapless(dstStep)) {
-    Row(k, a, b, d, regionBytes, far);
-    return;
+    Row(k, a, b, d, regionBytes, far, stream);
+  } else {
+    for (int32_t y = 0; y < height; ++y) {
+      Row(k, a, b, d, rowBytes, far, stream);
+      a += static_cast<ptrdiff_t>(step1);
+      if constexpr (K::kSources == 2) b += static_cast<ptrdiff_t>(step2);
+      d += static_cast<ptrdiff_t>(dstStep);
+    }
   }
-  for (int32_t y = 0; y < height; ++y) {
-    Row(k, a, b, d, rowBytes, far);
-    a += static_cast<ptrdiff_t>(step1);
-    if constexpr (K::kSources == 2) b += static_cast<ptrdiff_t>(step2);
-    d += static_cast<ptrdiff_t>(dstStep);
-  }
+  // Streamed stores are ordered before any later store or a caller's read.
+  if (stream) _mm_sfence();
 }
 
 template <class K>

@@ -74,18 +74,46 @@ struct PhasedPattern {
   __m128i operator[](int phase) const { return v[phase]; }
 };
 
+// How an 8-bit kernel to a value forms its result. Where every channel's
+// value lies on the same side of its threshold, one minimum or maximum
+// replaces the select (four operations a vector instead of five):
+//   Outside: the value lies beyond the threshold (below it for less, above
+//     for greater), outside the kept samples;
+//   Inside: the value lies among the kept samples (at or above the
+//     threshold for less, at or below it for greater);
+//   Select: the channels differ, or a wider sample.
+enum class Form { Select, Outside, Inside };
+
 // Samples beyond the threshold (above for greater, below for less) take the value.
-template <class T, Layout L, bool kGreater>
+template <class T, Layout L, bool kGreater, Form F = Form::Select>
 struct ToValue : pointwise::Shape<T, L> {
   static constexpr int kSources = 1;
-  static constexpr int kPass = 2;
+  static constexpr int kPass = 4;
   PhasedPattern<T, L> t, v;
-  ToValue(const T* threshold, const T* value) : t(threshold), v(value) {}
+  // Greater, value outside: the threshold plus one (below 255 there).
+  PhasedPattern<T, L> above;
+  ToValue(const T* threshold, const T* value, const T* thresholdPlusOne = nullptr)
+      : t(threshold), v(value), above(thresholdPlusOne ? thresholdPlusOne : threshold) {}
   __m128i Apply(__m128i s, __m128i, int p) const {
     if constexpr (std::is_same_v<T, uint8_t>) {
       // The keep mask straight from the saturating difference.
       const __m128i keep = kGreater ? Lanes<T>::NotAbove(s, t[p]) : Lanes<T>::NotBelow(s, t[p]);
-      return Select(keep, s, v[p]);
+      if constexpr (F == Form::Select) {
+        return Select(keep, s, v[p]);
+      } else if constexpr (!kGreater && F == Form::Outside) {
+        // Kept samples are at least t > v; the others are 0, then v.
+        return Lanes<T>::Max(_mm_and_si128(keep, s), v[p]);
+      } else if constexpr (!kGreater) {
+        // The others meet v >= t > s; kept samples meet 0.
+        return Lanes<T>::Max(s, _mm_andnot_si128(keep, v[p]));
+      } else if constexpr (F == Form::Outside) {
+        // Samples above t are 255, then v; kept ones are at most t < v.
+        const __m128i beyond = Lanes<T>::NotBelow(s, above[p]);
+        return Lanes<T>::Min(_mm_or_si128(s, beyond), v[p]);
+      } else {
+        // Samples above t meet v <= t; kept ones meet 255.
+        return Lanes<T>::Min(s, _mm_or_si128(keep, v[p]));
+      }
     } else {
       const __m128i beyond = kGreater ? Lanes<T>::Above(s, t[p]) : Lanes<T>::Below(s, t[p]);
       return Select(beyond, v[p], s);
@@ -97,7 +125,7 @@ struct ToValue : pointwise::Shape<T, L> {
 template <class T, Layout L, bool kGreater>
 struct Clamp : pointwise::Shape<T, L> {
   static constexpr int kSources = 1;
-  static constexpr int kPass = 2;
+  static constexpr int kPass = 4;
   PhasedPattern<T, L> t;
   explicit Clamp(const T* threshold) : t(threshold) {}
   __m128i Apply(__m128i s, __m128i, int p) const {
@@ -110,7 +138,7 @@ struct Clamp : pointwise::Shape<T, L> {
 template <class T, Layout L>
 struct TwoSided : pointwise::Shape<T, L> {
   static constexpr int kSources = 1;
-  static constexpr int kPass = 1;
+  static constexpr int kPass = 2;
   PhasedPattern<T, L> tg, vg, tl, vl;
   TwoSided(const T* thresholdGreater, const T* valueGreater, const T* thresholdLess,
            const T* valueLess)
@@ -124,21 +152,53 @@ struct TwoSided : pointwise::Shape<T, L> {
   }
 };
 
-// The direction is chosen once per call; each has its own walk.
+// The direction, and for 8-bit samples the form, are chosen once per call;
+// each has its own walk.
+template <class T, Layout L, bool kGreater>
+void RunToValueOf(const T* src, int32_t srcStep, T* dst, int32_t dstStep, int32_t width,
+                  int32_t height, const T* threshold, const T* value) {
+  const auto run = [&](const auto& kernel) {
+    pointwise::Rows(kernel, src, srcStep, dst, dstStep, width, height);
+  };
+  // An empty region reads nothing, the channel arguments included (as in
+  // every kernel below, which would load them into their patterns first).
+  if (width < 1 || height < 1) return;
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    // The channels the destination keeps; a three-of-four pixel's fourth
+    // sample is merged back whatever the kernel made of it.
+    constexpr int kChannels = L == Layout::One ? 1 : L == Layout::Four ? 4 : 3;
+    bool outside = true, inside = true;
+    uint8_t plusOne[kChannels];
+    for (int c = 0; c < kChannels; ++c) {
+      const bool beyond = kGreater ? value[c] > threshold[c] : value[c] < threshold[c];
+      outside = outside && beyond;
+      inside = inside && !beyond;
+      plusOne[c] = static_cast<uint8_t>(threshold[c] + 1);  // used where t < v <= 255
+    }
+    if (outside)
+      run(ToValue<T, L, kGreater, Form::Outside>(threshold, value, plusOne));
+    else if (inside)
+      run(ToValue<T, L, kGreater, Form::Inside>(threshold, value));
+    else
+      run(ToValue<T, L, kGreater>(threshold, value));
+  } else {
+    run(ToValue<T, L, kGreater>(threshold, value));
+  }
+}
+
 template <class T, Layout L>
 void RunToValue(const T* src, int32_t srcStep, T* dst, int32_t dstStep, int32_t width,
                 int32_t height, const T* threshold, const T* value, bool greater) {
   if (greater)
-    pointwise::Rows(ToValue<T, L, true>(threshold, value), src, srcStep, dst, dstStep, width,
-                    height);
+    RunToValueOf<T, L, true>(src, srcStep, dst, dstStep, width, height, threshold, value);
   else
-    pointwise::Rows(ToValue<T, L, false>(threshold, value), src, srcStep, dst, dstStep, width,
-                    height);
+    RunToValueOf<T, L, false>(src, srcStep, dst, dstStep, width, height, threshold, value);
 }
 
 template <class T, Layout L>
 void RunClamp(const T* src, int32_t srcStep, T* dst, int32_t dstStep, int32_t width, int32_t height,
               const T* threshold, bool greater) {
+  if (width < 1 || height < 1) return;
   if (greater)
     pointwise::Rows(Clamp<T, L, true>(threshold), src, srcStep, dst, dstStep, width, height);
   else
@@ -148,6 +208,7 @@ void RunClamp(const T* src, int32_t srcStep, T* dst, int32_t dstStep, int32_t wi
 template <class T, Layout L>
 void RunTwoSided(const T* src, int32_t srcStep, T* dst, int32_t dstStep, int32_t width,
                  int32_t height, const T* tg, const T* vg, const T* tl, const T* vl) {
+  if (width < 1 || height < 1) return;
   pointwise::Rows(TwoSided<T, L>(tg, vg, tl, vl), src, srcStep, dst, dstStep, width, height);
 }
 

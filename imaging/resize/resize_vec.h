@@ -52,7 +52,11 @@ struct I<16, D> {
   using V = __m128i;
   static constexpr int kBytes = 16;
   static V Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+  // p on a 16-byte boundary: the load can fold into the instruction using it.
+  static V LoadAligned(const void* p) { return _mm_load_si128(static_cast<const __m128i*>(p)); }
   static void Store(void* p, V v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+  // Past the caches, p on a 16-byte boundary (ordered by a later fence).
+  static void StoreStream(void* p, V v) { _mm_stream_si128(static_cast<__m128i*>(p), v); }
   // The low half (8 bytes), the upper half of a load zero.
   static V LoadLow(const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
   static void StoreLow(void* p, V v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
@@ -147,7 +151,14 @@ struct I<32, D> {
   using V = __m256i;
   static constexpr int kBytes = 32;
   static V Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+  // Any address: a VEX instruction folds an unaligned load just the same.
+  static V LoadAligned(const void* p) { return Load(p); }
   static void Store(void* p, V v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+  // Past the caches as two 16-byte halves, p on a 16-byte boundary.
+  static void StoreStream(void* p, V v) {
+    _mm_stream_si128(static_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+    _mm_stream_si128(static_cast<__m128i*>(p) + 1, _mm256_extracti128_si256(v, 1));
+  }
   static V LoadLow(const void* p) {
     return _mm256_castsi128_si256(_mm_loadu_si128(static_cast<const __m128i*>(p)));
   }

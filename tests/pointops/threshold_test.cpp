@@ -16,6 +16,7 @@
 #include "frame/dispatch.h"
 #include "pointops/threshold.h"
 #include "pointwise_harness.h"
+#include "tz_guard_page.h"
 
 namespace {
 
@@ -207,9 +208,23 @@ std::vector<int32_t> Directions(Dir dir, std::vector<int32_t> flags) {
 template <class T>
 std::vector<std::pair<std::array<T, 4>, std::array<T, 4>>> ToValueArguments(Lay lay) {
   if constexpr (std::is_same_v<T, uint8_t>) {
-    if (lay == Lay::One) return {{{100, 0, 0, 0}, {7, 0, 0, 0}}};
-    if (lay == Lay::Four) return {{{60, 128, 200, 10}, {1, 2, 3, 4}}};
-    return {{{60, 128, 200, 0}, {1, 2, 3, 0}}};
+    // Values below, above and at every channel's threshold, then mixed
+    // sides, and the ends of the range.
+    if (lay == Lay::One)
+      return {{{100, 0, 0, 0}, {7, 0, 0, 0}},   {{100, 0, 0, 0}, {200, 0, 0, 0}},
+              {{100, 0, 0, 0}, {100, 0, 0, 0}}, {{254, 0, 0, 0}, {255, 0, 0, 0}},
+              {{255, 0, 0, 0}, {0, 0, 0, 0}},   {{0, 0, 0, 0}, {255, 0, 0, 0}}};
+    if (lay == Lay::Four)
+      return {{{60, 128, 200, 10}, {1, 2, 3, 4}},
+              {{60, 128, 200, 10}, {61, 255, 201, 11}},
+              {{60, 128, 200, 10}, {60, 128, 200, 10}},
+              {{60, 128, 200, 10}, {200, 2, 255, 4}},
+              {{0, 254, 255, 1}, {255, 255, 255, 0}}};
+    return {{{60, 128, 200, 0}, {1, 2, 3, 0}},
+            {{60, 128, 200, 0}, {61, 255, 201, 0}},
+            {{60, 128, 200, 0}, {60, 128, 200, 0}},
+            {{60, 128, 200, 0}, {200, 2, 255, 0}},
+            {{0, 254, 255, 0}, {255, 255, 254, 0}}};
   } else if constexpr (std::is_same_v<T, int16_t>) {
     if (lay == Lay::One) return {{{-1, 0, 0, 0}, {0, 0, 0, 0}}};
     if (lay == Lay::Four) return {{{-100, 0, 200, 100}, {1, -2, 3, 4}}};
@@ -544,6 +559,68 @@ TEST(ThresholdPrimitives, BuildsGiveIdenticalBytes) {
   }
 }
 
+// Regions of 16 MiB and more store past the caches; either side of the size
+// where that starts, with row gaps, a destination off its alignment and in
+// place, the bytes are the reference's and nothing beside the rows changes.
+TEST(ThresholdPrimitives, LargeRegionsMatchReference) {
+  const std::array<decltype(&tz_base::ThresholdLess_U8), tz::kBuildCount> less =
+      TZ_EACH_BUILD_OF(ThresholdLess_U8);
+  const std::array<decltype(&tz_base::ThresholdGreaterInPlace_U8), tz::kBuildCount> inPlace =
+      TZ_EACH_BUILD_OF(ThresholdGreaterInPlace_U8);
+  const std::array<decltype(&tz_base::ThresholdToValue_U8_3of4ch), tz::kBuildCount> threeOfFour =
+      TZ_EACH_BUILD_OF(ThresholdToValue_U8_3of4ch);
+  const struct {
+    int32_t width, height, srcStep, dstStep, dstOffset;
+    bool inPlace, pixels;  // pixels: four-byte pixels, width counts them
+  } cases[] = {
+      {4096, 4095, 4096, 4096, 0, false, false},  // one run, just under 16 MiB
+      {4096, 4096, 4096, 4096, 0, false, false},  // one run of exactly 16 MiB
+      {4099, 4100, 4099, 4099, 5, false, false},  // odd width, unaligned destination
+      {5001, 3400, 5016, 5008, 3, false, false},  // rows with gaps
+      {5001, 3400, 5008, 5008, 3, true, false},   // in place
+      {2100, 2000, 8400, 8408, 8, false, true},   // three of four, fourth byte kept
+  };
+  const uint8_t t3[3] = {60, 128, 200}, v3[3] = {1, 2, 3};
+  std::mt19937 rng(29);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.inPlace ? " in place" : ""));
+    const int32_t rowBytes = c.pixels ? 4 * c.width : c.width;
+    const size_t srcSpan = static_cast<size_t>(c.srcStep) * (c.height - 1) + rowBytes;
+    const size_t dstSpan = static_cast<size_t>(c.dstStep) * (c.height - 1) + rowBytes;
+    std::vector<uint8_t> src(srcSpan), init(dstSpan);
+    for (auto& v : src) v = static_cast<uint8_t>(rng());
+    for (auto& v : init) v = static_cast<uint8_t>(rng());
+    std::vector<uint8_t> want = init;
+    for (int32_t y = 0; y < c.height; ++y)
+      for (int32_t x = 0; x < rowBytes; ++x) {
+        uint8_t& w = want[static_cast<size_t>(y) * c.dstStep + x];
+        if (c.inPlace)
+          w = RefToValue<uint8_t>(w, 127, 255, true);
+        else if (c.pixels)
+          w = x % 4 == 3 ? w
+                         : RefToValue<uint8_t>(src[static_cast<size_t>(y) * c.srcStep + x],
+                                               t3[x % 4], v3[x % 4], false);
+        else
+          w = RefToValue<uint8_t>(src[static_cast<size_t>(y) * c.srcStep + x], 128, 0, false);
+      }
+    for (int b : tztest::SupportedBuilds()) {
+      SCOPED_TRACE(tztest::BuildName(b));
+      tztest::Guarded dst(dstSpan + c.dstOffset);
+      uint8_t* d = dst.data() + c.dstOffset;
+      std::copy(init.begin(), init.end(), d);
+      if (c.inPlace)
+        ASSERT_EQ(inPlace[b](d, c.dstStep, {c.width, c.height}, 127, 255), StatusOk);
+      else if (c.pixels)
+        threeOfFour[b](src.data(), c.srcStep, d, c.dstStep, c.width, c.height, t3, v3, 0);
+      else
+        ASSERT_EQ(less[b](src.data(), c.srcStep, d, c.dstStep, {c.width, c.height}, 128, 0),
+                  StatusOk);
+      EXPECT_TRUE(std::equal(want.begin(), want.end(), d));
+      EXPECT_TRUE(dst.Intact());
+    }
+  }
+}
+
 // ---- Worked cases ----
 
 TEST(ThresholdToValue, WorkedCases) {
@@ -746,6 +823,7 @@ TEST(ThresholdKernels, EmptyRegionTouchesNothing) {
 struct ListedMember {
   const char* name;
   int sample, pixelSamples;
+  bool argsByPointer;  // the kernel reads its channel arguments through a pointer
   // Runs build b of the member; args holds threshold, value, then the
   // two-sided member's less threshold and value, four elements each.
   void (*call)(int b, const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t w, int32_t h,
@@ -773,6 +851,7 @@ const T* Arg(const uint8_t* args, int k) {
   f(In<T>(s), ss, Out<T>(d), ds, w, h, Arg<T>(a, 0), Arg<T>(a, 1), Arg<T>(a, 2), Arg<T>(a, 3))
 #define TZ_LISTED_MEMBER_(name, family, T, layout, form, dir)                               \
   {#name, static_cast<int>(sizeof(T)), tzpt::SamplesPerPixel(Lay::layout),                  \
+   std::string_view(#form) == "Pointer",                                                    \
    [](int b, const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t w, int32_t h,    \
       const uint8_t* a, int32_t g) {                                                        \
      (void)g;                                                                               \
@@ -820,6 +899,25 @@ TEST(ThresholdKernels, EveryListedMemberGivesTheBaselineBytesInEveryBuild) {
         }
       }
     }
+  }
+}
+
+// An empty region reads nothing: not the samples and not the channel
+// arguments, which lie in an inaccessible page wherever the member takes
+// them by pointer.
+TEST(ThresholdKernels, EveryListedMemberReadsNothingForAnEmptyRegion) {
+  const ListedMember members[] = {TZ_THRESHOLD_MEMBERS(TZ_LISTED_MEMBER_)};
+  tztest::GuardPageBlock noAccess(0);
+  uint8_t* const none = noAccess.data();
+  const std::vector<uint8_t> args(16 * 4, 0);
+  const std::pair<int32_t, int32_t> sizes[] = {
+      {0, 3}, {3, 0}, {-1, 3}, {3, -1}, {INT32_MIN, 3}, {3, INT32_MIN}, {0, 0}};
+  for (const ListedMember& m : members) {
+    SCOPED_TRACE(m.name);
+    const uint8_t* a = m.argsByPointer ? none : args.data();
+    for (int b : tztest::SupportedBuilds())
+      for (const auto& [w, h] : sizes)
+        for (int32_t greater : {0, 1}) m.call(b, none, 64, none, 64, w, h, a, greater);
   }
 }
 

@@ -342,6 +342,58 @@ TEST_P(SuperKernel, HalvingOfEveryWidth) {
   }
 }
 
+// Halvings whose source reaches 16 MiB store their output past the caches:
+// one plane and four channels, either side of that size, with padded steps
+// and destinations off their 16-byte alignment by whole and by partial
+// pixels, give (a + b + c + d + 2) >> 2 and touch nothing beside the rows.
+TEST_P(SuperKernel, LargeHalvingsMatchReference) {
+  const struct {
+    int32_t channels, dstWidth, dstHeight, srcPad, dstPad, dstOffset;
+  } cases[] = {
+      {1, 2048, 2047, 0, 0, 0},    // a source just under 16 MiB
+      {1, 2048, 2048, 0, 0, 0},    // exactly 16 MiB
+      {1, 2051, 2060, 16, 5, 7},   // odd offsets and steps
+      {4, 1024, 1023, 0, 0, 4},    // four channels, just under 16 MiB
+      {4, 1024, 1024, 0, 0, 4},    // four channels, one pixel off the boundary
+      {4, 1027, 1030, 32, 12, 2},  // off by half a pixel: no boundary is reachable
+  };
+  Rng r{31};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " x " << c.dstWidth << "x" << c.dstHeight
+                                    << " at " << c.dstOffset);
+    const int32_t rowOut = c.channels * c.dstWidth;
+    const int32_t srcStep = 2 * rowOut + c.srcPad, dstStep = rowOut + c.dstPad;
+    const std::vector<uint8_t> img =
+        RandomSamples<uint8_t>(r, static_cast<size_t>(srcStep) * 2 * c.dstHeight);
+    const size_t span = static_cast<size_t>(dstStep) * (c.dstHeight - 1) + rowOut;
+    tztest::Guarded dst(span + c.dstOffset);
+    uint8_t* d = dst.data() + c.dstOffset;
+    std::vector<uint8_t> before(d, d + span);
+    WorkRow work(2 * static_cast<int64_t>(rowOut) + 16, 0);
+    if (c.channels == 1)
+      Kernels<uint8_t>::whole[build()](img.data(), d, srcStep, dstStep, 2 * c.dstWidth, c.dstWidth,
+                                       c.dstHeight, 0, 0, 0, 0, 2.0, 2.0, 0.25, work.p,
+                                       work.places);
+    else
+      Kernels<uint8_t>::whole4[build()](img.data(), d, srcStep, dstStep, 2 * c.dstWidth,
+                                        c.dstWidth, c.dstHeight, 0, 0, 0, 0, 2.0, 2.0, 0.25,
+                                        work.p, work.places);
+    EXPECT_TRUE(dst.Intact());
+    int64_t wrong = 0;
+    for (int32_t y = 0; y < c.dstHeight; ++y) {
+      for (int32_t i = 0; i < rowOut; ++i) {
+        const int32_t ch = i % c.channels, x = i / c.channels;
+        const uint8_t* p = &img[static_cast<size_t>(2 * y) * srcStep + 2 * x * c.channels + ch];
+        const int sum = p[0] + p[c.channels] + p[srcStep] + p[srcStep + c.channels];
+        wrong += d[static_cast<size_t>(y) * dstStep + i] != (sum + 2) >> 2;
+      }
+      for (int32_t i = rowOut; i < dstStep && y + 1 < c.dstHeight; ++i)
+        wrong += d[static_cast<size_t>(y) * dstStep + i] != before[static_cast<size_t>(y) * dstStep + i];
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // Regression: block sums wrapped at 32 bits (an 8192 x 8192 block of 255
 // averaged to 63).
 TEST_P(SuperKernel, BlockSumsDoNotWrap) {

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "resize/super/super.h"
+#include "resize/super/super_halve.h"
 #include "resize/super/super_int.h"
 
 namespace TZ_BUILD_NS {
@@ -14,37 +15,42 @@ namespace {
 using namespace super;
 
 // An exact halving of 8-bit samples (2 x 2 blocks, norm exactly 1/4, no edge
-// replicas): sum * 0.25 + 0.5 is exact in double, so its truncation is
-// (sum + 2) >> 2, and the two source rows go straight to the output.
-template <int W>
-inline void HalveBlock(const uint8_t* a, const uint8_t* b, uint8_t* out) {
+// replicas): (sum + 2) >> 2 of each block, the two source rows straight to
+// the output (super_halve.h). A step takes 2 W bytes of each row to W
+// output bytes.
+template <int W, bool kAligned>
+inline typename vec::I<W>::V HalveBlock(const uint8_t* a, const uint8_t* b) {
   using X = vec::I<W>;
-  const auto low = X::Set1I16(0x00FF), two = X::Set1I16(2);
+  auto k255 = X::Set1I16(255);
+  // Kept a multiply: the compiler's shift form of it takes two more
+  // instructions, and this loop is bound by its instruction count.
+  __asm__("" : "+x"(k255));
+  const auto two = X::Set1I16(2);
   typename X::V q[2];
   for (int h = 0; h < 2; ++h) {
-    // Each 16-bit lane: its even byte plus its odd byte, of both rows.
-    const auto va = X::Load(a + h * W), vb = X::Load(b + h * W);
-    const auto pairs = X::Add16(X::Add16(X::And(va, low), X::Srli16(va, 8)),
-                                X::Add16(X::And(vb, low), X::Srli16(vb, 8)));
-    q[h] = X::Srli16(X::Add16(pairs, two), 2);
+    const auto va = kAligned ? X::LoadAligned(a + h * W) : X::Load(a + h * W);
+    const auto vb = kAligned ? X::LoadAligned(b + h * W) : X::Load(b + h * W);
+    // Each 16-bit lane holds an even byte and an odd byte of a row: the lane
+    // sum of both rows is (even sum) + 256 (odd sum) modulo 2^16, so less
+    // 255 times the odd sum it is the sum of the four samples (at most
+    // 1020), exactly.
+    const auto odd = X::Add16(X::Srli16(va, 8), X::Srli16(vb, 8));
+    const auto sum = X::Sub16(X::Add16(va, vb), X::MulLo16(odd, k255));
+    q[h] = X::Srli16(X::Add16(sum, two), 2);
   }
-  X::Store(out, X::PackUs16Ordered(q[0], q[1]));
+  return X::PackUs16Ordered(q[0], q[1]);
 }
 
 void HalveU8(const uint8_t* src, uint8_t* dst, int32_t srcStep, int32_t dstStep, int32_t dstWidth,
              int32_t dstHeight) {
-  const int64_t n = 2 * static_cast<int64_t>(dstWidth);
-  for (int32_t y = 0; y < dstHeight; ++y) {
-    const uint8_t* a = RowAt(src, 2 * static_cast<int64_t>(y), srcStep);
-    const uint8_t* b = RowAt(a, 1, srcStep);
-    uint8_t* out = RowAt(dst, y, dstStep);
-    // 32 source bytes of each row a 16-byte step, 64 a 32-byte one.
-    int64_t i = vec::Ladder<kIntVectorBytes, 32>(int64_t{0}, n, [&](auto width, int64_t at) {
-      HalveBlock<decltype(width)::value>(a + at, b + at, out + at / 2);
-    });
-    for (; i < n; i += 2)
-      out[i / 2] = static_cast<uint8_t>((a[i] + a[i + 1] + b[i] + b[i + 1] + 2) >> 2);
-  }
+  HalveRows<1>(
+      src, dst, srcStep, dstStep, dstWidth, dstHeight,
+      [](auto width, auto aligned, const uint8_t* a, const uint8_t* b) {
+        return HalveBlock<decltype(width)::value, decltype(aligned)::value>(a, b);
+      },
+      [](const uint8_t* a, const uint8_t* b, uint8_t* out) {
+        *out = static_cast<uint8_t>((a[0] + a[1] + b[0] + b[1] + 2) >> 2);
+      });
 }
 
 // Column sums fit 32 bits while a column of yInt samples cannot pass them;

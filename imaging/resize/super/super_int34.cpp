@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "resize/super/super.h"
+#include "resize/super/super_halve.h"
 #include "resize/super/super_int.h"
 
 namespace TZ_BUILD_NS {
@@ -212,17 +213,18 @@ void SuperIntPixels(const T* src, T* dst, int32_t srcStep, int32_t dstStep, int3
 }
 
 // An exact halving of four-channel 8-bit pixels (2 x 2 blocks, norm exactly
-// 1/4, no edge replicas): sum * 0.25 + 0.5 is exact in double, fused or
-// not, so its truncation is (sum + 2) >> 2, and each output pixel comes
-// straight from two neighbouring pixels of two rows, channel by channel.
-// A step takes 2 W source bytes of each row (W / 2 pixels) to W output bytes.
-template <int W>
-inline void HalvePixelsBlock(const uint8_t* a, const uint8_t* b, uint8_t* out) {
+// 1/4, no edge replicas): (sum + 2) >> 2 of each block, channel by channel,
+// each output pixel straight from two neighbouring pixels of two rows
+// (super_halve.h). A step takes 2 W source bytes of each row (W / 2 pixels)
+// to W output bytes.
+template <int W, bool kAligned>
+inline typename vec::I<W>::V HalvePixelsBlock(const uint8_t* a, const uint8_t* b) {
   using X = vec::I<W>;
   const auto z = X::Zero(), two = X::Set1I16(2);
   typename X::V q[2];
   for (int h = 0; h < 2; ++h) {
-    const auto va = X::Load(a + h * W), vb = X::Load(b + h * W);
+    const auto va = kAligned ? X::LoadAligned(a + h * W) : X::Load(a + h * W);
+    const auto vb = kAligned ? X::LoadAligned(b + h * W) : X::Load(b + h * W);
     // Both rows in 16-bit lanes: pixels 0, 1 of each 16-byte half in lo, 2, 3 in hi.
     const auto lo = X::Add16(X::UnpackLo8(va, z), X::UnpackLo8(vb, z));
     const auto hi = X::Add16(X::UnpackHi8(va, z), X::UnpackHi8(vb, z));
@@ -230,24 +232,20 @@ inline void HalvePixelsBlock(const uint8_t* a, const uint8_t* b, uint8_t* out) {
     const auto pairs = X::Add16(X::UnpackLo64(lo, hi), X::UnpackHi64(lo, hi));
     q[h] = X::Srli16(X::Add16(pairs, two), 2);
   }
-  X::Store(out, X::PackUs16Ordered(q[0], q[1]));
+  return X::PackUs16Ordered(q[0], q[1]);
 }
 
 void HalveU8Pixels(const uint8_t* src, uint8_t* dst, int32_t srcStep, int32_t dstStep,
                    int32_t dstWidth, int32_t dstHeight) {
-  const int64_t n = 8 * static_cast<int64_t>(dstWidth);  // source bytes per row
-  for (int32_t y = 0; y < dstHeight; ++y) {
-    const uint8_t* a = RowAt(src, 2 * static_cast<int64_t>(y), srcStep);
-    const uint8_t* b = RowAt(a, 1, srcStep);
-    uint8_t* out = RowAt(dst, y, dstStep);
-    int64_t i = vec::Ladder<kIntVectorBytes, 32>(int64_t{0}, n, [&](auto width, int64_t at) {
-      HalvePixelsBlock<decltype(width)::value>(a + at, b + at, out + at / 2);
-    });
-    for (; i < n; i += 8)
-      for (int c = 0; c < 4; ++c)
-        out[i / 2 + c] =
-            static_cast<uint8_t>((a[i + c] + a[i + 4 + c] + b[i + c] + b[i + 4 + c] + 2) >> 2);
-  }
+  HalveRows<4>(
+      src, dst, srcStep, dstStep, 4 * static_cast<int64_t>(dstWidth), dstHeight,
+      [](auto width, auto aligned, const uint8_t* a, const uint8_t* b) {
+        return HalvePixelsBlock<decltype(width)::value, decltype(aligned)::value>(a, b);
+      },
+      [](const uint8_t* a, const uint8_t* b, uint8_t* out) {
+        for (int c = 0; c < 4; ++c)
+          out[c] = static_cast<uint8_t>((a[c] + a[4 + c] + b[c] + b[4 + c] + 2) >> 2);
+      });
 }
 
 // The column sums' width chosen as for planes: 32 bits while a column of
