@@ -280,9 +280,11 @@ Allowed AllowedRect(const EntryCase& c) {
 }
 
 // A random call of the entry. Separable calls take factors that agree with
-// their query rectangles (the size query covers only those), with the
-// query's source height that of the whole image.
-EntryCase RandomEntryCase(Rng& rng, int index) {
+// their query rectangles, with the query's source height that of the whole
+// image; with freeFactors every call's factors are drawn apart from its
+// rectangles, half of them mapping the source region onto a few pixels,
+// and the query is asked for the call's own rectangles.
+EntryCase RandomEntryCase(Rng& rng, int index, bool freeFactors = false) {
   EntryCase c{};
   c.name = "sweep " + std::to_string(index);
   const uint32_t mode = kModes[rng.Next() % 8];
@@ -302,7 +304,9 @@ EntryCase RandomEntryCase(Rng& rng, int index) {
     *pos = k == 0 ? 0 : rng.Int(0, size - 1);
     const int32_t room = size - *pos;
     *len = k == 1 ? room : k == 2 ? room + rng.Int(1, 50) : rng.Int(1, room);
-    if (k == 2 && rng.Chance(0.2)) *len = INT32_MAX - *pos;  // clipped to the image
+    // Clipped to the image (the size query refuses such a region: the
+    // free-factor sweep, which asks it for the call's own, keeps to others).
+    if (k == 2 && rng.Chance(0.2) && !freeFactors) *len = INT32_MAX - *pos;
     if (k == 0 && rng.Chance(0.5)) *len = size;
   };
   roiAxis(c.srcSize.width, &c.srcRoi.x, &c.srcRoi.width);
@@ -323,6 +327,11 @@ EntryCase RandomEntryCase(Rng& rng, int index) {
     fx = std::min(reduceOnly ? 1.0 : 8.0, 2.5 / roiW);
   if (roiH > 0 && roiH * fy < 2.0 && rng.Chance(0.8))
     fy = std::min(reduceOnly ? 1.0 : 8.0, 2.5 / roiH);
+  if (freeFactors && roiW > 0 && roiH > 0 && rng.Chance(0.5)) {
+    const double most = reduceOnly ? 1.0 : 8.0;
+    fx = std::min(most, (0.5 + 3.5 * rng.Unit()) / roiW);
+    if (rng.Chance(0.5)) fy = std::min(most, (0.5 + 3.5 * rng.Unit()) / roiH);
+  }
 
   c.dstSize = {RandomExtent(rng, 200), RandomExtent(rng, 200)};
   auto dstAxis = [&](int32_t size, int32_t* pos, int32_t* len) {
@@ -342,7 +351,9 @@ EntryCase RandomEntryCase(Rng& rng, int index) {
   const int32_t clippedW = std::max(1, std::min(c.srcRoi.width, c.srcSize.width - c.srcRoi.x));
   const int32_t clippedH = std::max(1, std::min(c.srcRoi.height, c.srcSize.height - c.srcRoi.y));
   c.querySrc = {std::min(c.srcRoi.x, c.srcSize.width), c.srcRoi.y, clippedW, clippedH};
-  if (separable) {
+  if (freeFactors) {
+    c.querySrc = c.srcRoi;
+  } else if (separable) {
     // factor = W / S exactly, with W at least the region's width and S any.
     const int32_t S = std::max(1, static_cast<int32_t>(std::ceil(c.dstRoi.width / fx)));
     const int32_t W = std::max(c.dstRoi.width, static_cast<int32_t>(std::lround(fx * S)));
@@ -493,14 +504,15 @@ bool NearEdge(double ratio, double offset, int32_t d) {
   return std::fabs(c - std::round(c)) < 1e-6 * std::max(1.0, std::fabs(c));
 }
 
-// Runs a case through every build the processor has and compares them.
-void CheckEntryCase(const EntryCase& c, uint64_t seed) {
+// Runs a case through every build the processor has and compares them;
+// returns the status of the first.
+PrimStatus CheckEntryCase(const EntryCase& c, uint64_t seed) {
   SCOPED_TRACE(Describe(c));
   std::vector<EntryOutcome> outcomes(tz::kBuildCount);
   int first = -1;
   for (int b = 0; b < tz::kBuildCount; ++b) {
     if (!tztest::BuildSupported(b)) continue;
-    if (!RunEntry(b, c, seed, &outcomes[static_cast<size_t>(b)])) return;
+    if (!RunEntry(b, c, seed, &outcomes[static_cast<size_t>(b)])) return StatusOk;
     if (std::getenv("TZ_SWEEP_LOG") && b == tztest::kBase)
       std::printf("status %d ", outcomes[static_cast<size_t>(tztest::kBase)].status);
     if (first < 0) {
@@ -509,8 +521,9 @@ void CheckEntryCase(const EntryCase& c, uint64_t seed) {
     }
     const EntryOutcome& o = outcomes[static_cast<size_t>(b)];
     const EntryOutcome& f = outcomes[static_cast<size_t>(first)];
-    ASSERT_EQ(o.querySize, f.querySize) << tztest::BuildName(b) << " answers another work size";
-    ASSERT_EQ(o.status, f.status) << tztest::BuildName(b) << " returns another status";
+    EXPECT_EQ(o.querySize, f.querySize) << tztest::BuildName(b) << " answers another work size";
+    EXPECT_EQ(o.status, f.status) << tztest::BuildName(b) << " returns another status";
+    if (o.querySize != f.querySize || o.status != f.status) break;
     size_t where = 0;
     int diff = 0;
     const uint32_t mode = c.interpolation & InterpModeMask;
@@ -539,6 +552,7 @@ void CheckEntryCase(const EntryCase& c, uint64_t seed) {
                                << " at pixel (" << where % c.dstSize.width << ","
                                << where / c.dstSize.width << ")";
   }
+  return first < 0 ? StatusOk : outcomes[static_cast<size_t>(first)].status;
 }
 
 TEST(ResizeSweep, EntryOfEveryBuildStaysInsideItsBuffers) {
@@ -550,6 +564,21 @@ TEST(ResizeSweep, EntryOfEveryBuildStaysInsideItsBuffers) {
     if (std::getenv("TZ_SWEEP_LOG")) std::printf("%s\n", Describe(c).c_str()), std::fflush(stdout);
     if (HasFailure()) break;  // the first failing call is the one to reduce
   }
+}
+
+// The caller sizes the buffer for its own rectangles, whatever its factors
+// and shifts: every call runs inside that size or is refused untouched.
+TEST(ResizeSweep, EntryWithFactorsApartFromItsRectanglesRefusesOrStaysInside) {
+  Rng rng{SweepSeed(0x5EED0007u)};
+  const int count = SweepCount(2000 * kScale);
+  int refused = 0;
+  for (int i = 0; i < count && !HasFatalFailure(); ++i) {
+    const EntryCase c = RandomEntryCase(rng, i, true);
+    if (CheckEntryCase(c, rng.Next()) == StatusBadFactor) ++refused;
+    if (HasFailure()) break;
+  }
+  // The sweep reaches the calls that need more than the query answers.
+  EXPECT_GT(refused, 0);
 }
 
 // ---- The drivers: every sample type and layout, the same geometry. ----
@@ -687,7 +716,7 @@ size_t SepDriverBytes(const ResizeParams& p, ImageSize srcSize, const ResizeLayo
 }
 
 // The work buffer of a driver call: exactly the size query's answer for the
-// layout's channel count on the main path, exactly the documented bytes on
+// layout's channel count (1 for planes) on the main path, exactly the documented bytes on
 // the separable path (plus the distance to its first 16-byte boundary when
 // it does not start on a page).
 struct DriverCase;
@@ -715,8 +744,10 @@ std::unique_ptr<GuardedSpan> DriverWork(int build, const DriverCase& c, const Re
                                          place, offset);
   }
   int32_t size = 0;
-  const PrimStatus q = kSizes[build](c.geometry.querySrc, c.geometry.queryDst, l.channels,
-                                     static_cast<uint32_t>(c.params.mode), &size);
+  // The layout's channel count, 1 for planes (which share their rows).
+  const PrimStatus q =
+      kSizes[build](c.geometry.querySrc, c.geometry.queryDst, l.planar ? 1 : l.channels,
+                    static_cast<uint32_t>(c.params.mode), &size);
   EXPECT_EQ(q, StatusOk);
   return std::make_unique<GuardedSpan>(static_cast<size_t>(size), place, offset);
 }

@@ -13,6 +13,7 @@
 #include "resize/front/resize_tables.h"
 #include "resize/front/work_size.h"
 #include "resize_test_support.h"
+#include "tz_guard_page.h"
 #include "tz_sparse_block.h"
 #include "tz_test_builds.h"
 
@@ -26,6 +27,8 @@ const TablesFn kTables[] = TZ_EACH_BUILD_OF(BuildResizeTables);
 const CarveFn kCarves[] = TZ_EACH_BUILD_OF(CarveResizeTables);
 const RingsFn kRings[] = TZ_EACH_BUILD_OF(CarveResizeRings);
 const DriverFn kDrivers[] = TZ_EACH_BUILD_OF(ResizeDriver);
+using PrepareFn = decltype(&tz_base::ResizePrepare);
+const PrepareFn kPrepares[] = TZ_EACH_BUILD_OF(ResizePrepare);
 
 class ResizeTables : public ::testing::TestWithParam<int> {
  protected:
@@ -213,7 +216,8 @@ TEST_P(ResizeTables, EntriesFollowTheCoordinateFormula) {
 }
 
 // Every mode's carve, with the widest ring rows (no border column), ends
-// within what the size query answers, wherever the buffer starts.
+// within what the size query answers for the layout's channel count (1 for
+// planes, which share their rows), wherever the buffer starts.
 TEST_P(ResizeTables, CarveEndsWithinTheQueriedSize) {
   const int32_t sizes[] = {1, 2, 3, 5, 16, 17, 31, 33, 64, 100, 257, 1920};
   const int32_t modes[] = {1, 2, 4, 5, 6, 7, 8, 16};
@@ -227,10 +231,9 @@ TEST_P(ResizeTables, CarveEndsWithinTheQueriedSize) {
             for (int32_t planar : {0, 1}) {
               const int32_t channels = planar ? (n == 1 ? 3 : n) : n;
               int32_t size = 0;
-              ASSERT_EQ(
-                  tz_base::CalcResizeWorkSize({0, 0, w, h}, {0, 0, w, h}, planar ? channels : n,
-                                              static_cast<uint32_t>(mode), &size),
-                  StatusOk);
+              ASSERT_EQ(tz_base::CalcResizeWorkSize({0, 0, w, h}, {0, 0, w, h}, planar ? 1 : n,
+                                                    static_cast<uint32_t>(mode), &size),
+                        StatusOk);
               for (uintptr_t offset = 0; offset < 64; ++offset) {
                 uint8_t* buffer = base + offset;
                 ResizeWork work = kCarves[build()](buffer, ResizeMode(mode), type, w, h);
@@ -243,6 +246,81 @@ TEST_P(ResizeTables, CarveEndsWithinTheQueriedSize) {
                 ASSERT_EQ(reinterpret_cast<uintptr_t>(work.colOfs) % 16 + (mode == 8 ? 0 : 0), 0u);
               }
             }
+}
+
+// The driver's work contract as written beside it: a buffer of exactly the
+// size query's answer for the layout's channel count (1 for planes), ending
+// at an inaccessible page, holds every layout, mode and sample type, for
+// factors that enlarge one axis and reduce the other (each way round) and
+// for a reduction of both.
+TEST_P(ResizeTables, DriverKeepsToTheDocumentedBufferInEveryLayoutAndMode) {
+  struct Geometry {
+    ImageSize src;
+    double xFactor, yFactor;
+  };
+  const Geometry geometries[] = {{{36, 5}, 4.0, 0.25}, {{5, 36}, 0.25, 4.0}, {{40, 30}, 0.5, 0.75}};
+  const uint32_t modes[] = {1, 2, 4, 5, 6, 7, 8, 16};
+  const ResizeLayout layouts[] = {LayoutOneChannel,  LayoutThree,  LayoutFour,
+                                  LayoutThreeOfFour, LayoutPlanar, LayoutPlanarFour};
+  for (const Geometry& g : geometries)
+    for (uint32_t mode : modes)
+      for (const ResizeLayout& l : layouts)
+        for (SampleType type : {SampleU8, SampleU16, SampleF32, SampleS16}) {
+          SCOPED_TRACE(std::to_string(g.src.width) + "x" + std::to_string(g.src.height) + " mode " +
+                       std::to_string(mode) + " layout " + std::to_string(l.pixelStride) + "/" +
+                       std::to_string(l.channels) + "/" + std::to_string(l.planar) + " type " +
+                       std::to_string(SampleCode(type)));
+          const ImageRect dstRoi{0, 0, static_cast<int32_t>(std::ceil(g.src.width * g.xFactor)),
+                                 static_cast<int32_t>(std::ceil(g.src.height * g.yFactor))};
+          ImageRect srcRoi{0, 0, g.src.width, g.src.height};
+          ResizeParams p{};
+          const uint8_t any = 0;
+          if (kPrepares[build()](&any, g.src, &srcRoi, &any, dstRoi, g.xFactor, g.yFactor, 0.0, 0.0,
+                                 mode, &any, &p) != StatusOk)
+            continue;  // super-sampling does not enlarge
+          int32_t size = 0;
+          ASSERT_EQ(
+              tz_base::CalcResizeWorkSize(srcRoi, dstRoi, l.planar ? 1 : l.channels, mode, &size),
+              StatusOk);
+          const int32_t bps = BytesPerSample(type);
+          const int32_t perPixel = l.planar ? 1 : l.pixelStride;
+          const int32_t planes = l.planar ? l.channels : 1;
+          const int32_t srcStep = g.src.width * perPixel * bps,
+                        dstStep = dstRoi.width * perPixel * bps;
+          std::vector<std::vector<uint8_t>> src(planes), dst(planes);
+          const void* srcPlanes[4];
+          void* dstPlanes[4];
+          for (int32_t q = 0; q < planes; ++q) {
+            src[q].resize(static_cast<size_t>(srcStep) * g.src.height);
+            for (size_t i = 0; i < src[q].size(); ++i) src[q][i] = static_cast<uint8_t>(i % 61);
+            dst[q].assign(static_cast<size_t>(dstStep) * dstRoi.height, 0xEE);
+            srcPlanes[q] = src[q].data();
+            dstPlanes[q] = dst[q].data();
+          }
+          tztest::GuardPageBlock work(static_cast<size_t>(size));
+          ASSERT_EQ(kDrivers[build()](
+                        {.src = l.planar ? static_cast<const void*>(srcPlanes) : src[0].data(),
+                         .srcSize = g.src,
+                         .srcStep = srcStep,
+                         .dst = l.planar ? static_cast<void*>(dstPlanes) : dst[0].data(),
+                         .dstStep = dstStep,
+                         .dstX = p.dstX,
+                         .dstY = p.dstY,
+                         .dstWidth = p.dstWidth,
+                         .dstHeight = p.dstHeight,
+                         .xRatio = p.xRatio,
+                         .yRatio = p.yRatio,
+                         .xOffset = p.xOffset,
+                         .yOffset = p.yOffset,
+                         .norm = p.norm,
+                         .mode = ResizeMode(p.mode),
+                         .buffer = work.data(),
+                         .layout = l,
+                         .sampleType = type}),
+                    StatusOk);
+          for (int32_t q = 0; q < planes; ++q)
+            EXPECT_NE(dst[q], std::vector<uint8_t>(dst[q].size(), 0xEE)) << "plane " << q;
+        }
 }
 
 TEST_P(ResizeTables, PiecesStartOnTheirBoundaries) {

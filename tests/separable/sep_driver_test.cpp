@@ -418,6 +418,65 @@ TEST_P(SepDriver, FormerWorkSizeOverflowsStayInside) {
   }
 }
 
+// A band of three rows away from the edges, at ratio 1 with B-spline taps
+// whose outermost weights are 0: the filtered rows still hold each row's
+// whole window of consecutive rows, zero-weight ones included, or the
+// column pass reads its rows one place off.
+TEST_P(SepDriver, FewInteriorRowsKeepTheirWholeWindows) {
+  const Layout& l = kLayouts[0];
+  Rng rng{0xBA9Du};
+  Image<uint8_t> src(8, 8, l, 0);
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 8; ++x) src.at(x, y, 0) = RandomSample<uint8_t>(rng);
+  Image<uint8_t> dst(8, 8, l, 77);
+  PrimStatus st;
+  RunDriver<uint8_t>(driver(), src, dst, l, 0, 2, 8, 3, 1.0, 1.0, 0.0, 0.0, 5, &st);
+  ASSERT_EQ(st, StatusOk);
+  const auto ref = septest::ReferenceResize(
+      5, 8, 8, 1, 0, 2, 8, 3, 1.0, 1.0, 0.0, 0.0,
+      [&](int32_t x, int32_t y, int32_t c) { return static_cast<double>(src.at(x, y, c)); });
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 8; ++x) {
+      const double got = dst.at(x, y, 0);
+      if (y < 2 || y >= 5)
+        EXPECT_EQ(got, 77.0) << x << "," << y;
+      else
+        EXPECT_NEAR(got, ref[static_cast<size_t>(y - 2) * 8 + x], 1.0) << x << "," << y;
+    }
+}
+
+// A source region that the factor maps onto one or two pixels of a
+// destination region two wide: the query sizes the taps by the rectangles'
+// ratio (29 / 2), the call's factor reduces by about 141. Its tables and rows
+// would pass the exactly sized buffer, so the call is refused with nothing
+// written, in the buffer or the destination.
+TEST_P(SepDriver, FactorsThatOutgrowTheQueriedBufferAreRefusedUntouched) {
+  const ImageRect srcRoi{186, 17, 29, 12}, dstRoi{0, 5, 2, 15};
+  const double xFactor = 0x1.d0696ef409f53p-8, yShift = 0x1.19799812dea11p-40;
+  struct Case {
+    uint32_t mode;
+    int32_t reported;
+  } cases[] = {{InterpLinear, 1360}, {InterpCubicLagrange, 2128}, {InterpLanczos3, 2896}};
+  std::vector<uint8_t> src(368 * 60);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode));
+    const uint32_t interp = c.mode | InterpFlagSeparable;
+    int32_t size = 0;
+    ASSERT_EQ(ResizeWorkSize(srcRoi, dstRoi, 1, interp, &size), StatusOk);
+    ASSERT_EQ(size, c.reported);
+    tztest::GuardPageBlock block(static_cast<size_t>(size));
+    std::memset(block.data(), 0xBB, block.size());
+    std::vector<uint8_t> dst(2 * 20, 0xEE);
+    EXPECT_EQ(entry()(src.data(), {368, 60}, 368, srcRoi, dst.data(), 2, dstRoi, xFactor, 0.5, -0.0,
+                      yShift, interp, block.data()),
+              StatusBadFactor);
+    EXPECT_EQ(dst, std::vector<uint8_t>(2 * 20, 0xEE));
+    EXPECT_TRUE(std::all_of(block.data(), block.data() + block.size(),
+                            [](uint8_t b) { return b == 0xBB; }));
+  }
+}
+
 // The path is centred like the main driver: identity is exact, and a
 // doubling puts each source value under its own pixels.
 TEST_P(SepDriver, EntryResultsArePixelCentred) {

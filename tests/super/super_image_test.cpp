@@ -296,6 +296,57 @@ TEST_P(SuperImage, WorkRowNeverPassesTheQueriedSize) {
   });
 }
 
+// Whole ratios of 2 x 2 with a norm other than 1/4 still scale the block
+// sums by that norm: the 8-bit halving, which averages, serves only 1/4.
+// One channel and four, wide enough for every vector step and a tail.
+TEST_P(SuperImage, TwoByTwoBlocksWithAnotherNormScaleByIt) {
+  Rng r{61};
+  const int32_t W = 37, H = 5;
+  for (const ResizeLayout layout : {LayoutOneChannel, LayoutFour})
+    for (double norm : {0.2, 0.3}) {
+      SCOPED_TRACE("channels " + std::to_string(layout.channels) + " norm " + std::to_string(norm));
+      const int32_t S = layout.pixelStride;
+      const std::vector<uint8_t> img = RandomSamples<uint8_t>(r, size_t{2} * W * 2 * H * S);
+      int32_t workBytes = 0;
+      ASSERT_EQ(tz_base::CalcResizeWorkSize({0, 0, 2 * W, 2 * H}, {0, 0, W, H}, layout.channels,
+                                            InterpSuperSample, &workBytes),
+                StatusOk);
+      Guarded work(static_cast<size_t>(workBytes));
+      std::vector<uint8_t> out(static_cast<size_t>(W) * H * S, 0xA7);
+      ResizeParams p{};
+      p.dstWidth = W, p.dstHeight = H, p.xRatio = 2.0, p.yRatio = 2.0, p.norm = norm;
+      ASSERT_EQ(kDrivers[build()]({.src = img.data(),
+                                   .srcSize = {2 * W, 2 * H},
+                                   .srcStep = 2 * W * S,
+                                   .dst = out.data(),
+                                   .dstStep = W * S,
+                                   .dstX = 0,
+                                   .dstY = 0,
+                                   .dstWidth = W,
+                                   .dstHeight = H,
+                                   .xRatio = 2.0,
+                                   .yRatio = 2.0,
+                                   .xOffset = 0.0,
+                                   .yOffset = 0.0,
+                                   .norm = norm,
+                                   .mode = ResizeMode::SuperSample,
+                                   .buffer = work.data(),
+                                   .layout = layout,
+                                   .sampleType = SampleU8}),
+                StatusOk);
+      for (int32_t ch = 0; ch < S; ++ch) {
+        std::vector<uint8_t> plane(size_t{4} * W * H);
+        for (size_t i = 0; i < plane.size(); ++i) plane[i] = img[i * S + ch];
+        for (int32_t y = 0; y < H; ++y)
+          for (int32_t x = 0; x < W; ++x)
+            ASSERT_EQ(
+                out[(static_cast<size_t>(y) * W + x) * S + ch],
+                Rounded<uint8_t>(ReferencePixel(plane.data(), 2 * W, {2 * W, 2 * H}, p, x, y)))
+                << x << "," << y << " sample " << ch;
+      }
+    }
+}
+
 // Separable flag with mode 8: the main driver runs and the flag is reported.
 TEST_P(SuperImage, SeparableFlagIsIgnored) {
   const std::vector<uint8_t> src(16 * 16, 90);

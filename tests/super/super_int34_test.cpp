@@ -358,6 +358,21 @@ TEST_P(SuperInt34, ColumnSums) {
   }
   TZ_SUPER_ONE_PLANE_TYPES(TZ_CHECK_SUMS)
 #undef TZ_CHECK_SUMS
+
+  // Signed sums past -2^31 wrap modulo 2^32 (65537 rows of -32768): four
+  // channels, and three at stride 3.
+  const std::vector<decltype(&tz_base::ResizeSuperColumnSum_S16_4ch)> fours =
+      TZ_EACH_BUILD_OF(ResizeSuperColumnSum_S16_4ch);
+  const std::vector<decltype(&tz_base::ResizeSuperColumnSum_S16_3ch)> threes =
+      TZ_EACH_BUILD_OF(ResizeSuperColumnSum_S16_3ch);
+  const int32_t wrapped = static_cast<int32_t>(static_cast<uint32_t>(int64_t{-32768} * 65537));
+  const std::vector<int16_t> tall(4 * 65537, -32768);
+  int32_t out[4] = {};
+  fours[b](tall.data(), 4 * 2, 1, 65537, out);
+  EXPECT_EQ(std::vector<int32_t>(out, out + 4), std::vector<int32_t>(4, wrapped));
+  int32_t out3[3] = {};
+  threes[b](tall.data(), 3 * 2, 1, 65537, out3, 3);
+  EXPECT_EQ(std::vector<int32_t>(out3, out3 + 3), std::vector<int32_t>(3, wrapped));
 }
 
 // Through the driver, with source, destination and a work buffer of exactly

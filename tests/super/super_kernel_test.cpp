@@ -375,9 +375,9 @@ TEST_P(SuperKernel, LargeHalvingsMatchReference) {
                                        c.dstHeight, 0, 0, 0, 0, 2.0, 2.0, 0.25, work.p,
                                        work.places);
     else
-      Kernels<uint8_t>::whole4[build()](img.data(), d, srcStep, dstStep, 2 * c.dstWidth,
-                                        c.dstWidth, c.dstHeight, 0, 0, 0, 0, 2.0, 2.0, 0.25,
-                                        work.p, work.places);
+      Kernels<uint8_t>::whole4[build()](img.data(), d, srcStep, dstStep, 2 * c.dstWidth, c.dstWidth,
+                                        c.dstHeight, 0, 0, 0, 0, 2.0, 2.0, 0.25, work.p,
+                                        work.places);
     EXPECT_TRUE(dst.Intact());
     int64_t wrong = 0;
     for (int32_t y = 0; y < c.dstHeight; ++y) {
@@ -388,7 +388,8 @@ TEST_P(SuperKernel, LargeHalvingsMatchReference) {
         wrong += d[static_cast<size_t>(y) * dstStep + i] != (sum + 2) >> 2;
       }
       for (int32_t i = rowOut; i < dstStep && y + 1 < c.dstHeight; ++i)
-        wrong += d[static_cast<size_t>(y) * dstStep + i] != before[static_cast<size_t>(y) * dstStep + i];
+        wrong +=
+            d[static_cast<size_t>(y) * dstStep + i] != before[static_cast<size_t>(y) * dstStep + i];
     }
     EXPECT_EQ(wrong, 0);
   }
@@ -716,6 +717,13 @@ TEST_P(SuperKernel, ColumnSums) {
   int32_t low = 0;
   s16[b](m.data(), 2, 1, 3, &low);
   EXPECT_EQ(low, -98304);
+  // Past -2^31 the signed sums wrap modulo 2^32, in the vector columns and
+  // the scalar one alike (65537 rows of -32768).
+  const std::vector<int16_t> tall(9 * 65537, -32768);
+  std::vector<int32_t> wrapped(9);
+  s16[b](tall.data(), 9 * 2, 9, 65537, wrapped.data());
+  EXPECT_EQ(wrapped, std::vector<int32_t>(
+                         9, static_cast<int32_t>(static_cast<uint32_t>(int64_t{-32768} * 65537))));
   // Floats: each addition rounds, in row order (1e8 then fifteen 1s stays
   // 1e8), and a single row of -0 sums to +0.
   std::vector<float> col(16 * 17, 1.0f);

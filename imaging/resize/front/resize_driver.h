@@ -89,46 +89,47 @@ struct ResizeAxesArgs {
   int32_t colMultiplier;
 };
 
-TZ_IN_EACH_BUILD(PrimStatus ResizePrepare(const uint8_t* src, ImageSize srcSize, ImageRect* srcRoi,
-                                          const uint8_t* dst, ImageRect dstRoi, double xFactor,
-                                          double yFactor, double xShift, double yShift,
-                                          uint32_t interpolation, const uint8_t* buffer,
-                                          ResizeParams* params);
+TZ_IN_EACH_BUILD(
+    // Resize_U8's argument checks in their order, its fall-backs and the
+    // integer destination rectangle of one call.
+    PrimStatus ResizePrepare(const uint8_t* src, ImageSize srcSize, ImageRect* srcRoi,
+                             const uint8_t* dst, ImageRect dstRoi, double xFactor, double yFactor,
+                             double xShift, double yShift, uint32_t interpolation,
+                             const uint8_t* buffer, ResizeParams* params);
 
-                 // Returns StatusOk, or StatusBadSize, before anything is written, for a
-                 // source whose offsets the int32 tables cannot hold (ResizeDriverCheck).
-                 // The driver trusts its work buffer: `buffer` must hold at least what
-                 // ResizeWorkSize answers for a source region and destination rectangle
-                 // that these factors map onto each other (the region at least
-                 // (dstWidth - 1) * xRatio pixels wide), with the layout's channel count
-                 // (1 for planes, which share one row). Nothing checks it; the super-sampling branch derives the row it hands
-                 // its kernel from that answer, so a buffer sized for a narrower region
-                 // is overrun.
-                 PrimStatus ResizeDriver(const ResizeDriverArgs& args);
-                 PrimStatus ResizeDriverCheck(const ResizeDriverArgs& args);
+    // Returns StatusOk, or StatusBadSize, before anything is written, for a
+    // source whose offsets the int32 tables cannot hold (ResizeDriverCheck).
+    // The driver trusts its work buffer: `buffer` must hold at least what
+    // ResizeWorkSize answers for a source region and destination rectangle
+    // that these factors map onto each other (the region at least
+    // (dstWidth - 1) * xRatio pixels wide), with the layout's channel count
+    // (1 for planes, which share one set of rows). Nothing checks it; the
+    // super-sampling branch derives the row it hands its kernel from that
+    // answer, so a buffer sized for a narrower region is overrun.
+    PrimStatus ResizeDriver(const ResizeDriverArgs& args);
+    PrimStatus ResizeDriverCheck(const ResizeDriverArgs& args);
 
-                 // colOfs and rowOfs, then the linear weights or the fractions of the
-                 // cubic and six-tap modes.
-                 ResizeWork CarveResizeTables(void* buffer, ResizeMode mode, SampleType sampleType,
-                                              int32_t dstWidth, int32_t dstHeight);
-                 // The mode's coordinate tables of the destination rectangle and the border
-                 // counts of the levels the mode uses.
-                 ResizeBorderCounts BuildResizeTables(ResizeWork * work,
-                                                      const ResizeAxesArgs& axes);
-                 // Whether every source offset the call's tables would hold, and every sum
-                 // of a row and a column offset its kernels form, fits an int32; lastSample
-                 // is the offset of the last sample a kernel reads in a pixel. Images past
-                 // that range are refused before anything is written.
-                 bool ResizeSourceOffsetsFit(const ResizeAxesArgs& axes, int32_t lastSample);
-                 // The ring rows of the interior kernel, then the cubic and six-tap weights.
-                 void CarveResizeRings(ResizeWork* work, ResizeMode mode, SampleType sampleType,
-                                       const ResizeLayout& layout, int32_t dstWidth,
-                                       int32_t dstHeight, const ResizeBorderCounts& counts);
+    // colOfs and rowOfs, then the linear weights or the fractions of the
+    // cubic and six-tap modes.
+    ResizeWork CarveResizeTables(void* buffer, ResizeMode mode, SampleType sampleType,
+                                 int32_t dstWidth, int32_t dstHeight);
+    // The mode's coordinate tables of the destination rectangle and the border
+    // counts of the levels the mode uses.
+    ResizeBorderCounts BuildResizeTables(ResizeWork * work, const ResizeAxesArgs& axes);
+    // Whether every source offset the call's tables would hold, and every sum
+    // of a row and a column offset its kernels form, fits an int32; lastSample
+    // is the offset of the last sample a kernel reads in a pixel. Images past
+    // that range are refused before anything is written.
+    bool ResizeSourceOffsetsFit(const ResizeAxesArgs& axes, int32_t lastSample);
+    // The ring rows of the interior kernel, then the cubic and six-tap weights.
+    void CarveResizeRings(ResizeWork* work, ResizeMode mode, SampleType sampleType,
+                          const ResizeLayout& layout, int32_t dstWidth, int32_t dstHeight,
+                          const ResizeBorderCounts& counts);
 
-                 // The partly covered frame around the rectangle written with an edge flag.
-                 void ResizeEdgeBlendDst_U8_1ch(uint8_t* dst, int32_t dstStep, int32_t dstWidth,
-                                                int32_t dstHeight, double dstLeft, double dstRight,
-                                                double dstTop, double dstBottom);
-                 void ResizeEdgeBlendZero_U8_1ch(uint8_t* dst, int32_t dstStep, int32_t dstWidth,
-                                                 int32_t dstHeight, double dstLeft, double dstRight,
-                                                 double dstTop, double dstBottom);)
+    // The partly covered frame around the rectangle written with an edge flag.
+    void ResizeEdgeBlendDst_U8_1ch(uint8_t* dst, int32_t dstStep, int32_t dstWidth,
+                                   int32_t dstHeight, double dstLeft, double dstRight,
+                                   double dstTop, double dstBottom);
+    void ResizeEdgeBlendZero_U8_1ch(uint8_t* dst, int32_t dstStep, int32_t dstWidth,
+                                    int32_t dstHeight, double dstLeft, double dstRight,
+                                    double dstTop, double dstBottom);)

@@ -6,6 +6,7 @@
 
 #include "frame/dispatch.h"
 #include "resize/front/resize_driver.h"
+#include "resize/front/work_size.h"
 #include "resize/separable/separable.h"
 
 namespace TZ_BUILD_NS {
@@ -150,6 +151,12 @@ PrimStatus ResizePrepare(const uint8_t* src, ImageSize srcSize, ImageRect* srcRo
   return StatusOk;
 }
 
+// pBuffer holds what ResizeWorkSize answers for srcRoi, dstRoi, one channel
+// and the same interpolation word, and whatever the factors and shifts the
+// call writes nothing past that size. The separable path's taps follow from
+// the factors, the size query's from the rectangles: a call whose factors
+// need more taps or filtered rows than the answer holds returns
+// StatusBadFactor before anything is written.
 PrimStatus Resize_U8(const uint8_t* pSrc, ImageSize srcSize, int32_t srcStep, ImageRect srcRoi,
                      uint8_t* pDst, int32_t dstStep, ImageRect dstRoi, double xFactor,
                      double yFactor, double xShift, double yShift, uint32_t interpolation,
@@ -181,6 +188,15 @@ PrimStatus Resize_U8(const uint8_t* pSrc, ImageSize srcSize, int32_t srcStep, Im
                               .layout = LayoutOneChannel,
                               .sampleType = SampleU8};
   if (SeparableRoute(p)) {
+    // The caller's buffer is what the size query answers for these
+    // rectangles, one channel and this word, whose taps follow from the
+    // rectangles' ratio. A factor that reduces much more than they do asks
+    // for more taps and rows than that, and is refused before anything is
+    // written. (A query that refuses the rectangles sets no size to keep.)
+    int32_t reported = 0;
+    const PrimStatus query = CalcResizeWorkSize(srcRoi, dstRoi, 1, interpolation, &reported);
+    if ((query == StatusOk || query == StatusFlagIgnored) && ResizeSepWorkBytes(args) > reported)
+      return StatusBadFactor;
     status = ResizeSepDriver(args);
   } else {
     // A source the main driver's int32 offsets cannot address is refused

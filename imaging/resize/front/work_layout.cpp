@@ -70,13 +70,13 @@ constexpr WorkRegion kCubic[] = {
     {P::YFrac, S::Tables, 64, 0, Per(1, Q::DstHeight), kFloat,
      Up(4, Q::One, Per(1, Q::DstHeight), 32)},
     // all four ring rows
-    {P::Ring0, S::AfterCounts, 64, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat,
+    {P::Ring0, S::AfterCounts, 64, 0, Per(1, Q::InteriorWidth, Q::PackedChannels), kFloat,
      Down(4, Q::Channels, Per(4, Q::DstWidth), 255, 64)},
-    {P::Ring1, S::AfterCounts, 64, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat,
+    {P::Ring1, S::AfterCounts, 64, 0, Per(1, Q::InteriorWidth, Q::PackedChannels), kFloat,
      kReservedAbove},
-    {P::Ring2, S::AfterCounts, 64, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat,
+    {P::Ring2, S::AfterCounts, 64, 0, Per(1, Q::InteriorWidth, Q::PackedChannels), kFloat,
      kReservedAbove},
-    {P::Ring3, S::AfterCounts, 64, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat,
+    {P::Ring3, S::AfterCounts, 64, 0, Per(1, Q::InteriorWidth, Q::PackedChannels), kFloat,
      kReservedAbove},
     {P::XW, S::AfterCounts, 32, 0, Per(4, Q::DstWidth), kFloat,
      Down(4, Q::One, Per(4, Q::DstWidth), 127, 32)},
@@ -92,17 +92,17 @@ constexpr WorkRegion kLanczos[] = {
     {P::YFrac, S::Tables, 32, 0, Per(1, Q::DstHeight), kFloat,
      Up(4, Q::One, Per(1, Q::DstHeight), 32)},
     // all six ring rows
-    {P::Ring0, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat,
+    {P::Ring0, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::PackedChannels), kFloat,
      Down(4, Q::Channels, Per(6, Q::DstWidth), 191, 32)},
-    {P::Ring1, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat,
+    {P::Ring1, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::PackedChannels), kFloat,
      kReservedAbove},
-    {P::Ring2, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat,
+    {P::Ring2, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::PackedChannels), kFloat,
      kReservedAbove},
-    {P::Ring3, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat,
+    {P::Ring3, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::PackedChannels), kFloat,
      kReservedAbove},
-    {P::Ring4, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat,
+    {P::Ring4, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::PackedChannels), kFloat,
      kReservedAbove},
-    {P::Ring5, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::Channels), kFloat,
+    {P::Ring5, S::AfterCounts, 32, 0, Per(1, Q::InteriorWidth, Q::PackedChannels), kFloat,
      kReservedAbove},
     {P::XW, S::AfterCounts, 32, 0, Per(6, Q::DstWidth), kFloat,
      Down(4, Q::One, Per(6, Q::DstWidth), 191, 32)},
@@ -170,9 +170,27 @@ int32_t UnitBytes(const WorkUnitBytes& b, SampleType type) {
   return b.bytes;
 }
 
-uint8_t* AlignUp(uint8_t* p, uintptr_t alignment) {
-  const uintptr_t v = reinterpret_cast<uintptr_t>(p);
-  return p + ((alignment - v % alignment) % alignment);
+// Walks one stage's pieces from the address `start`: each piece begins at
+// the end of the one before, rounded up to its alignment. Calls
+// place(piece, address) for each and returns the bytes from start to the end
+// of the last, saturating at INT64_MAX. Addresses are integers, so a count
+// too large for any buffer wraps nothing.
+template <class Place>
+int64_t WalkWorkRegions(WorkPath path, WorkStage stage, const WorkQuantities& q,
+                        SampleType sampleType, bool packed, uintptr_t start, Place place) {
+  int64_t end = 0;
+  for (const WorkRegion& r : ResizeWorkRegions(path)) {
+    if (r.stage != stage) continue;
+    const bool packedU8 = sampleType == SampleU8 && packed && r.packedU8Alignment != 0;
+    const auto alignment = static_cast<int64_t>(packedU8 ? r.packedU8Alignment : r.alignment);
+    const int64_t at = static_cast<int64_t>((start + static_cast<uintptr_t>(end)) % alignment);
+    const int64_t offset = Add(end, (alignment - at) % alignment);
+    place(r.piece, start + static_cast<uintptr_t>(offset));
+    // A count below 1 (an interior without columns) places an empty piece.
+    const int64_t units = Count(q, r.units);
+    end = Add(offset, units > 0 ? Mul(units, UnitBytes(r.unitBytes, sampleType)) : 0);
+  }
+  return end;
 }
 
 }  // namespace
@@ -198,17 +216,18 @@ std::span<const WorkRegion> ResizeWorkRegions(WorkPath path) {
 
 void PlaceWorkRegions(WorkPlacement* placement, WorkPath path, WorkStage stage,
                       const WorkQuantities& q, SampleType sampleType, bool packed) {
-  for (const WorkRegion& r : ResizeWorkRegions(path)) {
-    if (r.stage != stage) continue;
-    const bool packedU8 = sampleType == SampleU8 && packed && r.packedU8Alignment != 0;
-    uint8_t* p = AlignUp(placement->end,
-                         static_cast<uintptr_t>(packedU8 ? r.packedU8Alignment : r.alignment));
-    // A count below 1 (an interior without columns) places an empty piece.
-    const int64_t units = Count(q, r.units);
-    placement->end =
-        p + (units > 0 ? static_cast<ptrdiff_t>(units) * UnitBytes(r.unitBytes, sampleType) : 0);
-    placement->at[static_cast<int32_t>(r.piece)] = p;
-  }
+  const auto start = reinterpret_cast<uintptr_t>(placement->end);
+  const int64_t end =
+      WalkWorkRegions(path, stage, q, sampleType, packed, start, [&](WorkPiece piece, uintptr_t p) {
+        placement->at[static_cast<int32_t>(piece)] = reinterpret_cast<void*>(p);
+      });
+  placement->end = reinterpret_cast<uint8_t*>(start + static_cast<uintptr_t>(end));
+}
+
+int64_t PlacedWorkBytes(WorkPath path, WorkStage stage, const WorkQuantities& q,
+                        SampleType sampleType, bool packed, const void* start) {
+  return WalkWorkRegions(path, stage, q, sampleType, packed, reinterpret_cast<uintptr_t>(start),
+                         [](WorkPiece, uintptr_t) {});
 }
 
 int64_t ReservedWorkBytes(WorkPath path, const WorkQuantities& q) {

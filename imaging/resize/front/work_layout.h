@@ -128,5 +128,9 @@ TZ_IN_EACH_BUILD(
     // Places the regions of one stage after placement->end.
     void PlaceWorkRegions(WorkPlacement* placement, WorkPath path, WorkStage stage,
                           const WorkQuantities& q, SampleType sampleType, bool packed);
+    // The bytes from `start` to the end of the last piece of a stage, as
+    // PlaceWorkRegions would place them there, saturating at INT64_MAX.
+    int64_t PlacedWorkBytes(WorkPath path, WorkStage stage, const WorkQuantities& q,
+                            SampleType sampleType, bool packed, const void* start);
     // The sum of the path's reservations, saturating at INT64_MAX.
     int64_t ReservedWorkBytes(WorkPath path, const WorkQuantities& q);)

@@ -58,6 +58,24 @@ void RebaseRows(int32_t* yIndex, const W* yWeight, int32_t height, int32_t taps,
   *rowCount = hi - lo + 1;
 }
 
+// The call's filter on each axis and the work layout's quantities, with
+// `rows` filtered source rows in the last piece.
+struct Plan {
+  ResizeSepAxis ax, ay;
+  WorkQuantities q;
+};
+Plan PlanOf(const ResizeDriverArgs& a, int64_t rows) {
+  const double base = ResizeSepBaseRadius(static_cast<int32_t>(a.mode));
+  Plan p{ResizeSepAxisOf(base, a.xRatio), ResizeSepAxisOf(base, a.yRatio), {}};
+  p.q.v[static_cast<int32_t>(WorkQuantity::DstWidth)] = a.dstWidth;
+  p.q.v[static_cast<int32_t>(WorkQuantity::DstHeight)] = a.dstHeight;
+  p.q.v[static_cast<int32_t>(WorkQuantity::SrcHeight)] = rows;
+  p.q.v[static_cast<int32_t>(WorkQuantity::PixelStride)] = a.layout.pixelStride;
+  p.q.v[static_cast<int32_t>(WorkQuantity::TapsX)] = p.ax.taps;
+  p.q.v[static_cast<int32_t>(WorkQuantity::TapsY)] = p.ay.taps;
+  return p;
+}
+
 struct Geometry {
   int32_t dstWidth, dstHeight, srcHeight, pixelStride, channels, planar;
   int32_t tapsX, tapsY;
@@ -127,26 +145,21 @@ PrimStatus Drive(const ResizeDriverArgs& a) {
                 planar = a.layout.planar;
   const SampleType sampleType = a.sampleType;
   int32_t leftCols = 0, rightCols = 0, topRows = 0, bottomRows = 0;
-  const double base = ResizeSepBaseRadius(mode);
-  const ResizeSepAxis ax = ResizeSepAxisOf(base, xRatio);
-  const ResizeSepAxis ay = ResizeSepAxisOf(base, yRatio);
+  // The carve's last piece runs to the end of the buffer: its row count
+  // places nothing.
+  const Plan plan = PlanOf(a, srcSize.height);
+  const ResizeSepAxis& ax = plan.ax;
+  const ResizeSepAxis& ay = plan.ay;
 
   const int32_t xN = Count(static_cast<int64_t>(dstWidth) * ax.taps);
   const int32_t yN = Count(static_cast<int64_t>(dstHeight) * ay.taps);
   const int32_t rN = Count(static_cast<int64_t>(dstWidth) * pixelStride);
   // The pieces as the work layout places them; a null buffer places them
   // all at null and fails the first clearing.
-  WorkQuantities q{};
-  q.v[static_cast<int32_t>(WorkQuantity::DstWidth)] = dstWidth;
-  q.v[static_cast<int32_t>(WorkQuantity::DstHeight)] = dstHeight;
-  q.v[static_cast<int32_t>(WorkQuantity::SrcHeight)] = srcSize.height;
-  q.v[static_cast<int32_t>(WorkQuantity::PixelStride)] = pixelStride;
-  q.v[static_cast<int32_t>(WorkQuantity::TapsX)] = ax.taps;
-  q.v[static_cast<int32_t>(WorkQuantity::TapsY)] = ay.taps;
   WorkPlacement at{};
   if (buffer) {
     at.end = static_cast<uint8_t*>(buffer);
-    PlaceWorkRegions(&at, WorkPath::Separable, WorkStage::Tables, q, sampleType, false);
+    PlaceWorkRegions(&at, WorkPath::Separable, WorkStage::Tables, plan.q, sampleType, false);
   }
   auto* xIndex = static_cast<int32_t*>(at.at[static_cast<int32_t>(WorkPiece::SepXIndex)]);
   auto* yIndex = static_cast<int32_t*>(at.at[static_cast<int32_t>(WorkPiece::SepYIndex)]);
@@ -236,6 +249,18 @@ PrimStatus ResizeSepDriver(const ResizeDriverArgs& args) {
     return StatusBadChannels;
   if (args.sampleType == SampleF64) return Drive<double>(args);
   return Drive<float>(args);
+}
+
+int64_t ResizeSepWorkBytes(const ResizeDriverArgs& a) {
+  // The band of filtered rows is at most the rows the y taps reach, found
+  // as the tables will place them (about the driver's half-pixel centre).
+  Plan plan = PlanOf(a, 0);
+  int32_t lo = 0, hi = 0;
+  ResizeSepTapRange(a.yRatio, a.yOffset - 0.5, a.dstY, a.dstHeight, a.srcSize.height, plan.ay.taps,
+                    plan.ay.radius, &lo, &hi);
+  plan.q.v[static_cast<int32_t>(WorkQuantity::SrcHeight)] = static_cast<int64_t>(hi) - lo + 1;
+  return PlacedWorkBytes(WorkPath::Separable, WorkStage::Tables, plan.q, a.sampleType, false,
+                         a.buffer);
 }
 
 }  // namespace TZ_BUILD_NS

@@ -7,6 +7,7 @@
 // rounded on its own; the AVX2 build fuses the cubic pieces and the last-tap
 // bound, which can move a weight by a unit in its last place and add or drop
 // a tap of (nearly) zero weight.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -114,6 +115,38 @@ inline int32_t TruncAway(double v) {
   return v > 0.0 ? n + 1 : n - 1;
 }
 
+// The source positions destination dst's taps name: `count` from `first`,
+// with c its centre on the source grid. lowBound and highBound are the
+// offset less and plus the radius.
+struct TapSpan {
+  double c;
+  int32_t first, count;
+};
+inline TapSpan SpanOf(int32_t dst, double ratio, double offset, double lowBound, double highBound,
+                      int32_t taps) {
+  const double d = static_cast<double>(dst);
+  const double A = (d + 0.5) * ratio;
+  const double c = A + offset;
+  int32_t first = TruncAway(lowBound + A);
+  int32_t last = arith::SatTrunc<int32_t>(A + highBound);
+  int32_t count = 0;
+  if (first <= last) {
+    // The fused bound sets how many taps are written; the test above
+    // keeps the separately rounded sum.
+    if constexpr (kFused) last = arith::SatTrunc<int32_t>(Fma(d + 0.5, ratio, highBound));
+    count = last - first + 1;
+  }
+  // Rounding can let the range hold a position more than the stride
+  // (the whole support before the image, or a bound that falls just past
+  // an integer): the end furthest from the centre carries (nearly) zero
+  // weight and is left out, so a destination never writes past its taps.
+  while (count > taps) {
+    if (c - static_cast<double>(first) > static_cast<double>(first + count - 1) - c) ++first;
+    --count;
+  }
+  return {c, first, count};
+}
+
 // One axis: destinations first .. first + n - 1 of the absolute destination
 // grid, taps entries each. Weights are stored as W; the normalising divisor
 // is the double sum of the unrounded kernel values.
@@ -125,26 +158,7 @@ void AxisPass(double ratio, double offset, int32_t firstDst, int32_t n, int32_t 
   const double lowBound = offset - radius;
   const double highBound = radius + offset;
   for (int32_t j = 0; j < n; ++j) {
-    const double d = static_cast<double>(firstDst + j);
-    const double A = (d + 0.5) * ratio;
-    const double c = A + offset;
-    int32_t first = TruncAway(lowBound + A);
-    int32_t last = arith::SatTrunc<int32_t>(A + highBound);
-    int32_t count = 0;
-    if (first <= last) {
-      // The fused bound sets how many taps are written; the test above
-      // keeps the separately rounded sum.
-      if constexpr (kFused) last = arith::SatTrunc<int32_t>(Fma(d + 0.5, ratio, highBound));
-      count = last - first + 1;
-    }
-    // Rounding can let the range hold a position more than the stride
-    // (the whole support before the image, or a bound that falls just past
-    // an integer): the end furthest from the centre carries (nearly) zero
-    // weight and is left out, so a destination never writes past its taps.
-    while (count > taps) {
-      if (c - static_cast<double>(first) > static_cast<double>(first + count - 1) - c) ++first;
-      --count;
-    }
+    const auto [c, first, count] = SpanOf(firstDst + j, ratio, offset, lowBound, highBound, taps);
     double sum = 0.0;
     for (int32_t i = 0; i < count; ++i) {
       const int32_t k = first + i;
@@ -188,6 +202,24 @@ void BuildTables(TZ_SEP_TABLE_ARGS(W)) {
       yIndex, xWeight, yWeight, leftCols, rightCols, topRows, bottomRows
 
 }  // namespace
+
+void ResizeSepTapRange(double ratio, double offset, int32_t firstDst, int32_t n, int32_t size,
+                       int32_t taps, double radius, int32_t* lo, int32_t* hi) {
+  int64_t low = INT64_MAX, high = -1;
+  const int64_t top = static_cast<int64_t>(size) - 1;
+  for (int32_t j = 0; j < n; ++j) {
+    const TapSpan s = SpanOf(firstDst + j, ratio, offset, offset - radius, radius + offset, taps);
+    // The taps, and the window of taps consecutive positions from the
+    // first that a row away from the edges is read through.
+    const int64_t a = std::clamp<int64_t>(s.first, 0, top);
+    const int64_t b = std::clamp<int64_t>(static_cast<int64_t>(s.first) + taps - 1, 0, top);
+    low = std::min(low, a);
+    high = std::max(high, b);
+  }
+  if (low > high) low = high = 0;
+  *lo = static_cast<int32_t>(low);
+  *hi = static_cast<int32_t>(high);
+}
 
 void ResizeSepTablesLagrange_F32(TZ_SEP_TABLE_ARGS(float)) {
   BuildTables<float, Lagrange>(TZ_SEP_TABLE_PASS_ON);

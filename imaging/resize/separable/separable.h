@@ -88,13 +88,25 @@ TZ_IN_EACH_BUILD(
     void ResizeSepTablesCatmullRom_F64(TZ_SEP_TABLE_ARGS(double));
     void ResizeSepTablesLanczos_F64(TZ_SEP_TABLE_ARGS(double));
 
+    // The lowest and highest source position (clamped into 0 .. size - 1)
+    // that the tables of destinations firstDst .. firstDst + n - 1 reach on
+    // one axis: their taps and the window of `taps` consecutive positions
+    // from each first tap. Computed as the tables are, writing nothing.
+    void ResizeSepTapRange(double ratio, double offset, int32_t firstDst, int32_t n, int32_t size,
+                           int32_t taps, double radius, int32_t* lo, int32_t* hi);
+
     TZ_SEP_TYPES(TZ_SEP_DECLARE_TYPE)
 
     // One resize on the separable path, from the drivers' record (norm is not
     // read). A sample type other than the five codes is refused with
     // StatusBadOp, a layout outside the five the kernels serve with
     // StatusBadChannels, before the buffer is touched.
-    PrimStatus ResizeSepDriver(const ResizeDriverArgs& args);)
+    PrimStatus ResizeSepDriver(const ResizeDriverArgs& args);
+    // The bytes of args.buffer, from its first byte, that ResizeSepDriver
+    // places its tables, accumulator and filtered rows in for this call
+    // (saturating at INT64_MAX); found from the factors before anything is
+    // written, so an entry can refuse a call its buffer cannot hold.
+    int64_t ResizeSepWorkBytes(const ResizeDriverArgs& args);)
 
 TZ_IN_EACH_BUILD(
     // The filter's base radius per mode (0 for a mode the path does not serve).

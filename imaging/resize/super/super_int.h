@@ -33,7 +33,12 @@ inline void SumRow(Acc* out, const T* s, int64_t n) {
         I4::Store(out + i + 4, hi);
       }
     }
-    for (; i < n; ++i) out[i] = (kAdd ? out[i] : Acc{0}) + static_cast<Acc>(s[i]);
+    // Unsigned, so that sums past the type's range wrap as the vector lanes
+    // do instead of overflowing.
+    using U = std::make_unsigned_t<Acc>;
+    for (; i < n; ++i)
+      out[i] = static_cast<Acc>(static_cast<U>(kAdd ? out[i] : Acc{0}) +
+                                static_cast<U>(static_cast<Acc>(s[i])));
   }
 }
 
