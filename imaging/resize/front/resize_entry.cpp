@@ -188,11 +188,8 @@ PrimStatus Resize_U8(const uint8_t* pSrc, ImageSize srcSize, int32_t srcStep, Im
                               .layout = LayoutOneChannel,
                               .sampleType = SampleU8};
   if (SeparableRoute(p)) {
-    // The caller's buffer is what the size query answers for these
-    // rectangles, one channel and this word, whose taps follow from the
-    // rectangles' ratio. A factor that reduces much more than they do asks
-    // for more taps and rows than that, and is refused before anything is
-    // written. (A query that refuses the rectangles sets no size to keep.)
+    // The buffer rule above; a query that refuses the rectangles sets no
+    // size to keep.
     int32_t reported = 0;
     const PrimStatus query = CalcResizeWorkSize(srcRoi, dstRoi, 1, interpolation, &reported);
     if ((query == StatusOk || query == StatusFlagIgnored) && ResizeSepWorkBytes(args) > reported)

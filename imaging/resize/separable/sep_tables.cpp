@@ -116,14 +116,14 @@ inline int32_t TruncAway(double v) {
 }
 
 // The source positions destination dst's taps name: `count` from `first`,
-// with c its centre on the source grid. lowBound and highBound are the
-// offset less and plus the radius.
+// with c its centre on the source grid.
 struct TapSpan {
   double c;
   int32_t first, count;
 };
-inline TapSpan SpanOf(int32_t dst, double ratio, double offset, double lowBound, double highBound,
-                      int32_t taps) {
+inline TapSpan SpanOf(int32_t dst, double ratio, double offset, double radius, int32_t taps) {
+  const double lowBound = offset - radius;
+  const double highBound = radius + offset;
   const double d = static_cast<double>(dst);
   const double A = (d + 0.5) * ratio;
   const double c = A + offset;
@@ -155,10 +155,8 @@ void AxisPass(double ratio, double offset, int32_t firstDst, int32_t n, int32_t 
               int32_t indexScale, int32_t taps, double radius, double scale, int32_t* index,
               W* weight, int32_t* lowCount, int32_t* highCount) {
   const bool reduce = ratio > 1.0;
-  const double lowBound = offset - radius;
-  const double highBound = radius + offset;
   for (int32_t j = 0; j < n; ++j) {
-    const auto [c, first, count] = SpanOf(firstDst + j, ratio, offset, lowBound, highBound, taps);
+    const auto [c, first, count] = SpanOf(firstDst + j, ratio, offset, radius, taps);
     double sum = 0.0;
     for (int32_t i = 0; i < count; ++i) {
       const int32_t k = first + i;
@@ -208,7 +206,7 @@ void ResizeSepTapRange(double ratio, double offset, int32_t firstDst, int32_t n,
   int64_t low = INT64_MAX, high = -1;
   const int64_t top = static_cast<int64_t>(size) - 1;
   for (int32_t j = 0; j < n; ++j) {
-    const TapSpan s = SpanOf(firstDst + j, ratio, offset, offset - radius, radius + offset, taps);
+    const TapSpan s = SpanOf(firstDst + j, ratio, offset, radius, taps);
     // The taps, and the window of taps consecutive positions from the
     // first that a row away from the edges is read through.
     const int64_t a = std::clamp<int64_t>(s.first, 0, top);
